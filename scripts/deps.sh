@@ -1,0 +1,11 @@
+#!/bin/sh
+# Installs the Debian packages the build, the program and the tests need.
+set -e
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends \
+    build-essential cmake ninja-build pkg-config \
+    qt6-base-dev qt6-charts-dev libgl-dev \
+    libsqlite3-dev pxlib-dev \
+    libgtest-dev libgmock-dev libbenchmark-dev \
+    poppler-utils fonts-dejavu-core >/dev/null

@@ -1,0 +1,284 @@
+#include "Kaddatabase.h"
+
+#include "Notify.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// Row changes this process made to the watched tables since the count was
+// last synchronised with counter_table.
+int processChangeCount = 0;
+
+const char *const watchedTables[] = {"Groups", "Persons", "Korvel725AstrandTests", "Korvel725YMCATests",
+                                     "Korvel725WHOTests"};
+
+void updateHook(void *, int, const char *, const char *table, sqlite3_int64)
+{
+    if (!table)
+        return;
+    for (const char *watched : watchedTables) {
+        if (std::strcmp(table, watched) == 0) {
+            ++processChangeCount;
+            return;
+        }
+    }
+}
+
+// The other program holds the lock: retry every millisecond, for at least
+// 120000 attempts, before the statement reports the busy error.
+int busyHandler(void *, int count)
+{
+    if (count > 120000)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
+
+struct Statement {
+    sqlite3_stmt *stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+} // namespace
+
+namespace KadSql {
+
+std::string quoteLiteral(const std::string &text)
+{
+    std::string out = "'";
+    for (const char c : text) {
+        if (c == '\'')
+            out += '\'';
+        out += c;
+    }
+    out += '\'';
+    return out;
+}
+
+std::string quoteIdentifier(const std::string &name)
+{
+    std::string out = "\"";
+    for (const char c : name) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+} // namespace KadSql
+
+CKadDatabase_BDE::CKadDatabase_BDE(const char *name) : CaKadDatabase(name) {}
+
+CKadDatabase_BDE::~CKadDatabase_BDE()
+{
+    DropChangeCounter();
+    Close();
+}
+
+int CKadDatabase_BDE::ProcessChangeCount() { return processChangeCount; }
+
+bool CKadDatabase_BDE::Open(const char *path)
+{
+    processChangeCount = 0;
+    Close();
+    path_ = path ? path : "";
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    db_ = db;
+    sqlite3_update_hook(db_, updateHook, nullptr);
+    sqlite3_busy_handler(db_, busyHandler, nullptr);
+    // SQLite opens lazily; a file that is not a database, or one this process
+    // may only read, would otherwise fail at the first write with the data
+    // already in memory.
+    if (!IsUsable()) {
+        Close();
+        return false;
+    }
+    IsUnchanged();
+    return true;
+}
+
+bool CKadDatabase_BDE::IsUsable(std::string *why)
+{
+    if (!db_) {
+        if (why)
+            *why = "not open";
+        return false;
+    }
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        if (why)
+            *why = "the file is read-only";
+        return false;
+    }
+    Statement s;
+    if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &s.stmt, nullptr) != SQLITE_OK
+        || sqlite3_step(s.stmt) != SQLITE_ROW) {
+        if (why)
+            *why = sqlite3_errmsg(db_);
+        return false;
+    }
+    return true;
+}
+
+void CKadDatabase_BDE::Close()
+{
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+int CKadDatabase_BDE::TableStatus(const char *table)
+{
+    if (!db_)
+        return -1;
+    Statement s;
+    if (sqlite3_prepare_v2(db_, "select * from sqlite_master where type='table' and name=?", -1, &s.stmt,
+                           nullptr)
+            != SQLITE_OK
+        || sqlite3_bind_text(s.stmt, 1, table ? table : "", -1, SQLITE_TRANSIENT) != SQLITE_OK)
+        return -1;
+    // sqlite_master compares names exactly, so "groups" does not find "Groups".
+    const int rc = sqlite3_step(s.stmt);
+    return rc == SQLITE_ROW ? 0 : 1;
+}
+
+int CKadDatabase_BDE::NextId(const char *table)
+{
+    if (!db_ || !table)
+        return 0;
+    const std::string sql = std::string("SELECT MAX(ID) AS NEXTID FROM ") + KadSql::quoteIdentifier(table);
+    Statement s;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s.stmt, nullptr) != SQLITE_OK)
+        return 0;
+    int next = 1;
+    int rc;
+    while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW)
+        next = sqlite3_column_int(s.stmt, 0) + 1;
+    if (rc != SQLITE_DONE)
+        return 0;
+    return next;
+}
+
+bool CKadDatabase_BDE::Exec(const char *sql)
+{
+    if (!db_)
+        return false;
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::string CKadDatabase_BDE::LastError() const { return db_ ? sqlite3_errmsg(db_) : std::string(); }
+
+int CKadDatabase_BDE::InstallChangeCounter(const char *table)
+{
+    if (!db_ || !table)
+        return -1;
+    if (TableStatus("counter_table") == 1
+        && !Exec("CREATE TABLE counter_table(n INTEGER);INSERT INTO counter_table VALUES(0);"))
+        return -1;
+    const std::string t = table;
+    for (const char *kind : {"insert AFTER INSERT", "update AFTER UPDATE", "delete AFTER DELETE"}) {
+        const std::string k = kind;
+        const std::string suffix = k.substr(0, k.find(' '));
+        const std::string event = k.substr(k.find(' ') + 1);
+        const std::string sql = "CREATE TEMP TRIGGER " + t + "_counter_trigger_" + suffix + " " + event + " ON "
+                                + t + " FOR EACH ROW BEGIN UPDATE counter_table SET n = n + 1; END;";
+        if (!Exec(sql.c_str()))
+            return -1;
+    }
+    return 0;
+}
+
+int CKadDatabase_BDE::DropChangeCounter()
+{
+    // The statement lacks the word TABLE, so SQLite rejects it: counter_table
+    // and its count stay in the file from one run to the next, which the
+    // sibling program relies on.
+    return Exec("DROP counter_table;") ? 0 : -1;
+}
+
+int CKadDatabase_BDE::ReadChangeCounter(int &value)
+{
+    value = 0;
+    if (!db_)
+        return 0;
+    Statement s;
+    if (sqlite3_prepare_v2(db_, "SELECT * FROM counter_table", -1, &s.stmt, nullptr) != SQLITE_OK)
+        return 0;
+    while (sqlite3_step(s.stmt) == SQLITE_ROW)
+        value = sqlite3_column_int(s.stmt, 0);
+    return 0;
+}
+
+bool CKadDatabase_BDE::IsUnchanged()
+{
+    int counter = 0;
+    ReadChangeCounter(counter);
+    if (counter == processChangeCount)
+        return true;
+    processChangeCount = counter;
+    return false;
+}
+
+const char *CKadDatabase_BDE::EngineVersion() const { return db_ ? sqlite3_libversion() : nullptr; }
+
+bool CKadDatabase_BDE::IntegrityCheck(std::string &report)
+{
+    if (!db_)
+        return false;
+    Statement s;
+    if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check;", -1, &s.stmt, nullptr) != SQLITE_OK) {
+        Notify::show(sqlite3_errmsg(db_));
+        return false;
+    }
+    while (sqlite3_step(s.stmt) == SQLITE_ROW) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s.stmt, 0));
+        report += text ? text : "";
+        report += "\n";
+    }
+    return true;
+}
+
+bool CKadDatabase_BDE::Vacuum() { return Exec("VACUUM;"); }
+
+std::string CKadDatabase_BDE::UserVersion()
+{
+    if (!db_)
+        return {};
+    Statement s;
+    if (sqlite3_prepare_v2(db_, "PRAGMA user_version;", -1, &s.stmt, nullptr) != SQLITE_OK) {
+        Notify::show(sqlite3_errmsg(db_));
+        return {};
+    }
+    if (sqlite3_step(s.stmt) != SQLITE_ROW)
+        return {};
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s.stmt, 0));
+    return text ? text : "";
+}
+
+int CKadDatabase_BDE::Attach(const char *path, const char *alias)
+{
+    if (!db_ || !path || !alias)
+        return 0;
+    const std::string sql = "ATTACH DATABASE " + KadSql::quoteLiteral(path) + " AS " + KadSql::quoteIdentifier(alias);
+    return Exec(sql.c_str()) ? 1 : 0;
+}
+
+int CKadDatabase_BDE::Detach(const char *alias)
+{
+    if (!db_ || !alias)
+        return 0;
+    const std::string sql = "DETACH DATABASE " + KadSql::quoteIdentifier(alias);
+    return Exec(sql.c_str()) ? 1 : 0;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+struct sqlite3;
+
+// The database abstraction: one SQLite file shared with the sibling program.
+class CaKadDatabase {
+public:
+    explicit CaKadDatabase(const char *name) : name_(name ? name : "") {}
+    virtual ~CaKadDatabase() = default;
+    CaKadDatabase(const CaKadDatabase &) = delete;
+    CaKadDatabase &operator=(const CaKadDatabase &) = delete;
+
+    virtual bool Open(const char *path) = 0;
+    virtual void Close() = 0;
+    virtual std::string GetPath() const { return {}; }
+    virtual bool Open(const std::string &path) = 0;
+    virtual int TableStatus(const char *) { return 0; }
+    virtual sqlite3 *Handle() const { return nullptr; }
+    virtual int NextId(const char *) { return 0; }
+    virtual int InstallChangeCounter(const char *) { return 0; }
+    virtual int DropChangeCounter() { return 0; }
+    virtual int ReadChangeCounter(int &value) { value = 0; return 0; }
+    virtual bool IsUnchanged() { return false; }
+    virtual const char *EngineVersion() const { return nullptr; }
+    virtual bool IntegrityCheck(std::string &) { return false; }
+    virtual bool Vacuum() { return false; }
+    virtual std::string UserVersion() { return {}; }
+    virtual int Attach(const char *, const char *) { return 0; }
+    virtual int Detach(const char *) { return 0; }
+
+    const std::string &Name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
+// The SQLite store.
+class CKadDatabase_BDE final : public CaKadDatabase {
+public:
+    explicit CKadDatabase_BDE(const char *name);
+    ~CKadDatabase_BDE() override;
+
+    bool Open(const char *path) override;
+    void Close() override;
+    std::string GetPath() const override { return path_; }
+    bool Open(const std::string &path) override { return Open(path.c_str()); }
+    int TableStatus(const char *table) override;
+    sqlite3 *Handle() const override { return db_; }
+    int NextId(const char *table) override;
+    int InstallChangeCounter(const char *table) override;
+    int DropChangeCounter() override;
+    int ReadChangeCounter(int &value) override;
+    bool IsUnchanged() override;
+    const char *EngineVersion() const override;
+    bool IntegrityCheck(std::string &report) override;
+    bool Vacuum() override;
+    std::string UserVersion() override;
+    int Attach(const char *path, const char *alias) override;
+    int Detach(const char *alias) override;
+
+    // The number of watched row changes this process made since the count was
+    // last synchronised with counter_table (shared by all database objects).
+    static int ProcessChangeCount();
+
+    // Executes SQL text; shows nothing. True on success.
+    bool Exec(const char *sql);
+    // The connection's last error message ("" when closed).
+    std::string LastError() const;
+    // True when the file on disk is really an SQLite database that this
+    // connection can read and write (Open alone succeeds on any file because
+    // SQLite opens lazily).
+    bool IsUsable(std::string *why = nullptr);
+
+private:
+    sqlite3 *db_ = nullptr;
+    std::string path_;
+};
+
+// SQL quoting helpers: a string literal ('...') and an identifier ("...").
+namespace KadSql {
+std::string quoteLiteral(const std::string &text);
+std::string quoteIdentifier(const std::string &name);
+}

@@ -1,0 +1,39 @@
+#include "Notify.h"
+
+#include <cstdio>
+
+namespace Notify {
+namespace {
+
+class StderrSink final : public Sink {
+public:
+    void show(const std::string &text, const std::string &caption, Icon) override
+    {
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    }
+    bool askYesNo(const std::string &text, const std::string &caption, Icon) override
+    {
+        std::fprintf(stderr, "%s: %s [answered No]\n", caption.c_str(), text.c_str());
+        return false;
+    }
+};
+
+StderrSink defaultSink;
+Sink *current = &defaultSink;
+
+} // namespace
+
+const std::string &applicationTitle()
+{
+    static const std::string title = "Korvel 614K Analysis Software";
+    return title;
+}
+
+void setSink(Sink *s) { current = s ? s : &defaultSink; }
+Sink *sink() { return current; }
+
+void show(const std::string &text, Icon icon) { current->show(text, applicationTitle(), icon); }
+void show(const std::string &text, const std::string &caption, Icon icon) { current->show(text, caption, icon); }
+bool askYesNo(const std::string &text, Icon icon) { return current->askYesNo(text, applicationTitle(), icon); }
+
+} // namespace Notify

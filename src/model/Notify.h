@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+// The message-box seam. Every layer reports to the user through these
+// functions; the application installs a sink that shows real message boxes,
+// tests install a recorder that keeps the texts and answers questions.
+// Texts are UTF-8.
+
+namespace Notify {
+
+enum class Icon { None, Information, Warning, Error, Question };
+
+class Sink {
+public:
+    virtual ~Sink() = default;
+    // A message box with one OK button.
+    virtual void show(const std::string &text, const std::string &caption, Icon icon) = 0;
+    // A Yes/No question with "No" as the default button; true means Yes.
+    virtual bool askYesNo(const std::string &text, const std::string &caption, Icon icon) = 0;
+};
+
+// The caption of every message box unless a window says otherwise.
+const std::string &applicationTitle();
+
+// Installs the sink (not owned); nullptr restores the default sink, which
+// writes to standard error and answers every question with No.
+void setSink(Sink *sink);
+Sink *sink();
+
+void show(const std::string &text, Icon icon = Icon::None);
+void show(const std::string &text, const std::string &caption, Icon icon);
+bool askYesNo(const std::string &text, Icon icon = Icon::Question);
+
+// Installs a sink for the lifetime of the object and puts the previous one back.
+class ScopedSink {
+public:
+    explicit ScopedSink(Sink *s) : previous_(sink()) { setSink(s); }
+    ~ScopedSink() { setSink(previous_); }
+    ScopedSink(const ScopedSink &) = delete;
+    ScopedSink &operator=(const ScopedSink &) = delete;
+
+private:
+    Sink *previous_;
+};
+
+} // namespace Notify

@@ -1,0 +1,73 @@
+// Stands in for the sibling program that shares the database file: a second
+// process with its own connection and its own temporary triggers.
+//
+//   kad_sibling insert-person <db>      insert one person (triggers installed)
+//   kad_sibling hold-lock <db> <ms>     hold a write lock for <ms> milliseconds,
+//                                       printing "locked" once it is held
+//   kad_sibling exec <db> <sql>         run SQL text
+#include "Kaddatabase.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+const char *personsSql = "CREATE TABLE Persons ( ID integer primary key not null, LastName varchar(75), FirstName "
+                         "varchar(50), StreetAddress varchar(50), PostCode varchar(50), Town varchar(50), Country "
+                         "varchar(50), Phone varchar(50), EMail varchar(50), GroupID integer, Sex varchar(1), "
+                         "DateOfBirth double, Height integer, Weight integer, Created double, AdditionalInfo text);";
+
+int insertPerson(const char *path)
+{
+    CKadDatabase_BDE db("Sibling");
+    if (!db.Open(path))
+        return 2;
+    if (db.TableStatus("Persons") == 1 && !db.Exec(personsSql))
+        return 3;
+    db.InstallChangeCounter("Persons");
+    const int id = db.NextId("Persons");
+    const std::string sql = "INSERT INTO Persons VALUES(" + std::to_string(id)
+                            + ",'Sibling','Sam','','','','','','',1,'M',30000.0,180,80000,45000.0,'');";
+    return db.Exec(sql.c_str()) ? 0 : 4;
+}
+
+int holdLock(const char *path, int ms)
+{
+    CKadDatabase_BDE db("Sibling");
+    if (!db.Open(path))
+        return 2;
+    if (!db.Exec("BEGIN EXCLUSIVE;"))
+        return 3;
+    std::printf("locked\n");
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return db.Exec("COMMIT;") ? 0 : 4;
+}
+
+int execSql(const char *path, const char *sql)
+{
+    CKadDatabase_BDE db("Sibling");
+    if (!db.Open(path))
+        return 2;
+    return db.Exec(sql) ? 0 : 3;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], "insert-person") == 0)
+        return insertPerson(argv[2]);
+    if (argc >= 4 && std::strcmp(argv[1], "hold-lock") == 0)
+        return holdLock(argv[2], std::atoi(argv[3]));
+    if (argc >= 4 && std::strcmp(argv[1], "exec") == 0)
+        return execSql(argv[2], argv[3]);
+    std::fprintf(stderr, "usage: kad_sibling insert-person|hold-lock|exec <db> [...]\n");
+    return 1;
+}

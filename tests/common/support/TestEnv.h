@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <string>
+
+// A temporary program directory and data home for one test; restores the
+// platform paths when it goes.
+class TestEnv {
+public:
+    TestEnv();
+    ~TestEnv();
+    TestEnv(const TestEnv &) = delete;
+    TestEnv &operator=(const TestEnv &) = delete;
+
+    QString programDir() const;
+    QString dataHome() const;
+    // A path inside the temporary directory.
+    QString path(const QString &name) const;
+    std::string pathStd(const QString &name) const { return path(name).toStdString(); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Runs the sibling program with the given arguments and waits for it;
+// returns its exit code.
+int runSibling(const QStringList &args, int timeoutMs = 60000);
