@@ -1,5 +1,7 @@
 #include "Notify.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 
 namespace Notify {
@@ -20,6 +22,8 @@ public:
 
 StderrSink defaultSink;
 Sink *current = &defaultSink;
+bool terminating = false;
+void (*terminationHandler)() = nullptr;
 
 } // namespace
 
@@ -35,5 +39,18 @@ Sink *sink() { return current; }
 void show(const std::string &text, Icon icon) { current->show(text, applicationTitle(), icon); }
 void show(const std::string &text, const std::string &caption, Icon icon) { current->show(text, caption, icon); }
 bool askYesNo(const std::string &text, Icon icon) { return current->askYesNo(text, applicationTitle(), icon); }
+
+void requestTermination()
+{
+    terminating = true;
+    if (terminationHandler)
+        terminationHandler();
+    else if (QCoreApplication::instance())
+        QCoreApplication::exit(0);
+}
+
+bool terminationRequested() { return terminating; }
+void clearTermination() { terminating = false; }
+void setTerminationHandler(void (*handler)()) { terminationHandler = handler; }
 
 } // namespace Notify

@@ -32,6 +32,16 @@ void show(const std::string &text, Icon icon = Icon::None);
 void show(const std::string &text, const std::string &caption, Icon icon);
 bool askYesNo(const std::string &text, Icon icon = Icon::Question);
 
+// "Tell the application to terminate": a lower layer that cannot go on (a
+// missing data file, for one) asks for the end of the program. The default
+// handler quits the event loop; the flag lets start-up code and tests see it.
+void requestTermination();
+bool terminationRequested();
+void clearTermination();
+// Replaces what requestTermination does besides setting the flag (nullptr
+// restores the default).
+void setTerminationHandler(void (*handler)());
+
 // Installs a sink for the lifetime of the object and puts the previous one back.
 class ScopedSink {
 public:
