@@ -1,0 +1,6 @@
+#include "Ckadperson.h"
+
+CKadPerson::CKadPerson(CKadGroup *group)
+    : Group(group), Created(KadDateTime::Now())
+{
+}
