@@ -1,0 +1,469 @@
+#include "Kaddatactrls.h"
+
+#include "KadDateTime.h"
+#include "Notify.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+
+namespace KadStore {
+
+Statement::Statement(CKadDatabase_BDE *db, const char *sql)
+{
+    if (!db || !db->Handle() || !sql)
+        return;
+    if (sqlite3_prepare_v2(db->Handle(), sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+    }
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+bool Statement::bindInt(int index, int32_t value)
+{
+    return stmt_ && sqlite3_bind_int(stmt_, index, value) == SQLITE_OK;
+}
+
+bool Statement::bindDouble(int index, double value)
+{
+    return stmt_ && sqlite3_bind_double(stmt_, index, value) == SQLITE_OK;
+}
+
+bool Statement::bindText(int index, const std::string &bytes)
+{
+    if (!stmt_ || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return false;
+    // data() of an empty string is a valid pointer, so an empty field is
+    // stored as an empty text rather than NULL.
+    return sqlite3_bind_text(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT)
+           == SQLITE_OK;
+}
+
+bool Statement::bindBlob(int index, const void *data, std::size_t size)
+{
+    if (!stmt_ || size > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return false;
+    if (size == 0)
+        return sqlite3_bind_null(stmt_, index) == SQLITE_OK;
+    return sqlite3_bind_blob(stmt_, index, data, static_cast<int>(size), SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+Statement::Step Statement::step()
+{
+    if (!stmt_) {
+        lastCode_ = SQLITE_MISUSE;
+        return Step::Error;
+    }
+    const int rc = sqlite3_step(stmt_);
+    lastCode_ = rc == SQLITE_ROW || rc == SQLITE_DONE ? rc : sqlite3_extended_errcode(sqlite3_db_handle(stmt_));
+    if (rc == SQLITE_ROW)
+        return Step::Row;
+    if (rc == SQLITE_DONE)
+        return Step::Done;
+    return Step::Error;
+}
+
+bool Statement::reset() { return stmt_ && sqlite3_reset(stmt_) == SQLITE_OK; }
+
+int32_t Statement::columnInt(int col) const { return stmt_ ? sqlite3_column_int(stmt_, col) : 0; }
+
+double Statement::columnDouble(int col) const { return stmt_ ? sqlite3_column_double(stmt_, col) : 0.0; }
+
+std::string Statement::columnText(int col) const
+{
+    if (!stmt_)
+        return {};
+    // Text first, then its length, as SQLite asks: the byte count then refers
+    // to the text form.
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, col));
+    const int n = sqlite3_column_bytes(stmt_, col);
+    if (!text || n <= 0)
+        return {};
+    return std::string(text, static_cast<std::size_t>(n));
+}
+
+const unsigned char *Statement::columnBlob(int col, std::size_t &size) const
+{
+    size = 0;
+    if (!stmt_)
+        return nullptr;
+    const auto *data = static_cast<const unsigned char *>(sqlite3_column_blob(stmt_, col));
+    const int n = sqlite3_column_bytes(stmt_, col);
+    if (!data || n <= 0)
+        return nullptr;
+    size = static_cast<std::size_t>(n);
+    return data;
+}
+
+int Statement::columnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+
+void ReportError(const std::string &text)
+{
+    Notify::show(text.empty() ? std::string("unknown database error") : text, Notify::Icon::Error);
+}
+
+void ReportError(CKadDatabase_BDE *db)
+{
+    ReportError(db ? db->LastError() : std::string("no database"));
+}
+
+namespace {
+
+// How often an insert is tried again after its ID turned out to be taken.
+constexpr int kInsertAttempts = 5;
+
+// A write transaction of its own, or a savepoint inside one the caller
+// already holds (a bulk copy may wrap many inserts in one transaction).
+class WriteTransaction {
+public:
+    explicit WriteTransaction(CKadDatabase_BDE *db) : db_(db)
+    {
+        nested_ = sqlite3_get_autocommit(db_->Handle()) == 0;
+        open_ = db_->Exec(nested_ ? "SAVEPOINT kad_insert;" : "BEGIN IMMEDIATE;");
+    }
+    ~WriteTransaction()
+    {
+        if (open_)
+            rollback();
+    }
+    bool isOpen() const { return open_; }
+    bool commit()
+    {
+        if (!open_)
+            return false;
+        if (!db_->Exec(nested_ ? "RELEASE kad_insert;" : "COMMIT;"))
+            return false; // the destructor rolls back
+        open_ = false;
+        return true;
+    }
+    void rollback()
+    {
+        if (nested_) {
+            db_->Exec("ROLLBACK TO kad_insert;");
+            db_->Exec("RELEASE kad_insert;");
+        } else if (sqlite3_get_autocommit(db_->Handle()) == 0) {
+            // A failed COMMIT or an I/O error may already have ended it.
+            db_->Exec("ROLLBACK;");
+        }
+        open_ = false;
+    }
+
+private:
+    CKadDatabase_BDE *db_;
+    bool nested_ = false;
+    bool open_ = false;
+};
+
+} // namespace
+
+bool InsertWithNextId(CKadDatabase_BDE *db, const char *table, const char *insertSql, const BindRow &bindRow,
+                      int &id)
+{
+    if (!db || !db->Handle()) {
+        ReportError(std::string("The database is not open."));
+        return false;
+    }
+    for (int attempt = 0; attempt < kInsertAttempts; ++attempt) {
+        WriteTransaction tx(db);
+        if (!tx.isOpen()) {
+            ReportError(db);
+            return false;
+        }
+        const int newId = db->NextId(table);
+        if (newId <= 0) {
+            const std::string why = db->LastError();
+            tx.rollback();
+            ReportError(why);
+            return false;
+        }
+        std::string why;
+        bool clash = false;
+        {
+            Statement s(db, insertSql);
+            if (!s.ok()) {
+                why = db->LastError();
+            } else if (!bindRow || !bindRow(s, newId)) {
+                why = db->LastError();
+                if (why.empty() || why == "not an error")
+                    why = "Unable to bind the values of the new row.";
+            } else if (s.step() != Statement::Step::Done) {
+                clash = s.lastCode() == SQLITE_CONSTRAINT_PRIMARYKEY;
+                why = db->LastError();
+            }
+        }
+        if (why.empty()) {
+            if (tx.commit()) {
+                id = newId;
+                return true;
+            }
+            why = db->LastError();
+            tx.rollback();
+            ReportError(why);
+            return false;
+        }
+        tx.rollback();
+        if (!clash) {
+            ReportError(why);
+            return false;
+        }
+        // Someone took the ID between our MAX(ID) and the insert: try again
+        // with a fresh one.
+    }
+    ReportError(std::string("Unable to find a free ID in ") + (table ? table : "") + ".");
+    return false;
+}
+
+bool ExecChange(CKadDatabase_BDE *db, const char *sql, const BindParams &bind)
+{
+    if (!db || !db->Handle()) {
+        ReportError(std::string("The database is not open."));
+        return false;
+    }
+    Statement s(db, sql);
+    if (!s.ok()) {
+        ReportError(db);
+        return false;
+    }
+    if (bind && !bind(s)) {
+        ReportError(db);
+        return false;
+    }
+    if (s.step() != Statement::Step::Done) {
+        ReportError(db);
+        return false;
+    }
+    return true;
+}
+
+void CreateOrWatchTable(CKadDatabase_BDE *db, const char *table, const char *createSql)
+{
+    if (!db)
+        return;
+    if (db->TableStatus(table) == 1 && db->Exec(createSql))
+        return;
+    db->InstallChangeCounter(table);
+}
+
+} // namespace KadStore
+
+using KadStore::Statement;
+
+// ---------------------------------------------------------------- groups
+
+namespace {
+
+const char *const kLoadGroups = "Select * FROM GROUPS ORDER BY Name ASC";
+const char *const kInsertGroup =
+    "INSERT INTO Groups (ID, Name, ContactLastName, ContactFirstName, ContactPhone, ContactEmail, Created, "
+    "AdditionalInfo) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+const char *const kUpdateGroup =
+    "UPDATE Groups SET Name = ?, ContactLastName = ?, ContactFirstName = ?, ContactPhone = ?, ContactEmail = ?, "
+    "AdditionalInfo = ?, Created = ? WHERE ID = ?";
+const char *const kDeleteGroup = "DELETE FROM Groups WHERE ID = ?";
+
+const char *const kLoadPersons = "SELECT * FROM PERSONS WHERE (GroupID = ?) ORDER BY LastName ASC";
+const char *const kLoadAllPersons = "SELECT * FROM PERSONS ORDER BY LastName ASC";
+const char *const kInsertPerson =
+    "INSERT INTO Persons (ID, LastName, FirstName, StreetAddress, PostCode, Town, Country, Phone, Email, GroupID, "
+    "Sex, DateOfBirth, Height, Weight, AdditionalInfo, Created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+    "?, ?)";
+const char *const kUpdatePerson =
+    "UPDATE Persons SET LastName = ?, FirstName = ?, StreetAddress = ?, PostCode = ?, Town = ?, Country = ?, "
+    "Phone = ?, Email = ?, GroupID = ?, Sex = ?, DateOfBirth = ?, Height = ?, Weight = ?, AdditionalInfo = ? "
+    "WHERE ID = ?";
+const char *const kDeletePerson = "DELETE FROM Persons WHERE ID = ?";
+
+// Column positions of Persons.
+enum PersonCol {
+    pcID, pcLastName, pcFirstName, pcStreetAddress, pcPostCode, pcTown, pcCountry, pcPhone, pcEMail,
+    pcGroupID, pcSex, pcDateOfBirth, pcHeight, pcWeight, pcCreated, pcAdditionalInfo
+};
+
+int32_t groupIdOf(const CKadPerson &p) { return p.GetGroup() ? p.GetGroup()->GetID() : 0; }
+
+} // namespace
+
+CGroupKadDataCtrl::CGroupKadDataCtrl(CKadDatabase_BDE *db) : CaKadDataCtrl<CKadGroup>(db)
+{
+    KadStore::CreateOrWatchTable(db, TableName, CreateSql);
+}
+
+bool CGroupKadDataCtrl::LoadGroups(std::list<CKadGroup> &groups)
+{
+    Statement s(Database, kLoadGroups);
+    if (!s.ok()) {
+        KadStore::ReportError(Database);
+        return false;
+    }
+    Statement::Step step;
+    while ((step = s.step()) == Statement::Step::Row) {
+        CKadGroup &g = groups.emplace_back();
+        g.SetID(s.columnInt(0));
+        g.SetName(s.columnText(1));
+        g.SetContactLastName(s.columnText(2));
+        g.SetContactFirstName(s.columnText(3));
+        g.SetContactPhone(s.columnText(4));
+        g.SetContactEmail(s.columnText(5));
+        g.SetCreated(s.columnDouble(6));
+        g.SetAdditionalInfo(s.columnText(7));
+    }
+    if (step == Statement::Step::Error) {
+        KadStore::ReportError(Database);
+        return false;
+    }
+    return true;
+}
+
+bool CGroupKadDataCtrl::Insert(CKadGroup &group)
+{
+    const TDateTime created = KadDateTime::Now();
+    int id = 0;
+    const bool ok = KadStore::InsertWithNextId(
+        Database, "GROUPS", kInsertGroup,
+        [&](Statement &s, int newId) {
+            return s.bindInt(1, newId) && s.bindText(2, group.GetName()) && s.bindText(3, group.GetContactLastName())
+                   && s.bindText(4, group.GetContactFirstName()) && s.bindText(5, group.GetContactPhone())
+                   && s.bindText(6, group.GetContactEmail()) && s.bindDouble(7, created)
+                   && s.bindText(8, group.GetAdditionalInfo());
+        },
+        id);
+    if (!ok)
+        return false;
+    group.SetID(id);
+    group.SetCreated(created);
+    return true;
+}
+
+bool CGroupKadDataCtrl::Update(const CKadGroup &group)
+{
+    return KadStore::ExecChange(Database, kUpdateGroup, [&](Statement &s) {
+        return s.bindText(1, group.GetName()) && s.bindText(2, group.GetContactLastName())
+               && s.bindText(3, group.GetContactFirstName()) && s.bindText(4, group.GetContactPhone())
+               && s.bindText(5, group.GetContactEmail()) && s.bindText(6, group.GetAdditionalInfo())
+               && s.bindDouble(7, group.GetCreated()) && s.bindInt(8, group.GetID());
+    });
+}
+
+bool CGroupKadDataCtrl::Delete(const CKadGroup &group)
+{
+    return KadStore::ExecChange(Database, kDeleteGroup, [&](Statement &s) { return s.bindInt(1, group.GetID()); });
+}
+
+// ---------------------------------------------------------------- persons
+
+CPersonKadDataCtrl::CPersonKadDataCtrl(CKadDatabase_BDE *db) : CaKadDataCtrl<CKadPerson>(db)
+{
+    KadStore::CreateOrWatchTable(db, TableName, CreateSql);
+}
+
+void CPersonKadDataCtrl::ReadRow(Statement &s, CKadPerson &p)
+{
+    p.SetID(s.columnInt(pcID));
+    p.SetLastName(s.columnText(pcLastName));
+    p.SetFirstName(s.columnText(pcFirstName));
+    p.SetStreetAddress(s.columnText(pcStreetAddress));
+    p.SetPostCode(s.columnText(pcPostCode));
+    p.SetTown(s.columnText(pcTown));
+    p.SetCountry(s.columnText(pcCountry));
+    p.SetPhone(s.columnText(pcPhone));
+    p.SetEmail(s.columnText(pcEMail));
+    // GroupID is not read back: the loading group is the owner.
+    p.SetSex(s.columnText(pcSex));
+    p.SetDateOfBirth(s.columnDouble(pcDateOfBirth));
+    p.SetHeight(s.columnInt(pcHeight));
+    p.SetWeight(s.columnInt(pcWeight));
+    p.SetCreated(s.columnDouble(pcCreated));
+    p.SetAdditionalInfo(s.columnText(pcAdditionalInfo));
+}
+
+bool CPersonKadDataCtrl::LoadPersons(CKadGroup &group)
+{
+    Statement s(Database, kLoadPersons);
+    if (!s.ok()) {
+        KadStore::ReportError(Database);
+        return false;
+    }
+    if (!s.bindInt(1, group.GetID()))
+        return false;
+    Statement::Step step;
+    while ((step = s.step()) == Statement::Step::Row) {
+        CKadPerson *p = group.AddPerson(CKadPerson(&group));
+        ReadRow(s, *p);
+    }
+    if (step == Statement::Step::Error) {
+        KadStore::ReportError(Database);
+        return false;
+    }
+    return true;
+}
+
+bool CPersonKadDataCtrl::LoadAllPersons(std::list<CKadGroup> &groups)
+{
+    Statement s(Database, kLoadAllPersons);
+    if (!s.ok()) {
+        KadStore::ReportError(Database);
+        return false;
+    }
+    std::unordered_map<int32_t, CKadGroup *> byId;
+    byId.reserve(groups.size());
+    for (CKadGroup &g : groups)
+        byId.emplace(g.GetID(), &g); // the first group of an ID wins, as a per-group query would load it once each
+    Statement::Step step;
+    while ((step = s.step()) == Statement::Step::Row) {
+        const auto it = byId.find(s.columnInt(pcGroupID));
+        if (it == byId.end())
+            continue;
+        CKadPerson *p = it->second->AddPerson(CKadPerson(it->second));
+        ReadRow(s, *p);
+    }
+    if (step == Statement::Step::Error) {
+        KadStore::ReportError(Database);
+        return false;
+    }
+    return true;
+}
+
+bool CPersonKadDataCtrl::Insert(CKadPerson &person)
+{
+    const TDateTime created = KadDateTime::Now();
+    int id = 0;
+    const bool ok = KadStore::InsertWithNextId(
+        Database, "PERSONS", kInsertPerson,
+        [&](Statement &s, int newId) {
+            return s.bindInt(1, newId) && s.bindText(2, person.GetLastName()) && s.bindText(3, person.GetFirstName())
+                   && s.bindText(4, person.GetStreetAddress()) && s.bindText(5, person.GetPostCode())
+                   && s.bindText(6, person.GetTown()) && s.bindText(7, person.GetCountry())
+                   && s.bindText(8, person.GetPhone()) && s.bindText(9, person.GetEmail())
+                   && s.bindInt(10, groupIdOf(person)) && s.bindText(11, person.GetSex())
+                   && s.bindDouble(12, person.GetDateOfBirth()) && s.bindInt(13, person.GetHeight())
+                   && s.bindInt(14, person.GetWeight()) && s.bindText(15, person.GetAdditionalInfo())
+                   && s.bindDouble(16, created);
+        },
+        id);
+    if (!ok)
+        return false;
+    person.SetCreated(created);
+    person.SetID(id);
+    return true;
+}
+
+bool CPersonKadDataCtrl::Update(const CKadPerson &person)
+{
+    return KadStore::ExecChange(Database, kUpdatePerson, [&](Statement &s) {
+        return s.bindText(1, person.GetLastName()) && s.bindText(2, person.GetFirstName())
+               && s.bindText(3, person.GetStreetAddress()) && s.bindText(4, person.GetPostCode())
+               && s.bindText(5, person.GetTown()) && s.bindText(6, person.GetCountry())
+               && s.bindText(7, person.GetPhone()) && s.bindText(8, person.GetEmail())
+               && s.bindInt(9, groupIdOf(person)) && s.bindText(10, person.GetSex())
+               && s.bindDouble(11, person.GetDateOfBirth()) && s.bindInt(12, person.GetHeight())
+               && s.bindInt(13, person.GetWeight()) && s.bindText(14, person.GetAdditionalInfo())
+               && s.bindInt(15, person.GetID());
+    });
+}
+
+bool CPersonKadDataCtrl::Delete(const CKadPerson &person)
+{
+    return KadStore::ExecChange(Database, kDeletePerson, [&](Statement &s) { return s.bindInt(1, person.GetID()); });
+}

@@ -1,0 +1,205 @@
+#pragma once
+
+// The table controllers: one per table, each moving records between memory
+// and one table of the shared database file. This header holds the family
+// base, the statement helpers every controller uses, and the group and person
+// controllers.
+//
+// Writing a new row (for every controller)
+// ----------------------------------------
+// IDs are assigned by the application (MAX(ID)+1 of the table), because the
+// sibling program that shares the file does the same and relies on it. To
+// keep two programs from taking the same ID, and to notice when a row did not
+// reach the file, every insert goes through
+//
+//     bool KadStore::InsertWithNextId(CKadDatabase_BDE *db, const char *table,
+//                                     const char *insertSql,
+//                                     const KadStore::BindRow &bindRow,
+//                                     int &id);
+//
+//     using BindRow = std::function<bool(KadStore::Statement &insert, int id)>;
+//
+// It opens one short write transaction (BEGIN IMMEDIATE, or a savepoint when
+// the caller already has a transaction open), takes id = NextId(table),
+// prepares insertSql, calls bindRow(statement, id) to bind every parameter of
+// the row (bind the id itself as parameter 1 or wherever the statement wants
+// it; return false when a bind fails), steps, and commits. A primary-key
+// clash is retried with a fresh ID; any other failure rolls back, shows the
+// connection's error text through Notify::show and returns false. On success
+// `id` holds the ID the row was stored under; on failure it is unchanged.
+// Example (a test table controller):
+//
+//     int id = 0;
+//     const bool ok = KadStore::InsertWithNextId(db, "Korvel725WHOTests", kInsertSql,
+//         [&](KadStore::Statement &s, int newId) {
+//             return s.bindInt(1, newId) && s.bindInt(2, personId) && s.bindDouble(3, created)
+//                 && s.bindText(4, t.GetName()) && ...;
+//         }, id);
+//     if (ok) t.SetID(id);
+//
+// Updates and deletes go through KadStore::ExecChange, which reports a failed
+// prepare, bind or step the same way. Reads use KadStore::Statement directly
+// (columnText keeps the stored bytes exactly, columnBlob gives the raw bytes).
+
+#include "Ckadgroup.h"
+#include "Ckadperson.h"
+#include "Kaddatabase.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3_stmt;
+
+namespace KadStore {
+
+// One prepared statement on the database's connection, finalized when the
+// object goes. Parameters are numbered from 1, columns from 0.
+class Statement {
+public:
+    enum class Step { Row, Done, Error };
+
+    Statement(CKadDatabase_BDE *db, const char *sql);
+    Statement(CKadDatabase_BDE *db, const std::string &sql) : Statement(db, sql.c_str()) {}
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // False when the statement could not be prepared (no connection, no such
+    // table, a syntax error); the reason is the connection's error text.
+    bool ok() const { return stmt_ != nullptr; }
+    sqlite3_stmt *get() const { return stmt_; }
+
+    bool bindInt(int index, int32_t value);
+    bool bindDouble(int index, double value);
+    bool bindBool(int index, bool value) { return bindInt(index, value ? 1 : 0); }
+    // The string's bytes as they are; an empty string is stored as an empty
+    // text, never as NULL.
+    bool bindText(int index, const std::string &bytes);
+    // Raw bytes; no bytes store SQL NULL.
+    bool bindBlob(int index, const void *data, std::size_t size);
+
+    Step step();
+    // The extended result code of the last step (SQLITE_DONE after success).
+    int lastCode() const { return lastCode_; }
+    bool reset();
+
+    int32_t columnInt(int col) const;
+    double columnDouble(int col) const;
+    bool columnBool(int col) const { return columnInt(col) != 0; }
+    // The stored bytes exactly (embedded zero bytes included); NULL reads
+    // as an empty string.
+    std::string columnText(int col) const;
+    // Raw bytes of a BLOB column; size 0 (and possibly a null pointer) for
+    // NULL or an empty BLOB.
+    const unsigned char *columnBlob(int col, std::size_t &size) const;
+    int columnCount() const;
+
+private:
+    sqlite3_stmt *stmt_ = nullptr;
+    int lastCode_ = 0;
+};
+
+// Shows the connection's last error text in a plain message box.
+void ReportError(CKadDatabase_BDE *db);
+void ReportError(const std::string &text);
+
+using BindRow = std::function<bool(Statement &insert, int id)>;
+using BindParams = std::function<bool(Statement &statement)>;
+
+// See the header comment above.
+bool InsertWithNextId(CKadDatabase_BDE *db, const char *table, const char *insertSql, const BindRow &bindRow,
+                      int &id);
+
+// Prepares sql, binds through bind (may be empty), steps once. True only when
+// the statement ran to completion; otherwise the error is shown and the
+// result is false.
+bool ExecChange(CKadDatabase_BDE *db, const char *sql, const BindParams &bind);
+
+// Constructor step shared by the watched tables: when the table is missing,
+// create it (the change counter then goes on at the next construction on
+// this connection); otherwise install the change counter, whose result is
+// ignored because installing twice on one connection fails by design.
+void CreateOrWatchTable(CKadDatabase_BDE *db, const char *table, const char *createSql);
+
+} // namespace KadStore
+
+// The family base: one controller per table, instantiated on the record type
+// (CKadGroup, CKadPerson, CKadAstrand, CKadWHO, CKadYMCA). The database is
+// not owned.
+template <class T>
+class CaKadDataCtrl {
+public:
+    explicit CaKadDataCtrl(CKadDatabase_BDE *db) : Database(db) {}
+    virtual ~CaKadDataCtrl() = default;
+    CaKadDataCtrl(const CaKadDataCtrl &) = delete;
+    CaKadDataCtrl &operator=(const CaKadDataCtrl &) = delete;
+
+    virtual bool Insert(T &record) = 0;
+    virtual bool Delete(const T &record) = 0;
+    virtual bool Update(const T &record) = 0;
+
+    CKadDatabase_BDE *GetDatabase() const { return Database; }
+
+protected:
+    CKadDatabase_BDE *Database;
+};
+
+// Groups. Loading is by Name (byte order, so "B" comes before "b").
+class CGroupKadDataCtrl : public CaKadDataCtrl<CKadGroup> {
+public:
+    static constexpr const char *TableName = "Groups";
+    static constexpr const char *CreateSql =
+        "CREATE TABLE Groups ( ID integer primary key not null, Name varchar(50), ContactLastName varchar(50), "
+        "ContactFirstName varchar(25), ContactPhone varchar(20), ContactEmail varchar(50), Created double, "
+        "AdditionalInfo text );";
+
+    // Creates the table when missing, otherwise installs the change counter.
+    explicit CGroupKadDataCtrl(CKadDatabase_BDE *db);
+
+    // Appends every stored group to the list.
+    bool LoadGroups(std::list<CKadGroup> &groups);
+    // Stores a new group; on success the record carries its new ID and
+    // Created. False (message shown) when the row could not be written.
+    bool Insert(CKadGroup &group) override;
+    // Writes every field, Created included, to the row with the group's ID.
+    bool Update(const CKadGroup &group) override;
+    bool Delete(const CKadGroup &group) override;
+
+    // Reading the groups of the old Paradox database belongs to the import
+    // and is added together with it.
+};
+
+// Persons. A person's GroupID is the ID of the group it points at; Created is
+// written once by the insert and never by an update.
+class CPersonKadDataCtrl : public CaKadDataCtrl<CKadPerson> {
+public:
+    static constexpr const char *TableName = "Persons";
+    static constexpr const char *CreateSql =
+        "CREATE TABLE Persons ( ID integer primary key not null, LastName varchar(75), FirstName varchar(50), "
+        "StreetAddress varchar(50), PostCode varchar(50), Town varchar(50), Country varchar(50), Phone "
+        "varchar(50), EMail varchar(50), GroupID integer, Sex varchar(1), DateOfBirth double, Height integer, "
+        "Weight integer, Created double, AdditionalInfo text);";
+
+    explicit CPersonKadDataCtrl(CKadDatabase_BDE *db);
+
+    // Adds the group's stored persons to its members, by LastName.
+    bool LoadPersons(CKadGroup &group);
+    // All persons of all the given groups in one pass over the table, each
+    // group receiving its persons by LastName as LoadPersons would. Persons
+    // whose GroupID names none of the groups are not loaded.
+    bool LoadAllPersons(std::list<CKadGroup> &groups);
+    // The person's Group must be set: its ID is written as GroupID.
+    bool Insert(CKadPerson &person) override;
+    bool Update(const CKadPerson &person) override;
+    bool Delete(const CKadPerson &person) override;
+
+    // Reading the persons of the old Paradox database belongs to the import
+    // and is added together with it.
+
+private:
+    static void ReadRow(KadStore::Statement &s, CKadPerson &p);
+};
