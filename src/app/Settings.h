@@ -1,0 +1,112 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+// The program's preferences, kept in settings.ini beside the executable
+// (AppPaths::settingsFile()). One process-wide instance holds them in memory;
+// setters change memory only, Save() writes the whole file back.
+//
+// Strings hold the bytes of the file as they are (this program writes UTF-8).
+// The file is a plain INI file: sections in brackets, key=value lines,
+// booleans as 1 and 0, a missing key gives the default.
+
+// How heights and weights are entered in the person editor. Stored in the
+// file as a bool (SI = 1), kept here as the number the editor works with.
+enum class TUnitSystem : int { SI = 1, US = 2 };
+
+class Settings {
+public:
+    static constexpr int SyncTargetCount = 5;
+    // The five most recent synchronisation targets, oldest first.
+    using SyncTargets = std::array<std::string, SyncTargetCount>;
+    // The age ranges of the maximum heart rate calculator in the order
+    // F1L, F1H, F2L, F2H, F3L, F3H.
+    using AgeRanges = std::array<int, 6>;
+
+    // The single instance; the first call creates it and loads the file.
+    static Settings &Instance();
+
+    // Reads every key, with its default when missing or unreadable. A missing
+    // file gives the defaults and counts as success; an unreadable or damaged
+    // file (binary content, for one) gives the defaults and returns false.
+    bool Load();
+    // Writes every member to the file, replacing it in one step, so that an
+    // interrupted save never leaves half a file. Sections and keys the program
+    // does not know are kept after its own. Returns false (without a message)
+    // when the file cannot be written.
+    bool Save();
+    // Puts every member back to its freshly created state and loads the file
+    // again. The instance itself stays the same object, so references to it
+    // remain valid (tests use this between cases).
+    bool Reload();
+
+    const std::string &GetUserName() const { return UserName; }
+    void SetUserName(const std::string &s) { UserName = s; }
+
+    const std::string &GetUserPhone() const { return UserPhone; }
+    void SetUserPhone(const std::string &s) { UserPhone = s; }
+
+    // 0 "MaxHR = 220 - age", 1 "MaxHR = 210 - 0.65*age".
+    int GetHeartRateOption() const { return HeartRateOption; }
+    void SetHeartRateOption(int v) { HeartRateOption = v; }
+
+    const std::string &GetSupervisorName() const { return SupervisorName; }
+    void SetSupervisorName(const std::string &s) { SupervisorName = s; }
+
+    const std::string &GetDatabaseAlias() const { return DatabaseAlias; }
+    void SetDatabaseAlias(const std::string &s) { DatabaseAlias = s; }
+
+    // Full path of the database file; empty until the first start chose one.
+    const std::string &GetDatabasePath() const { return DatabasePath; }
+    void SetDatabasePath(const std::string &s) { DatabasePath = s; }
+
+    // The stored name of the preferred country (see DBLMapper).
+    const std::string &GetCountry() const { return Country; }
+    void SetCountry(const std::string &s) { Country = s; }
+
+    bool GetParadoxImported() const { return ParadoxImported; }
+    void SetParadoxImported(bool v) { ParadoxImported = v; }
+
+    const SyncTargets &GetSyncDBs() const { return SyncDB; }
+    void SetSyncDBs(const SyncTargets &targets) { SyncDB = targets; }
+
+    int GetSyncSelection() const { return SyncSelection; }
+    void SetSyncSelection(int v) { SyncSelection = v; }
+
+    bool GetWelcomingScreen() const { return WelcomingScreen; }
+    void SetWelcomingScreen(bool v) { WelcomingScreen = v; }
+
+    const AgeRanges &GetAgeRanges() const { return Ages; }
+    void SetAgeRanges(const AgeRanges &ranges) { Ages = ranges; }
+
+    TUnitSystem GetUnitSystem() const { return UnitSystem; }
+    void SetUnitSystem(TUnitSystem v) { UnitSystem = v; }
+
+    // The measurement units of the settings dialog: true = SI (kilograms,
+    // metres), false = U.S. (pounds, feet, inches). SIUnitsInUse mirrors it.
+    bool GetSIUnits() const { return SIUnits; }
+    void SetSIUnits(bool v) { SIUnits = v; }
+
+    Settings(const Settings &) = delete;
+    Settings &operator=(const Settings &) = delete;
+
+private:
+    Settings();
+    void Clear();
+
+    std::string UserName;
+    std::string UserPhone;
+    int HeartRateOption = 0;
+    std::string SupervisorName;
+    std::string DatabaseAlias;
+    std::string DatabasePath;
+    std::string Country;
+    bool ParadoxImported = false;
+    SyncTargets SyncDB;
+    int SyncSelection = 0;
+    bool WelcomingScreen = false;
+    AgeRanges Ages{};
+    TUnitSystem UnitSystem = TUnitSystem::SI;
+    bool SIUnits = false;
+};
