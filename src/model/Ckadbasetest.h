@@ -9,6 +9,12 @@
 
 class CKadPerson;
 
+// The test tables keep workloads and powers as whole numbers: a value is
+// stored truncated toward zero (87.6 becomes 87, -0.5 becomes 0). Values
+// outside the 32-bit range are clamped and NaN becomes 0, so a corrupt
+// value can never make the conversion undefined.
+int32_t KadStoredWhole(float value);
+
 // The fields every stored test shares. A plain value record: copying copies
 // every field and every list element; the copy points at the same person.
 class CKadBaseTest {
