@@ -1,0 +1,62 @@
+#include "Dbtools.h"
+
+#include "Notify.h"
+#include "Settings.h"
+
+#include <exception>
+
+bool SIUnitsInUse = true;
+
+namespace {
+
+// Shows what went wrong, then where.
+template <typename F>
+void guarded(const char *where, F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        Notify::show(e.what(), Notify::Icon::Error);
+        Notify::show(where, Notify::Icon::Error);
+    } catch (...) {
+        Notify::show(where, Notify::Icon::Error);
+    }
+}
+
+} // namespace
+
+namespace DBTools {
+
+std::string ReadPreferredCountry()
+{
+    std::string country;
+    guarded("Unexpected Error in: DBTools::ReadPreferredCountry",
+            [&] { country = Settings::Instance().GetCountry(); });
+    return country;
+}
+
+void SetPreferredCountry(const std::string &name)
+{
+    guarded("Unexpected Error in: DBTools::SetPreferredCountry.",
+            [&] { Settings::Instance().SetCountry(name); });
+}
+
+bool SIPreferred()
+{
+    bool si = SIUnitsInUse;
+    guarded("Unexpected Error in: DBTools::SIPreferred", [&] {
+        si = Settings::Instance().GetSIUnits();
+        SIUnitsInUse = si;
+    });
+    return si;
+}
+
+void SetSIPreferred(bool si)
+{
+    guarded("Unexpected Error in: DBTools::SetSIPreferred.", [&] {
+        Settings::Instance().SetSIUnits(si);
+        SIUnitsInUse = si;
+    });
+}
+
+} // namespace DBTools
