@@ -1,0 +1,22 @@
+#include "DialogRunner.h"
+
+#include <QDialog>
+
+namespace DialogRunner {
+namespace {
+Handler current;
+}
+
+int exec(QDialog &dialog)
+{
+    if (current) {
+        const int result = current(dialog);
+        dialog.setResult(result);
+        return result;
+    }
+    return dialog.exec();
+}
+
+void setHandler(Handler handler) { current = std::move(handler); }
+
+} // namespace DialogRunner

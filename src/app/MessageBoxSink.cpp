@@ -1,0 +1,35 @@
+#include "MessageBoxSink.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon toIcon(Notify::Icon icon)
+{
+    switch (icon) {
+    case Notify::Icon::Information: return QMessageBox::Information;
+    case Notify::Icon::Warning: return QMessageBox::Warning;
+    case Notify::Icon::Error: return QMessageBox::Critical;
+    case Notify::Icon::Question: return QMessageBox::Question;
+    case Notify::Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+void MessageBoxSink::show(const std::string &text, const std::string &caption, Notify::Icon icon)
+{
+    QMessageBox box(toIcon(icon), QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+bool MessageBoxSink::askYesNo(const std::string &text, const std::string &caption, Notify::Icon icon)
+{
+    QMessageBox box(toIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
