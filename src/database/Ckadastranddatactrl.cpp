@@ -1,0 +1,40 @@
+#include "Ckadastranddatactrl.h"
+
+namespace {
+
+const KadTestTableSql kSql{
+    CKadAstrandDataCtrl::TableName,
+    CKadAstrandDataCtrl::CreateSql,
+    "INSERT INTO Korvel725AstrandTests (ID, PersonID, Created, Name, Supervisor, AdditionalInfo, PersonWeight, "
+    "MaxHeartRate, Workload, AcceptedHr, Misc, BorgOn, WorkloadInfo, BorgScale, Data) VALUES (?, ?, ?, ?, ?, ?, "
+    "?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    "Select * FROM Korvel725AstrandTests WHERE PersonID = ? ORDER BY Name ASC",
+    "Select * FROM Korvel725AstrandTests ORDER BY Name ASC, ID ASC",
+    "DELETE FROM Korvel725AstrandTests WHERE ID = ?",
+    "SELECT COUNT(*) as 'Amount' FROM Korvel725AstrandTests",
+    "Select * FROM Korvel725AstrandTests WHERE PersonID = ? AND Created = ? AND Supervisor = ? AND "
+    "AdditionalInfo = ?",
+    15,
+};
+
+// Columns after the shared first eight.
+enum { colWorkload = 8, colAcceptedHr = 9, colMisc = 10 };
+
+} // namespace
+
+CKadAstrandDataCtrl::CKadAstrandDataCtrl(CKadDatabase_BDE *db) : CaKadTestDataCtrl<CKadAstrand>(db, kSql) {}
+
+void CKadAstrandDataCtrl::ReadKindColumns(const KadStore::Statement &s, CKadAstrand &test) const
+{
+    test.SetWorkload(s.columnInt(colWorkload));
+    test.SetAcceptedHr(s.columnInt(colAcceptedHr));
+    // Misc, BorgOn, WorkloadInfo, BorgScale (always read here), Data.
+    ReadTail(s, test, colMisc, true, false);
+}
+
+bool CKadAstrandDataCtrl::BindKindColumns(KadStore::Statement &s, const CKadAstrand &test,
+                                          const std::vector<TestParams::TestData> &data) const
+{
+    return s.bindInt(9, test.GetWorkload()) && s.bindInt(10, test.GetAcceptedHr())
+           && BindTail(s, 11, test, data, true);
+}

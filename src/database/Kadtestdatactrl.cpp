@@ -1,0 +1,240 @@
+#include "Kadtestdatactrl.h"
+
+#include "Ckadastrand.h"
+#include "Ckadwho.h"
+#include "Ckadymca.h"
+#include "KadBlob.h"
+#include "KadDateTime.h"
+
+#include <algorithm>
+
+using KadStore::Statement;
+
+template <class T>
+CaKadTestDataCtrl<T>::CaKadTestDataCtrl(CKadDatabase_BDE *db, const KadTestTableSql &sql)
+    : CaKadDataCtrl<T>(db), Sql(sql)
+{
+    KadStore::CreateOrWatchTable(db, Sql.table, Sql.create);
+}
+
+template <class T>
+void CaKadTestDataCtrl<T>::ReadCommonColumns(const Statement &s, T &test)
+{
+    test.SetID(s.columnInt(KadTestCol::ID));
+    test.SetCreated(s.columnDouble(KadTestCol::Created));
+    test.SetName(s.columnText(KadTestCol::Name));
+    test.SetSupervisor(s.columnText(KadTestCol::Supervisor));
+    test.SetAdditionalInfo(s.columnText(KadTestCol::AdditionalInfo));
+    test.SetPersonWeight(s.columnDouble(KadTestCol::PersonWeight));
+    test.SetMaxHeartRate(s.columnInt(KadTestCol::MaxHeartRate));
+}
+
+template <class T>
+void CaKadTestDataCtrl<T>::ReadTail(const Statement &s, T &test, int miscCol, bool hasWorkloadInfo,
+                                    bool borgScaleOnlyWhenOn)
+{
+    int col = miscCol;
+    test.SetMisc(s.columnInt(col++));
+    const int32_t borgOn = s.columnInt(col++);
+    test.SetBorgOn(borgOn != 0);
+    std::size_t size = 0;
+    if (hasWorkloadInfo) {
+        const unsigned char *bytes = s.columnBlob(col++, size);
+        test.SetWorkloadInfo(KadBlob::decodeInts(bytes, size));
+    }
+    // The sibling program may write ratings while BorgOn is 0; those tables
+    // only count them when BorgOn is exactly 1.
+    const unsigned char *borg = s.columnBlob(col++, size);
+    if (!borgScaleOnlyWhenOn || borgOn == 1)
+        test.SetBorgScale(KadBlob::decodeInts(borg, size));
+    const unsigned char *data = s.columnBlob(col++, size);
+    test.SetData(KadBlob::decodeTestData(data, size));
+}
+
+template <class T>
+bool CaKadTestDataCtrl<T>::BindTail(Statement &s, int firstParam, const T &test,
+                                    const std::vector<TestParams::TestData> &data, bool withWorkloadInfo)
+{
+    int p = firstParam;
+    if (!s.bindInt(p++, test.GetMisc()) || !s.bindBool(p++, test.GetBorgOn()))
+        return false;
+    if (withWorkloadInfo) {
+        const KadBlob::Bytes workloads = KadBlob::encodeInts(test.GetWorkloadInfo());
+        if (!s.bindBlob(p++, workloads.data(), workloads.size()))
+            return false;
+    }
+    const KadBlob::Bytes borg = KadBlob::encodeInts(test.GetBorgScale());
+    const KadBlob::Bytes records = KadBlob::encodeTestData(data);
+    return s.bindBlob(p++, borg.data(), borg.size()) && s.bindBlob(p++, records.data(), records.size());
+}
+
+template <class T>
+bool CaKadTestDataCtrl<T>::ReadRows(Statement &s, std::vector<std::pair<int32_t, T>> &rows)
+{
+    if (s.columnCount() < Sql.columnCount) {
+        KadStore::ReportError(std::string("The table ") + Sql.table
+                              + " does not have the columns this program expects.");
+        return false;
+    }
+    Statement::Step step;
+    while ((step = s.step()) == Statement::Step::Row) {
+        T test;
+        ReadCommonColumns(s, test);
+        ReadKindColumns(s, test);
+        rows.emplace_back(s.columnInt(KadTestCol::PersonID), std::move(test));
+    }
+    if (step == Statement::Step::Error) {
+        KadStore::ReportError(this->Database);
+        return false;
+    }
+    return true;
+}
+
+template <class T>
+bool CaKadTestDataCtrl<T>::LoadTests(const CKadPerson *person, TestMap &map)
+{
+    if (!person)
+        return false;
+    Statement s(this->Database, Sql.loadForPerson);
+    if (!s.ok()) {
+        KadStore::ReportError(this->Database);
+        return false;
+    }
+    if (!s.bindInt(1, person->GetID()))
+        return false;
+    std::vector<std::pair<int32_t, T>> rows;
+    if (!ReadRows(s, rows))
+        return false;
+    if (rows.empty())
+        return true;
+    std::vector<T> tests;
+    tests.reserve(rows.size());
+    for (auto &row : rows) {
+        row.second.SetPerson(person);
+        tests.push_back(std::move(row.second));
+    }
+    map[person] = std::move(tests);
+    return true;
+}
+
+template <class T>
+bool CaKadTestDataCtrl<T>::LoadAll(TestsByPersonId &byPersonId)
+{
+    Statement s(this->Database, Sql.loadAll);
+    if (!s.ok()) {
+        KadStore::ReportError(this->Database);
+        return false;
+    }
+    std::vector<std::pair<int32_t, T>> rows;
+    if (!ReadRows(s, rows))
+        return false;
+    TestsByPersonId loaded;
+    for (auto &row : rows)
+        loaded[row.first].push_back(std::move(row.second));
+    byPersonId = std::move(loaded);
+    return true;
+}
+
+template <class T>
+bool CaKadTestDataCtrl<T>::LoadAll(const PersonsById &persons, TestMap &map)
+{
+    TestsByPersonId byPersonId;
+    if (!LoadAll(byPersonId))
+        return false;
+    for (auto &[personId, tests] : byPersonId) {
+        const auto it = persons.find(personId);
+        if (it == persons.end() || !it->second)
+            continue; // a row of a person this model does not hold
+        for (T &t : tests)
+            t.SetPerson(it->second);
+        map[it->second] = std::move(tests);
+    }
+    return true;
+}
+
+template <class T>
+bool CaKadTestDataCtrl<T>::AddTest(T &test, bool reverseData)
+{
+    if (!test.GetPerson()) {
+        KadStore::ReportError(std::string("A test without a person cannot be stored."));
+        return false;
+    }
+    // Work on copies so that a failed write leaves the caller's record as it
+    // was.
+    std::vector<TestParams::TestData> data = test.GetData();
+    if (reverseData)
+        std::reverse(data.begin(), data.end());
+    const TDateTime created = test.GetCreated() == 0.0 ? KadDateTime::Now() : test.GetCreated();
+    const int32_t personId = test.GetPerson()->GetID();
+
+    int id = 0;
+    const bool ok = KadStore::InsertWithNextId(
+        this->Database, Sql.table, Sql.insert,
+        [&](Statement &s, int newId) {
+            return s.bindInt(1, newId) && s.bindInt(2, personId) && s.bindDouble(3, created)
+                   && s.bindText(4, test.GetName()) && s.bindText(5, test.GetSupervisor())
+                   && s.bindText(6, test.GetAdditionalInfo()) && s.bindDouble(7, test.GetPersonWeight())
+                   && s.bindInt(8, test.GetMaxHeartRate()) && BindKindColumns(s, test, data);
+        },
+        id);
+    if (!ok)
+        return false;
+    test.SetID(id);
+    test.SetCreated(created);
+    if (reverseData)
+        test.SetData(data);
+    return true;
+}
+
+template <class T>
+bool CaKadTestDataCtrl<T>::Delete(const T &test)
+{
+    return KadStore::ExecChange(this->Database, Sql.deleteById,
+                                [&](Statement &s) { return s.bindInt(1, test.GetID()); });
+}
+
+template <class T>
+int CaKadTestDataCtrl<T>::CountTests()
+{
+    Statement s(this->Database, Sql.count);
+    if (!s.ok()) {
+        KadStore::ReportError(this->Database);
+        return 0;
+    }
+    int count = 0;
+    Statement::Step step;
+    while ((step = s.step()) == Statement::Step::Row)
+        count = s.columnInt(0);
+    if (step == Statement::Step::Error) {
+        KadStore::ReportError(this->Database);
+        return 0;
+    }
+    return count;
+}
+
+template <class T>
+bool CaKadTestDataCtrl<T>::FindTest(const T &test, int personId)
+{
+    Statement s(this->Database, Sql.find);
+    if (!s.ok()) {
+        KadStore::ReportError(this->Database);
+        return false;
+    }
+    if (!s.bindInt(1, personId) || !s.bindDouble(2, test.GetCreated()) || !s.bindText(3, test.GetSupervisor())
+        || !s.bindText(4, test.GetAdditionalInfo()))
+        return false;
+    switch (s.step()) {
+    case Statement::Step::Row:
+        return true;
+    case Statement::Step::Done:
+        return false;
+    case Statement::Step::Error:
+        break;
+    }
+    KadStore::ReportError(this->Database);
+    return false;
+}
+
+template class CaKadTestDataCtrl<CKadAstrand>;
+template class CaKadTestDataCtrl<CKadWHO>;
+template class CaKadTestDataCtrl<CKadYMCA>;
