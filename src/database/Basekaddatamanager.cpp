@@ -1,0 +1,268 @@
+#include "Basekaddatamanager.h"
+
+#include "KadDateTime.h"
+#include "KadText.h"
+#include "Notify.h"
+
+namespace {
+
+// Blanks and control characters around a name do not make it another name.
+std::string trimmed(const std::string &s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    return s.substr(b, e - b);
+}
+
+} // namespace
+
+CBaseKadDataManager::~CBaseKadDataManager()
+{
+    GroupCtrl.reset();
+    PersonCtrl.reset();
+    delete Database;
+}
+
+bool CBaseKadDataManager::SetDatabase(CKadDatabase_BDE *db)
+{
+    ++generation_;
+    DropControllers();
+    GroupCtrl.reset();
+    PersonCtrl.reset();
+    Database = db;
+    groupsById_.clear();
+    personsById_.clear();
+    Groups.clear();
+    GroupCursor = Groups.end();
+    if (!db || !db->Handle()) {
+        LoadAllTests(); // clears what the derived manager keeps
+        return false;
+    }
+
+    GroupCtrl = std::make_unique<CGroupKadDataCtrl>(db);
+    PersonCtrl = std::make_unique<CPersonKadDataCtrl>(db);
+    // One pass over each table: every group, then every person handed to its
+    // group, each in the order the per-group query would give.
+    GroupCtrl->LoadGroups(Groups);
+    PersonCtrl->LoadAllPersons(Groups);
+    for (CKadGroup &g : Groups) {
+        groupsById_.emplace(g.GetID(), &g);
+        IndexMembers(g);
+    }
+    GroupCursor = Groups.end();
+    LoadAllTests();
+    return true;
+}
+
+void CBaseKadDataManager::IndexMembers(CKadGroup &g)
+{
+    for (CKadPerson &p : g.GetMembers())
+        personsById_.emplace(p.GetID(), &p);
+}
+
+CKadGroup *CBaseKadDataManager::FirstGroup()
+{
+    GroupCursor = Groups.begin();
+    return NextGroup();
+}
+
+CKadGroup *CBaseKadDataManager::NextGroup()
+{
+    if (GroupCursor == Groups.end())
+        return nullptr;
+    CKadGroup *g = &*GroupCursor;
+    ++GroupCursor;
+    return g;
+}
+
+CKadGroup *CBaseKadDataManager::AddGroup(CKadGroup &g)
+{
+    if (!GroupCtrl) {
+        KadStore::ReportError(std::string("No database is open."));
+        return nullptr;
+    }
+    if (!GroupCtrl->Insert(g))
+        return nullptr;
+    CKadGroup &stored = Groups.emplace_back(g);
+    // Members of the copy still point at the caller's record.
+    for (CKadPerson &p : stored.GetMembers())
+        p.SetGroup(&stored);
+    groupsById_[stored.GetID()] = &stored;
+    IndexMembers(stored);
+    return &stored;
+}
+
+bool CBaseKadDataManager::UpdateGroup(const CKadGroup &g)
+{
+    if (!GroupCtrl) {
+        KadStore::ReportError(std::string("No database is open."));
+        return false;
+    }
+    return GroupCtrl->Update(g);
+}
+
+bool CBaseKadDataManager::RemoveGroup(CKadGroup &g)
+{
+    if (!GroupCtrl) {
+        KadStore::ReportError(std::string("No database is open."));
+        return false;
+    }
+    const int id = g.GetID();
+    CKadGroup *stored = FindGroupById(id);
+    CKadGroup &target = stored ? *stored : g;
+    while (CKadPerson *member = target.FirstPerson()) {
+        const int memberId = member->GetID();
+        if (!RemovePerson(*member))
+            return false;
+        // Normally gone already; a group record that is not the stored one
+        // still holds its copy.
+        CKadPerson gone;
+        gone.SetID(memberId);
+        target.RemovePerson(gone);
+    }
+    if (!GroupCtrl->Delete(target))
+        return false;
+    EraseGroup(id); // target (and g, if it was the stored record) is gone now
+    return true;
+}
+
+void CBaseKadDataManager::EraseGroup(int id)
+{
+    groupsById_.erase(id);
+    for (auto it = Groups.begin(); it != Groups.end();) {
+        if (it->GetID() == id) {
+            for (CKadPerson &p : it->GetMembers()) {
+                ForgetPerson(&p);
+                personsById_.erase(p.GetID());
+            }
+            if (GroupCursor == it)
+                ++GroupCursor;
+            it = Groups.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+CKadPerson *CBaseKadDataManager::AddPerson(CKadPerson &p)
+{
+    if (!PersonCtrl) {
+        KadStore::ReportError(std::string("No database is open."));
+        return nullptr;
+    }
+    CKadGroup *group = p.GetGroup() ? FindGroupById(p.GetGroup()->GetID()) : nullptr;
+    if (!group) {
+        KadStore::ReportError(std::string("The person's group is not in the database."));
+        return nullptr;
+    }
+    p.SetGroup(group);
+    if (!PersonCtrl->Insert(p))
+        return nullptr;
+    CKadPerson *stored = group->AddPerson(p);
+    personsById_[stored->GetID()] = stored;
+    return stored;
+}
+
+bool CBaseKadDataManager::UpdatePerson(const CKadPerson &p)
+{
+    if (!PersonCtrl) {
+        KadStore::ReportError(std::string("No database is open."));
+        return false;
+    }
+    return PersonCtrl->Update(p);
+}
+
+bool CBaseKadDataManager::RemovePerson(CKadPerson &p)
+{
+    if (!PersonCtrl) {
+        KadStore::ReportError(std::string("No database is open."));
+        return false;
+    }
+    CKadPerson *stored = StoredPerson(&p);
+    CKadPerson &target = stored ? *stored : p;
+    if (!RemovePersonTests(target)) {
+        Notify::show("ERROR_REMOVING_PERSON_ABORTED");
+        return false;
+    }
+    if (!PersonCtrl->Delete(target)) {
+        Notify::show("ERROR_UNABLE_TO_REMOVE_PERSON");
+        return false;
+    }
+    if (stored) {
+        const int id = stored->GetID();
+        CKadGroup *group = stored->GetGroup();
+        ForgetPerson(stored);
+        personsById_.erase(id);
+        // Erases stored (and p, if it was the stored member).
+        if (group)
+            group->RemovePerson(*stored);
+    }
+    return true;
+}
+
+int CBaseKadDataManager::PersonCount() const
+{
+    std::size_t n = 0;
+    for (const CKadGroup &g : Groups)
+        n += g.GetPersonCount();
+    return static_cast<int>(n);
+}
+
+bool CBaseKadDataManager::FindGroupLike(CKadGroup &g)
+{
+    for (const CKadGroup &s : Groups) {
+        if (s.GetName() == g.GetName() && s.GetContactLastName() == g.GetContactLastName()
+            && s.GetContactFirstName() == g.GetContactFirstName() && s.GetContactPhone() == g.GetContactPhone()
+            && s.GetContactEmail() == g.GetContactEmail() && s.GetAdditionalInfo() == g.GetAdditionalInfo()) {
+            g.SetID(s.GetID());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CBaseKadDataManager::FindPersonLike(CKadPerson &p)
+{
+    if (!p.GetGroup())
+        return false;
+    const int groupId = p.GetGroup()->GetID();
+    const std::string last = trimmed(p.GetLastName());
+    const std::string first = trimmed(p.GetFirstName());
+    const QString born = KadDateTime::shortDate(p.GetDateOfBirth());
+    bool found = false;
+    for (const CKadGroup &g : Groups) {
+        if (g.GetID() != groupId)
+            continue;
+        for (const CKadPerson &m : g.GetMembers()) {
+            if (trimmed(m.GetLastName()) == last && trimmed(m.GetFirstName()) == first && m.GetSex() == p.GetSex()
+                && KadDateTime::shortDate(m.GetDateOfBirth()) == born) {
+                p.SetID(m.GetID());
+                found = true;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+CKadGroup *CBaseKadDataManager::FindGroupById(int id)
+{
+    const auto it = groupsById_.find(id);
+    return it == groupsById_.end() ? nullptr : it->second;
+}
+
+CKadPerson *CBaseKadDataManager::FindPersonById(int id)
+{
+    const auto it = personsById_.find(id);
+    return it == personsById_.end() ? nullptr : it->second;
+}
+
+CKadPerson *CBaseKadDataManager::StoredPerson(const CKadPerson *person)
+{
+    if (!person)
+        return nullptr;
+    return FindPersonById(person->GetID());
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "Ckadgroup.h"
+#include "Ckadperson.h"
+#include "Kaddatabase.h"
+#include "Kaddatactrls.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <unordered_map>
+
+// The in-memory model of one database file: every group with its persons,
+// loaded completely when the manager is given a database and kept in step
+// with every change the program makes. Every change is written to the file
+// at once; a change that does not reach the file is reported and not made in
+// memory either.
+//
+// Pointers and reloads. Groups and members live in std::list, so a
+// CKadGroup* or CKadPerson* handed out stays valid until that record is
+// removed or the model is reloaded. A reload (SetDatabase) discards every
+// record and raises Generation(); whoever keeps a pointer also keeps the
+// record's ID and the generation it was taken in, and looks the record up
+// again (FindGroupById, FindPersonById, ...) when the generation has moved.
+class CBaseKadDataManager {
+public:
+    CBaseKadDataManager() = default;
+    // Deletes the controllers and the database object it holds.
+    virtual ~CBaseKadDataManager();
+    CBaseKadDataManager(const CBaseKadDataManager &) = delete;
+    CBaseKadDataManager &operator=(const CBaseKadDataManager &) = delete;
+
+    // Removes the person's tests (refusing when another program keeps tests
+    // of the person). False when they could not all be removed.
+    virtual bool RemovePersonTests(CKadPerson &person) = 0;
+    // The import of the old database's tests comes with the import itself.
+    // Loads everything that follows groups and persons.
+    virtual void LoadAllTests() = 0;
+    // Rows in all test tables (both programs' tests).
+    virtual int TotalTestCount() = 0;
+
+    // Replaces the whole model with the contents of db (not deleted here;
+    // the manager deletes the database it holds when it is destroyed).
+    // Creates missing tables and installs the change counter where the
+    // tables were already there. Returns false when db is not an open
+    // database (the model is then empty).
+    bool SetDatabase(CKadDatabase_BDE *db);
+    CKadDatabase_BDE *GetDatabase() const { return Database; }
+    // Raised by every SetDatabase: records handed out before are gone.
+    uint64_t Generation() const { return generation_; }
+
+    // Groups, by Name as loaded, then in the order added.
+    CKadGroup *FirstGroup();
+    CKadGroup *NextGroup();
+    const std::list<CKadGroup> &GetGroups() const { return Groups; }
+    std::list<CKadGroup> &GetGroups() { return Groups; }
+
+    // Stores a new group (g receives its ID and Created) and keeps a copy;
+    // returns the stored copy, or null (message shown, nothing kept) when the
+    // row could not be written.
+    CKadGroup *AddGroup(CKadGroup &g);
+    // Writes g's values to the row with g's ID; the stored records are not
+    // changed by this call.
+    bool UpdateGroup(const CKadGroup &g);
+    // Removes every member (and their tests), then the group. When a member
+    // cannot be removed the group stays (members removed before stay
+    // removed). The confirmation belongs to the caller.
+    bool RemoveGroup(CKadGroup &g);
+
+    // Stores a new person of the stored group its Group names (by pointer or
+    // by ID); p receives its ID and Created. Returns the stored member, or
+    // null (message shown, nothing kept) when the row could not be written.
+    CKadPerson *AddPerson(CKadPerson &p);
+    // Writes p's values to the row with p's ID; the stored records are not
+    // changed by this call.
+    bool UpdatePerson(const CKadPerson &p);
+    // Removes the person's tests, then the person. The stored member of p's
+    // ID is removed, so p must not be used afterwards if it was that member.
+    bool RemovePerson(CKadPerson &p);
+    int PersonCount() const;
+
+    // The first stored group whose texts all equal g's; copies its ID into g.
+    bool FindGroupLike(CKadGroup &g);
+    // Among the stored groups with the ID of p's group, a member with the
+    // same first and last name (blanks around them ignored), the same sex
+    // and the same date of birth (as a short date); copies its ID into p (a
+    // match in a later group wins).
+    bool FindPersonLike(CKadPerson &p);
+
+    // Records by key, for consumers coming back after a reload.
+    CKadGroup *FindGroupById(int id);
+    CKadPerson *FindPersonById(int id);
+
+protected:
+    // Called before a person leaves the model, after its tests are gone.
+    virtual void ForgetPerson(const CKadPerson *person) { (void)person; }
+    // Discards every controller of the derived manager (before a new
+    // database is taken on).
+    virtual void DropControllers() {}
+
+    // The stored member a record stands for: the record itself when it is
+    // stored, otherwise the stored member of the same ID (null if none).
+    CKadPerson *StoredPerson(const CKadPerson *person);
+
+    std::list<CKadGroup> Groups;
+    std::list<CKadGroup>::iterator GroupCursor = Groups.end();
+    CKadDatabase_BDE *Database = nullptr;
+    std::unique_ptr<CGroupKadDataCtrl> GroupCtrl;
+    std::unique_ptr<CPersonKadDataCtrl> PersonCtrl;
+
+private:
+    void IndexMembers(CKadGroup &g);
+    void EraseGroup(int id);
+
+    std::unordered_map<int, CKadGroup *> groupsById_;
+    std::unordered_map<int, CKadPerson *> personsById_;
+    uint64_t generation_ = 0;
+};

@@ -1,0 +1,284 @@
+#include "Kadbdatamanager.h"
+
+#include "KadText.h"
+#include "Notify.h"
+#include "Version.h"
+
+namespace {
+
+// Test lists handed out for persons the model does not hold; always empty.
+template <class T>
+std::list<T> &noTests()
+{
+    static std::list<T> none;
+    none.clear();
+    return none;
+}
+
+std::string display(const std::string &bytes) { return KadText::toDisplay(bytes).toStdString(); }
+
+} // namespace
+
+CKadBDataManager &CKadBDataManager::Instance()
+{
+    static CKadBDataManager instance;
+    return instance;
+}
+
+CKadBDataManager::CKadBDataManager(CKadDatabase_BDE *db) { SetDatabase(db); }
+
+CKadBDataManager::~CKadBDataManager() { DropControllers(); }
+
+void CKadBDataManager::DropControllers()
+{
+    VersionCtrl.reset();
+    TestrefCtrl.reset();
+    AstrandTests.ctrl.reset();
+    WHOTests.ctrl.reset();
+    YMCATests.ctrl.reset();
+    HrFactorCtrl.reset();
+}
+
+void CKadBDataManager::LoadAllTests()
+{
+    DropControllers();
+    AstrandTests.clear();
+    WHOTests.clear();
+    YMCATests.clear();
+    if (!Database || !Database->Handle())
+        return;
+
+    VersionCtrl = std::make_unique<CKadVersionDataCtrl>(Database);
+    VersionCtrl->RecordVersion(KadNames::OwnSoftware, KadVersion::FileVersion);
+    TestrefCtrl = std::make_unique<CKadTestrefDataCtrl>(Database);
+    TestrefCtrl->RegisterTables(KadNames::OwnSoftware, {CKadAstrandDataCtrl::TableName, CKadYMCADataCtrl::TableName,
+                                                        CKadWHODataCtrl::TableName});
+
+    AstrandTests.ctrl = std::make_unique<CKadAstrandDataCtrl>(Database);
+    WHOTests.ctrl = std::make_unique<CKadWHODataCtrl>(Database);
+    YMCATests.ctrl = std::make_unique<CKadYMCADataCtrl>(Database);
+    HrFactorCtrl = std::make_unique<CKadHrFactorDataCtrl>(Database);
+
+    // One pass per table. A table that cannot be read stops the loading
+    // (its message has been shown); the kinds after it stay empty.
+    LoadShelf(AstrandTests) && LoadShelf(WHOTests) && LoadShelf(YMCATests);
+}
+
+template <class T, class Ctrl>
+bool CKadBDataManager::LoadShelf(KadTestShelf<T, Ctrl> &shelf)
+{
+    typename Ctrl::TestsByPersonId rows;
+    if (!shelf.ctrl || !shelf.ctrl->LoadAll(rows))
+        return false;
+    for (auto &[personId, tests] : rows) {
+        CKadPerson *person = FindPersonById(personId);
+        if (!person)
+            continue; // a test of a person that is not in any group
+        std::list<T> &list = shelf.lists[person];
+        for (T &t : tests) {
+            t.SetPerson(person);
+            T &stored = list.emplace_back(std::move(t));
+            shelf.byId[stored.GetID()] = &stored;
+        }
+    }
+    return true;
+}
+
+int CKadBDataManager::TotalTestCount()
+{
+    int n = 0;
+    if (AstrandTests.ctrl)
+        n += AstrandTests.ctrl->CountTests();
+    if (WHOTests.ctrl)
+        n += WHOTests.ctrl->CountTests();
+    if (YMCATests.ctrl)
+        n += YMCATests.ctrl->CountTests();
+    return n;
+}
+
+// ---------------------------------------------------------------- one kind
+
+template <class T, class Ctrl>
+std::list<T> &CKadBDataManager::TestsOf(KadTestShelf<T, Ctrl> &shelf, const CKadPerson *person)
+{
+    const CKadPerson *stored = StoredPerson(person);
+    if (!stored)
+        return noTests<T>();
+    return shelf.lists[stored];
+}
+
+template <class T, class Ctrl>
+bool CKadBDataManager::AddTest(KadTestShelf<T, Ctrl> &shelf, T &t, bool reverseData)
+{
+    if (!shelf.ctrl) {
+        KadStore::ReportError(std::string("No database is open."));
+        return false;
+    }
+    CKadPerson *person = StoredPerson(t.GetPerson());
+    if (!person) {
+        KadStore::ReportError(std::string("The tested person is not in the database."));
+        return false;
+    }
+    t.SetPerson(person);
+    if (!shelf.ctrl->AddTest(t, reverseData))
+        return false;
+    T &stored = shelf.lists[person].emplace_back(t);
+    shelf.byId[stored.GetID()] = &stored;
+    return true;
+}
+
+template <class T, class Ctrl>
+bool CKadBDataManager::RemoveTest(KadTestShelf<T, Ctrl> &shelf, T *t)
+{
+    if (!t || !shelf.ctrl)
+        return false;
+    const CKadPerson *person = StoredPerson(t->GetPerson());
+    const auto listIt = person ? shelf.lists.find(person) : shelf.lists.end();
+    if (listIt == shelf.lists.end())
+        return false;
+    std::list<T> &list = listIt->second;
+    auto it = list.begin();
+    while (it != list.end() && &*it != t)
+        ++it;
+    if (it == list.end()) { // a copy: the stored test of the same ID
+        it = list.begin();
+        while (it != list.end() && it->GetID() != t->GetID())
+            ++it;
+    }
+    if (it == list.end())
+        return false;
+    if (!shelf.ctrl->Delete(*it))
+        return false;
+    shelf.byId.erase(it->GetID());
+    list.erase(it); // t is gone if it pointed at the stored test
+    return true;
+}
+
+template <class T, class Ctrl>
+bool CKadBDataManager::FindTest(KadTestShelf<T, Ctrl> &shelf, const T &t)
+{
+    if (!shelf.ctrl || !t.GetPerson())
+        return false;
+    return shelf.ctrl->FindTest(t, t.GetPerson()->GetID());
+}
+
+template <class T, class Ctrl>
+int CKadBDataManager::CountTests(KadTestShelf<T, Ctrl> &shelf, const CKadGroup *g)
+{
+    if (!g)
+        return shelf.ctrl ? shelf.ctrl->CountTests() : 0;
+    std::size_t n = 0;
+    for (const CKadPerson &p : g->GetMembers()) {
+        const CKadPerson *stored = StoredPerson(&p);
+        const auto it = stored ? shelf.lists.find(stored) : shelf.lists.end();
+        if (it != shelf.lists.end())
+            n += it->second.size();
+    }
+    return static_cast<int>(n);
+}
+
+template <class T, class Ctrl>
+T *CKadBDataManager::FindTestById(KadTestShelf<T, Ctrl> &shelf, int id)
+{
+    const auto it = shelf.byId.find(id);
+    return it == shelf.byId.end() ? nullptr : it->second;
+}
+
+template <class T, class Ctrl>
+bool CKadBDataManager::RemoveAllTestsOf(KadTestShelf<T, Ctrl> &shelf, const CKadPerson *person)
+{
+    const auto it = shelf.lists.find(person);
+    if (it == shelf.lists.end())
+        return true;
+    std::list<T> &list = it->second;
+    while (!list.empty()) {
+        if (!RemoveTest(shelf, &list.front()))
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- persons
+
+bool CKadBDataManager::RemovePersonTests(CKadPerson &person)
+{
+    CKadPerson *stored = StoredPerson(&person);
+    const CKadPerson &p = stored ? *stored : person;
+
+    // Tables that a third program registered may hold tests of the person
+    // that this program cannot show; those have to go in that program first.
+    // The sibling program keeps its tests in the same three tables as this
+    // one, so its registrations (and ours) do not count.
+    std::vector<CKadTestref> refs;
+    if (TestrefCtrl) {
+        TestrefCtrl->LoadRefs(refs);
+        TestrefCtrl->PruneRefs(refs);
+    }
+    for (const CKadTestref &ref : refs) {
+        if (ref.GetSoftware() == KadNames::SiblingSoftware || ref.GetSoftware() == KadNames::OwnSoftware)
+            continue;
+        if (TestrefCtrl->PersonHasTests(ref, p)) {
+            Notify::show("Person '" + display(p.GetFirstName()) + " " + display(p.GetLastName())
+                         + "'\nhas test(s) in the '" + display(ref.GetSoftware())
+                         + "'.\n\nPlease first remove test(s) from the other software.");
+            return false;
+        }
+    }
+    if (!stored)
+        return true; // nothing of it in memory
+    return RemoveAllTestsOf(AstrandTests, stored) && RemoveAllTestsOf(WHOTests, stored)
+           && RemoveAllTestsOf(YMCATests, stored);
+}
+
+void CKadBDataManager::ForgetPerson(const CKadPerson *person)
+{
+    auto forget = [person](auto &shelf) {
+        const auto it = shelf.lists.find(person);
+        if (it == shelf.lists.end())
+            return;
+        for (const auto &t : it->second)
+            shelf.byId.erase(t.GetID());
+        shelf.lists.erase(it);
+    };
+    forget(AstrandTests);
+    forget(WHOTests);
+    forget(YMCATests);
+}
+
+// ---------------------------------------------------------------- public, per kind
+
+std::list<CKadAstrand> &CKadBDataManager::AstrandTestsOf(const CKadPerson *p) { return TestsOf(AstrandTests, p); }
+std::list<CKadWHO> &CKadBDataManager::WHOTestsOf(const CKadPerson *p) { return TestsOf(WHOTests, p); }
+std::list<CKadYMCA> &CKadBDataManager::YMCATestsOf(const CKadPerson *p) { return TestsOf(YMCATests, p); }
+
+bool CKadBDataManager::AddAstrandTest(CKadAstrand &t, bool reverseData) { return AddTest(AstrandTests, t, reverseData); }
+bool CKadBDataManager::AddWHOTest(CKadWHO &t, bool reverseData) { return AddTest(WHOTests, t, reverseData); }
+bool CKadBDataManager::AddYMCATest(CKadYMCA &t, bool reverseData) { return AddTest(YMCATests, t, reverseData); }
+
+bool CKadBDataManager::RemoveAstrandTest(CKadAstrand *t) { return RemoveTest(AstrandTests, t); }
+bool CKadBDataManager::RemoveWHOTest(CKadWHO *t) { return RemoveTest(WHOTests, t); }
+bool CKadBDataManager::RemoveYMCATest(CKadYMCA *t) { return RemoveTest(YMCATests, t); }
+
+bool CKadBDataManager::FindAstrandTest(const CKadAstrand &t) { return FindTest(AstrandTests, t); }
+bool CKadBDataManager::FindWHOTest(const CKadWHO &t) { return FindTest(WHOTests, t); }
+bool CKadBDataManager::FindYMCATest(const CKadYMCA &t) { return FindTest(YMCATests, t); }
+
+int CKadBDataManager::CountAstrandTests(const CKadGroup *g) { return CountTests(AstrandTests, g); }
+int CKadBDataManager::CountWHOTests(const CKadGroup *g) { return CountTests(WHOTests, g); }
+int CKadBDataManager::CountYMCATests(const CKadGroup *g) { return CountTests(YMCATests, g); }
+
+CKadAstrand *CKadBDataManager::FindAstrandTestById(int id) { return FindTestById(AstrandTests, id); }
+CKadWHO *CKadBDataManager::FindWHOTestById(int id) { return FindTestById(WHOTests, id); }
+CKadYMCA *CKadBDataManager::FindYMCATestById(int id) { return FindTestById(YMCATests, id); }
+
+// ---------------------------------------------------------------- HR factor
+
+bool CKadBDataManager::LookupHrFactor(int &maxHr, int &age, double &factor)
+{
+    return HrFactorCtrl && HrFactorCtrl->LookupFactor(maxHr, age, factor);
+}
+
+std::function<bool(int &, int &, double &)> CKadBDataManager::HrFactorLookup()
+{
+    return [this](int &maxHr, int &age, double &factor) { return LookupHrFactor(maxHr, age, factor); };
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "Basekaddatamanager.h"
+#include "Ckadastrand.h"
+#include "Ckadastranddatactrl.h"
+#include "Ckadhrfactordatactrl.h"
+#include "Ckadtestrefdatactrl.h"
+#include "Ckadversiondatactrl.h"
+#include "Ckadwho.h"
+#include "Ckadwhodatactrl.h"
+#include "Ckadymca.h"
+#include "Ckadymcadatactrl.h"
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace KadNames {
+// How this program and the sibling program name themselves in
+// SoftwareVersion and TestReferences.
+inline constexpr const char *OwnSoftware = "Korvel 614K Software";
+inline constexpr const char *SiblingSoftware = "Korvel 725K Software";
+} // namespace KadNames
+
+// The stored tests of one kind: a list per person (elements never move, so
+// a test pointer stays valid until that test is removed or the model is
+// reloaded) and an index by ID.
+template <class T, class Ctrl>
+class KadTestShelf {
+public:
+    using Lists = std::unordered_map<const CKadPerson *, std::list<T>>;
+
+    std::unique_ptr<Ctrl> ctrl;
+    Lists lists;
+    std::unordered_map<int, T *> byId;
+
+    void clear()
+    {
+        lists.clear();
+        byId.clear();
+    }
+};
+
+// The data manager of this program: groups and persons (base class) plus the
+// Astrand, WHO and YMCA tests of every person and the auxiliary tables.
+class CKadBDataManager : public CBaseKadDataManager {
+public:
+    // The process-wide manager of the working database, empty until
+    // SetDatabase; destroyed at program exit together with its database.
+    static CKadBDataManager &Instance();
+
+    CKadBDataManager() = default;
+    // A private manager for a second file (synchronisation): loads db at
+    // once and deletes it when destroyed.
+    explicit CKadBDataManager(CKadDatabase_BDE *db);
+    ~CKadBDataManager() override;
+
+    bool RemovePersonTests(CKadPerson &person) override;
+    void LoadAllTests() override;
+    int TotalTestCount() override;
+
+    // The tests of a stored person, in load order (by Name) followed by the
+    // tests added since. A record that is not the stored person is taken for
+    // the stored person of its ID; an unknown person has no tests.
+    std::list<CKadAstrand> &AstrandTestsOf(const CKadPerson *person);
+    std::list<CKadWHO> &WHOTestsOf(const CKadPerson *person);
+    std::list<CKadYMCA> &YMCATestsOf(const CKadPerson *person);
+
+    // Stores the test of its (stored) person and keeps a copy. On success t
+    // carries its ID and Created (and, with reverseData, the minute records
+    // latest first). False (message shown, nothing kept) when the row could
+    // not be written.
+    bool AddAstrandTest(CKadAstrand &t, bool reverseData);
+    bool AddWHOTest(CKadWHO &t, bool reverseData);
+    bool AddYMCATest(CKadYMCA &t, bool reverseData);
+
+    // Deletes the row and the stored test (t may also be a copy of it: the
+    // stored test of the same ID goes). False when the row could not be
+    // deleted or the test is not stored.
+    bool RemoveAstrandTest(CKadAstrand *t);
+    bool RemoveWHOTest(CKadWHO *t);
+    bool RemoveYMCATest(CKadYMCA *t);
+
+    // Whether the file already holds this test of its person (same Created,
+    // Supervisor and AdditionalInfo).
+    bool FindAstrandTest(const CKadAstrand &t);
+    bool FindWHOTest(const CKadWHO &t);
+    bool FindYMCATest(const CKadYMCA &t);
+
+    // With null: the rows of the table (both programs' tests); otherwise the
+    // tests of the group's members.
+    int CountAstrandTests(const CKadGroup *g);
+    int CountWHOTests(const CKadGroup *g);
+    int CountYMCATests(const CKadGroup *g);
+
+    // Stored tests by ID, for consumers coming back after a reload.
+    CKadAstrand *FindAstrandTestById(int id);
+    CKadWHO *FindWHOTestById(int id);
+    CKadYMCA *FindYMCATestById(int id);
+
+    // The heart-rate factor of the Astrand estimate (true with age -1 and
+    // factor -1.0 when the heart rate has no row; false when the table
+    // cannot be read).
+    bool LookupHrFactor(int &maxHr, int &age, double &factor);
+    // The same as the calculation takes it. Valid while this manager lives;
+    // it always asks the current database.
+    std::function<bool(int &maxHr, int &age, double &factor)> HrFactorLookup();
+
+    // The import of the old Paradox database (groups, persons and tests)
+    // comes with the import window.
+
+protected:
+    void ForgetPerson(const CKadPerson *person) override;
+    void DropControllers() override;
+
+private:
+    template <class T, class Ctrl>
+    std::list<T> &TestsOf(KadTestShelf<T, Ctrl> &shelf, const CKadPerson *person);
+    template <class T, class Ctrl>
+    bool AddTest(KadTestShelf<T, Ctrl> &shelf, T &t, bool reverseData);
+    template <class T, class Ctrl>
+    bool RemoveTest(KadTestShelf<T, Ctrl> &shelf, T *t);
+    template <class T, class Ctrl>
+    bool FindTest(KadTestShelf<T, Ctrl> &shelf, const T &t);
+    template <class T, class Ctrl>
+    int CountTests(KadTestShelf<T, Ctrl> &shelf, const CKadGroup *g);
+    template <class T, class Ctrl>
+    T *FindTestById(KadTestShelf<T, Ctrl> &shelf, int id);
+    template <class T, class Ctrl>
+    bool LoadShelf(KadTestShelf<T, Ctrl> &shelf);
+    template <class T, class Ctrl>
+    bool RemoveAllTestsOf(KadTestShelf<T, Ctrl> &shelf, const CKadPerson *person);
+
+    std::unique_ptr<CKadVersionDataCtrl> VersionCtrl;
+    std::unique_ptr<CKadTestrefDataCtrl> TestrefCtrl;
+    KadTestShelf<CKadAstrand, CKadAstrandDataCtrl> AstrandTests;
+    KadTestShelf<CKadWHO, CKadWHODataCtrl> WHOTests;
+    KadTestShelf<CKadYMCA, CKadYMCADataCtrl> YMCATests;
+    std::unique_ptr<CKadHrFactorDataCtrl> HrFactorCtrl;
+};
