@@ -5,6 +5,12 @@
 //   kad_sibling hold-lock <db> <ms>     hold a write lock for <ms> milliseconds,
 //                                       printing "locked" once it is held
 //   kad_sibling exec <db> <sql>         run SQL text
+//   kad_sibling insert-astrand <db> <count> <personId>
+//                                       store <count> Astrand tests through the
+//                                       test table controller, printing
+//                                       "stored <id>" for each one it reports
+//                                       as stored
+#include "Ckadastranddatactrl.h"
 #include "Kaddatabase.h"
 
 #include <sqlite3.h>
@@ -58,6 +64,31 @@ int execSql(const char *path, const char *sql)
     return db.Exec(sql) ? 0 : 3;
 }
 
+int insertAstrand(const char *path, int count, int personId)
+{
+    CKadDatabase_BDE db("Sibling");
+    if (!db.Open(path))
+        return 2;
+    CKadAstrandDataCtrl tests(&db);
+    CKadPerson person;
+    person.SetID(personId);
+    int failures = 0;
+    for (int i = 0; i < count; ++i) {
+        CKadAstrand t(&person);
+        t.SetSupervisor("Sibling");
+        t.SetAdditionalInfo(std::to_string(i));
+        t.SetWorkload(600);
+        t.SetAcceptedHr(140);
+        t.SetData({{60, 120, 0, 0, 0}});
+        if (tests.AddTest(t, false))
+            std::printf("stored %d\n", t.GetID());
+        else
+            ++failures;
+    }
+    std::fflush(stdout);
+    return failures == 0 ? 0 : 5;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -68,6 +99,8 @@ int main(int argc, char **argv)
         return holdLock(argv[2], std::atoi(argv[3]));
     if (argc >= 4 && std::strcmp(argv[1], "exec") == 0)
         return execSql(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: kad_sibling insert-person|hold-lock|exec <db> [...]\n");
+    if (argc >= 5 && std::strcmp(argv[1], "insert-astrand") == 0)
+        return insertAstrand(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    std::fprintf(stderr, "usage: kad_sibling insert-person|hold-lock|exec|insert-astrand <db> [...]\n");
     return 1;
 }
