@@ -8,6 +8,9 @@
 #include "Kaddatabase.h"
 #include "RecordingSink.h"
 #include "TestEnv.h"
+#include "Version.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
