@@ -68,7 +68,7 @@ const char *const defaultFileText =
     "DB5=\n"
     "Sync Selection=-1\n";
 
-class SettingsTest : public ::testing::Test {
+class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override { Settings::Instance().Reload(); }
     void TearDown() override
@@ -115,7 +115,7 @@ struct UnusableFileCase {
     bool loadSucceeds;
 };
 
-TEST_F(SettingsTest, FilesWithoutValuesGiveTheDefaults)
+TEST_F(SettingsStoreTest, FilesWithoutValuesGiveTheDefaults)
 {
     std::string binary;
     for (int i = 0; i < 512; ++i)
@@ -139,7 +139,7 @@ TEST_F(SettingsTest, FilesWithoutValuesGiveTheDefaults)
     EXPECT_TRUE(sink.messages.empty());
 }
 
-TEST_F(SettingsTest, UnreadableFileGivesTheDefaults)
+TEST_F(SettingsStoreTest, UnreadableFileGivesTheDefaults)
 {
     // A directory where the file should be cannot be read as a file.
     ASSERT_TRUE(QDir().mkpath(file()));
@@ -154,7 +154,7 @@ struct SIKeyCase {
     const char *writtenBack;
 };
 
-TEST_F(SettingsTest, SIKeySelectsTheUnitSystemAndIsWrittenBackAsZeroOrOne)
+TEST_F(SettingsStoreTest, SIKeySelectsTheUnitSystemAndIsWrittenBackAsZeroOrOne)
 {
     const SIKeyCase cases[] = {
         {"0", TUnitSystem::US, "SI=0\n"},   {"1", TUnitSystem::SI, "SI=1\n"},
@@ -172,7 +172,7 @@ TEST_F(SettingsTest, SIKeySelectsTheUnitSystemAndIsWrittenBackAsZeroOrOne)
     }
 }
 
-TEST_F(SettingsTest, SaveWritesEveryKeyInOrderWithExactNames)
+TEST_F(SettingsStoreTest, SaveWritesEveryKeyInOrderWithExactNames)
 {
     ASSERT_FALSE(QFile::exists(file()));
     ASSERT_TRUE(Settings::Instance().Save());
@@ -186,7 +186,7 @@ struct KeyReadCase {
     std::function<bool(const Settings &)> holds;
 };
 
-TEST_F(SettingsTest, ReadsEveryKeyUnderItsExactName)
+TEST_F(SettingsStoreTest, ReadsEveryKeyUnderItsExactName)
 {
     const KeyReadCase cases[] = {
         {"[User]\nName=Sports Institute\nPhone=+358 1 234\n",
@@ -220,7 +220,7 @@ TEST_F(SettingsTest, ReadsEveryKeyUnderItsExactName)
     }
 }
 
-TEST_F(SettingsTest, RoundTripKeepsEveryValue)
+TEST_F(SettingsStoreTest, RoundTripKeepsEveryValue)
 {
     Settings &s = Settings::Instance();
     s.SetUserName("  Institute of Sport  ");
@@ -262,7 +262,7 @@ TEST_F(SettingsTest, RoundTripKeepsEveryValue)
     EXPECT_EQ(readFile(file()), saved);
 }
 
-TEST_F(SettingsTest, SaveKeepsUnknownSectionsAndKeysAfterTheProgramsOwn)
+TEST_F(SettingsStoreTest, SaveKeepsUnknownSectionsAndKeysAfterTheProgramsOwn)
 {
     ASSERT_TRUE(reloadFrom("; kept comment\n"
                            "[Tool]\nColour=blue\n"
@@ -285,7 +285,7 @@ TEST_F(SettingsTest, SaveKeepsUnknownSectionsAndKeysAfterTheProgramsOwn)
     EXPECT_EQ(readFile(file()), expected);
 }
 
-TEST_F(SettingsTest, SaveToUnwritableLocationFailsQuietly)
+TEST_F(SettingsStoreTest, SaveToUnwritableLocationFailsQuietly)
 {
     struct Case {
         const char *name;
@@ -314,7 +314,7 @@ TEST_F(SettingsTest, SaveToUnwritableLocationFailsQuietly)
     EXPECT_TRUE(sink.messages.empty());
 }
 
-TEST_F(SettingsTest, UnitsFlagFollowsTheSetting)
+TEST_F(SettingsStoreTest, UnitsFlagFollowsTheSetting)
 {
     struct Case {
         const char *file;
@@ -330,7 +330,7 @@ TEST_F(SettingsTest, UnitsFlagFollowsTheSetting)
     }
 }
 
-TEST_F(SettingsTest, DBToolsSettersChangeMemoryOnly)
+TEST_F(SettingsStoreTest, DBToolsSettersChangeMemoryOnly)
 {
     ASSERT_TRUE(reloadFrom("[General]\nCountry=Chad\nSI Units=1\n"));
     const std::string before = readFile(file());

@@ -1,0 +1,286 @@
+// The settings dialog: filled from the settings when opened, OK stores and
+// saves, Cancel leaves memory and file as they were.
+
+#include "AppPaths.h"
+#include "Dbsettings.h"
+#include "Dbtools.h"
+#include "RecordingSink.h"
+#include "Settings.h"
+#include "TestEnv.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll().toStdString();
+}
+
+void writeFile(const QString &path, const std::string &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes.data(), qint64(bytes.size()));
+}
+
+// Every member in one string, so that "nothing changed" is one comparison.
+std::string describe(const Settings &s)
+{
+    std::ostringstream out;
+    out << s.GetUserName() << '|' << s.GetUserPhone() << '|' << s.GetHeartRateOption() << '|'
+        << s.GetSupervisorName() << '|' << s.GetDatabaseAlias() << '|' << s.GetDatabasePath() << '|'
+        << s.GetCountry() << '|' << s.GetParadoxImported() << '|' << s.GetSyncSelection() << '|'
+        << s.GetWelcomingScreen() << '|' << int(s.GetUnitSystem()) << '|' << s.GetSIUnits();
+    for (const auto &db : s.GetSyncDBs())
+        out << '|' << db;
+    for (int a : s.GetAgeRanges())
+        out << '|' << a;
+    return out.str();
+}
+
+// The checked radio button of a group box found by name, as the user sees it.
+int checkedItem(const QWidget &form, const char *groupName)
+{
+    const auto *group = form.findChild<QGroupBox *>(groupName);
+    if (!group)
+        return -2;
+    const auto buttons = group->findChildren<QRadioButton *>();
+    for (int i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->isChecked())
+            return i;
+    return -1;
+}
+
+QStringList itemTexts(const QWidget &form, const char *groupName)
+{
+    QStringList texts;
+    if (const auto *group = form.findChild<QGroupBox *>(groupName))
+        for (const auto *b : group->findChildren<QRadioButton *>())
+            texts << b->text();
+    return texts;
+}
+
+template <typename W>
+W *control(const QWidget &form, const char *name)
+{
+    W *w = form.findChild<W *>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+class SettingsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { Settings::Instance().Reload(); }
+    void TearDown() override { Settings::Instance().Reload(); }
+
+    QString file() const { return AppPaths::settingsFile(); }
+    void loadFrom(const std::string &text)
+    {
+        writeFile(file(), text);
+        ASSERT_TRUE(Settings::Instance().Reload());
+    }
+
+    TestEnv env;
+    RecordingSink sink;
+};
+
+TEST_F(SettingsDialogTest, CaptionsPagesAndItems)
+{
+    TDBSettingsForm form;
+    EXPECT_EQ(form.windowTitle(), "Database Settings");
+    auto *pages = control<QTabWidget>(form, "PageControl");
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->count(), 3);
+    EXPECT_EQ(pages->tabText(0), "Misc");
+    EXPECT_EQ(pages->tabText(1), "Persons");
+    EXPECT_EQ(pages->tabText(2), "User Settings");
+
+    EXPECT_EQ(control<QGroupBox>(form, "UnitsRadioGroup")->title(), "Measurement Units");
+    EXPECT_EQ(itemTexts(form, "UnitsRadioGroup"),
+              (QStringList{"SI  [kilograms, meters]", "U.S.  [pounds, feet, inches]"}));
+    EXPECT_EQ(control<QGroupBox>(form, "DefaultHRCalculateRadioGroup")->title(), "Default Heart Rate Calculation");
+    EXPECT_EQ(itemTexts(form, "DefaultHRCalculateRadioGroup"),
+              (QStringList{"MaxHR = 220 - age", "MaxHR = 210 - 0.65*age"}));
+    EXPECT_EQ(control<QPushButton>(form, "BitBtn1")->text(), "OK");
+    EXPECT_EQ(control<QPushButton>(form, "BitBtn2")->text(), "Cancel");
+
+    // Every country, in alphabetical order.
+    auto *countries = control<QComboBox>(form, "CountryComboBox");
+    ASSERT_EQ(countries->count(), 238);
+    for (int i = 1; i < countries->count(); ++i)
+        EXPECT_LE(countries->itemText(i - 1).compare(countries->itemText(i), Qt::CaseInsensitive), 0) << i;
+    EXPECT_GE(countries->findText("Sokoja"), 0);
+    EXPECT_NE(countries->itemText(countries->count() - 1), "Sokoja");
+}
+
+struct OpeningCase {
+    const char *name;
+    std::string file;
+    int unitsItem;
+    int formulaItem;
+    const char *country; // nullptr: no selection
+    const char *supervisor;
+    const char *user;
+    const char *phone;
+};
+
+TEST_F(SettingsDialogTest, OpeningFillsTheControlsFromTheSettings)
+{
+    const OpeningCase cases[] = {
+        {"defaults", "", 0, 0, "Finland", "", "", ""},
+        {"U.S. units, second formula",
+         "[General]\nSI Units=0\nCountry=Sweden\n[Heart Rate]\nOption=1\n[Supervisor]\nName=Dr. Ann\n"
+         "[User]\nName=Sport Institute\nPhone=+46 8 123\n",
+         1, 1, "Sweden", "Dr. Ann", "Sport Institute", "+46 8 123"},
+        {"unknown country", "[General]\nCountry=Atlantis\n", 0, 0, nullptr, "", "", ""},
+        {"country with wrong case", "[General]\nCountry=sweden\n", 0, 0, nullptr, "", "", ""},
+        {"empty country", "[General]\nCountry=\n", 0, 0, nullptr, "", "", ""},
+        {"country with punctuation", "[General]\nCountry=Cote D'Ivoire\n", 0, 0, "Cote D'Ivoire", "", "", ""},
+        {"formula out of range", "[Heart Rate]\nOption=7\n", 0, -1, "Finland", "", "", ""},
+        {"names in an old code page", "[User]\nName=M\xFCller & S\xF6hne\n", 0, 0, "Finland", "",
+         "M\u00fcller & S\u00f6hne", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        loadFrom(c.file);
+        SIUnitsInUse = c.unitsItem != 0; // the opposite of what opening must set
+        TDBSettingsForm form;
+        EXPECT_EQ(checkedItem(form, "UnitsRadioGroup"), c.unitsItem);
+        EXPECT_EQ(SIUnitsInUse, c.unitsItem == 0);
+        EXPECT_EQ(checkedItem(form, "DefaultHRCalculateRadioGroup"), c.formulaItem);
+        auto *country = control<QComboBox>(form, "CountryComboBox");
+        if (c.country) {
+            EXPECT_EQ(country->currentText(), c.country);
+        } else {
+            EXPECT_EQ(country->currentIndex(), -1);
+            EXPECT_EQ(country->currentText(), "");
+        }
+        EXPECT_EQ(control<QLineEdit>(form, "DefaultSupervisorNameEdit")->text(), QString::fromUtf8(c.supervisor));
+        EXPECT_EQ(control<QLineEdit>(form, "UserNameEdit")->text(), QString::fromUtf8(c.user));
+        EXPECT_EQ(control<QLineEdit>(form, "PhoneEdit")->text(), QString::fromUtf8(c.phone));
+    }
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(SettingsDialogTest, OKStoresEveryControlAndSaves)
+{
+    loadFrom("[General]\nCountry=Finland\nSI Units=1\n[Database]\nOptional Path=/db/kad.s3db\n");
+    TDBSettingsForm form;
+    auto *country = control<QComboBox>(form, "CountryComboBox");
+    country->setCurrentIndex(country->findText("United Kingdom"));
+    control<QGroupBox>(form, "UnitsRadioGroup")->findChildren<QRadioButton *>()[1]->click();
+    control<QGroupBox>(form, "DefaultHRCalculateRadioGroup")->findChildren<QRadioButton *>()[1]->click();
+    control<QLineEdit>(form, "DefaultSupervisorNameEdit")->setText("Bob");
+    control<QLineEdit>(form, "UserNameEdit")->setText(QString::fromUtf8("J\u00e4rvi Sports"));
+    control<QLineEdit>(form, "PhoneEdit")->setText("+44 20 7946 0000");
+
+    control<QPushButton>(form, "BitBtn1")->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+
+    const auto expectStored = [](const Settings &s) {
+        EXPECT_EQ(s.GetCountry(), "United Kingdom");
+        EXPECT_FALSE(s.GetSIUnits());
+        EXPECT_EQ(s.GetHeartRateOption(), 1);
+        EXPECT_EQ(s.GetSupervisorName(), "Bob");
+        EXPECT_EQ(s.GetUserName(), "J\xC3\xA4rvi Sports");
+        EXPECT_EQ(s.GetUserPhone(), "+44 20 7946 0000");
+        EXPECT_EQ(s.GetDatabasePath(), "/db/kad.s3db");
+    };
+    {
+        SCOPED_TRACE("in memory");
+        expectStored(Settings::Instance());
+        EXPECT_FALSE(SIUnitsInUse);
+    }
+    {
+        SCOPED_TRACE("on disk");
+        ASSERT_TRUE(Settings::Instance().Reload());
+        expectStored(Settings::Instance());
+    }
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(SettingsDialogTest, OKWithoutACountryKeepsThePreviousOne)
+{
+    loadFrom("[General]\nCountry=Atlantis\n");
+    TDBSettingsForm form;
+    ASSERT_EQ(control<QComboBox>(form, "CountryComboBox")->currentIndex(), -1);
+    control<QLineEdit>(form, "UserNameEdit")->setText("Saved anyway");
+    control<QPushButton>(form, "BitBtn1")->click();
+    ASSERT_TRUE(Settings::Instance().Reload());
+    EXPECT_EQ(Settings::Instance().GetCountry(), "Atlantis");
+    EXPECT_EQ(Settings::Instance().GetUserName(), "Saved anyway");
+}
+
+TEST_F(SettingsDialogTest, OKReportsASaveThatFailed)
+{
+    loadFrom("[General]\nCountry=Chad\n");
+    QFile::remove(file());
+    QDir().mkpath(file()); // a directory in the file's place cannot be replaced
+    TDBSettingsForm form;
+    control<QLineEdit>(form, "UserNameEdit")->setText("Kept in memory");
+    control<QPushButton>(form, "BitBtn1")->click();
+    EXPECT_EQ(Settings::Instance().GetUserName(), "Kept in memory");
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text, "The settings could not be saved to " + file().toStdString() + ".");
+    EXPECT_EQ(sink.messages[0].icon, Notify::Icon::Warning);
+}
+
+struct CancelCase {
+    const char *name;
+    bool fileExists;
+    std::string file;
+};
+
+TEST_F(SettingsDialogTest, CancelChangesNothingButTheUnitsFlagWasRefreshed)
+{
+    const CancelCase cases[] = {
+        {"no file", false, ""},
+        {"U.S. units", true, "[General]\nSI Units=0\nCountry=Chad\n[User]\nName=Old\n"},
+        {"SI units", true, "[General]\nSI Units=1\nCountry=Atlantis\n[Heart Rate]\nOption=1\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file());
+        if (c.fileExists)
+            loadFrom(c.file);
+        else
+            ASSERT_TRUE(Settings::Instance().Reload());
+        const std::string memoryBefore = describe(Settings::Instance());
+        const std::string diskBefore = readFile(file());
+        const bool si = Settings::Instance().GetSIUnits();
+        SIUnitsInUse = !si;
+
+        TDBSettingsForm form;
+        EXPECT_EQ(SIUnitsInUse, si);
+        auto *country = control<QComboBox>(form, "CountryComboBox");
+        country->setCurrentIndex(country->findText("Peru"));
+        control<QGroupBox>(form, "UnitsRadioGroup")->findChildren<QRadioButton *>()[si ? 1 : 0]->click();
+        control<QGroupBox>(form, "DefaultHRCalculateRadioGroup")->findChildren<QRadioButton *>()[0]->click();
+        control<QLineEdit>(form, "UserNameEdit")->setText("Changed");
+        control<QLineEdit>(form, "PhoneEdit")->setText("000");
+        control<QLineEdit>(form, "DefaultSupervisorNameEdit")->setText("Changed");
+        control<QPushButton>(form, "BitBtn2")->click();
+
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+        EXPECT_EQ(describe(Settings::Instance()), memoryBefore);
+        EXPECT_EQ(readFile(file()), diskBefore);
+        EXPECT_EQ(SIUnitsInUse, si);
+    }
+}
+
+} // namespace

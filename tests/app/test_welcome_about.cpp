@@ -1,0 +1,230 @@
+// The welcome window and the About window: their texts, the links through
+// the desktop seam and the "don't show again" choice.
+
+#include "About.h"
+#include "AppPaths.h"
+#include "ErgometerPicture.h"
+#include "Fwelcomescreen.h"
+#include "RecordingSink.h"
+#include "Settings.h"
+#include "Shell.h"
+#include "TestEnv.h"
+#include "Version.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll().toStdString();
+}
+
+class RecordingOpener : public Shell::Opener {
+public:
+    RecordingOpener() { Shell::setOpener(this); }
+    ~RecordingOpener() override { Shell::setOpener(nullptr); }
+    bool openFile(const QString &path) override
+    {
+        files << path;
+        return true;
+    }
+    bool openUrl(const QString &url) override
+    {
+        urls << url;
+        return true;
+    }
+    QStringList files;
+    QStringList urls;
+};
+
+QString plainText(const QLabel *label)
+{
+    QTextDocument doc;
+    doc.setHtml(label->text());
+    return doc.toPlainText();
+}
+
+class WelcomeAboutTest : public ::testing::Test {
+protected:
+    void SetUp() override { Settings::Instance().Reload(); }
+    void TearDown() override { Settings::Instance().Reload(); }
+
+    TestEnv env;
+    RecordingSink sink;
+    RecordingOpener opener;
+};
+
+TEST_F(WelcomeAboutTest, WelcomeShowsItsLinesInOrder)
+{
+    TWelcomeScreenForm form;
+    EXPECT_EQ(form.windowTitle(), "Welcome Screen");
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(form.HeadingLabel->text(), "Korvel 614K Analysis Software");
+    EXPECT_EQ(plainText(form.ManualLinkLabel), "How to get started (for more information, see the software manual):");
+    EXPECT_TRUE(form.ManualLinkLabel->text().contains(">software manual</a>"));
+
+    const QStringList expected = {
+        "- Close the welcome screen",
+        "- Create a group",
+        "- Select the new group and create a person",
+        "- Select the new person and click one of the test buttons to start the test",
+        "Important!",
+        "Before testing, the operator should review the entire protocol operation ",
+        "with the subject, explaining the work, which will be required, and the",
+        "duration of the procedure. As a precaution, it may be advisable that",
+        "prior to beginning an exercise protocol each subject consults with",
+        "a physician.",
+    };
+    QStringList shown;
+    for (const QLabel *l : form.TextLabels)
+        shown << l->text();
+    EXPECT_EQ(shown, expected);
+
+    EXPECT_EQ(plainText(form.MakerLinkLabel), Shell::makerWebSite());
+    EXPECT_EQ(form.findChild<QCheckBox *>("DontShowCheckBox")->text(), "Don't show welcome screen again");
+    EXPECT_EQ(form.findChild<QPushButton *>("CloseButton")->text(), "Close");
+}
+
+struct CloseCase {
+    const char *name;
+    bool ticked;
+    bool welcomingAfter;
+    bool fileWritten;
+};
+
+TEST_F(WelcomeAboutTest, WelcomeCloseRemembersTheChoiceOnlyWhenTicked)
+{
+    const CloseCase cases[] = {
+        {"ticked", true, false, true},
+        {"not ticked", false, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(AppPaths::settingsFile());
+        Settings::Instance().Reload();
+        TWelcomeScreenForm form;
+        form.show();
+        ASSERT_TRUE(form.isVisible());
+        form.findChild<QCheckBox *>("DontShowCheckBox")->setChecked(c.ticked);
+        form.findChild<QPushButton *>("CloseButton")->click();
+
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(Settings::Instance().GetWelcomingScreen(), c.welcomingAfter);
+        const std::string text = readFile(AppPaths::settingsFile());
+        if (c.fileWritten)
+            EXPECT_NE(text.find("\nWelcoming Screen=0\n"), std::string::npos) << text;
+        else
+            EXPECT_EQ(text, "<missing>");
+    }
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(WelcomeAboutTest, WelcomeManualLinkOpensTheManualOrSaysItIsMissing)
+{
+    struct Case {
+        const char *name;
+        bool manualPresent;
+    };
+    const Case cases[] = {{"no manual", false}, {"manual beside the program", true}};
+    const QString manual = env.programDir() + "/614KManual.pdf";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sink.messages.clear();
+        opener.files.clear();
+        QFile::remove(manual);
+        if (c.manualPresent) {
+            QFile f(manual);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4\n");
+        }
+        TWelcomeScreenForm form;
+        emit form.ManualLinkLabel->linkActivated(QStringLiteral("open"));
+        if (c.manualPresent) {
+            EXPECT_EQ(opener.files, QStringList{manual});
+            EXPECT_TRUE(sink.messages.empty());
+        } else {
+            EXPECT_TRUE(opener.files.isEmpty());
+            EXPECT_EQ(sink.texts(), std::vector<std::string>{"614KManual.pdf not found!"});
+        }
+    }
+}
+
+TEST_F(WelcomeAboutTest, WelcomeMakerLinkOpensTheWebSite)
+{
+    TWelcomeScreenForm form;
+    emit form.MakerLinkLabel->linkActivated(QStringLiteral("open"));
+    EXPECT_EQ(opener.urls, QStringList{Shell::makerWebSite()});
+    EXPECT_TRUE(opener.files.isEmpty());
+}
+
+TEST_F(WelcomeAboutTest, AboutShowsProductAndVersion)
+{
+    TAboutBoxForm form;
+    EXPECT_EQ(form.ProductNameLabel->text(), "Korvel 614K Analysis Software");
+    // The shown version is the program's own version without the build number.
+    const QString fileVersion = QString::fromLatin1(KadVersion::FileVersion);
+    EXPECT_EQ(form.VersionLabel->text(), "Version " + fileVersion.section('.', 0, 2));
+    EXPECT_EQ(form.VersionLabel->text(), "Version 3.0.4");
+}
+
+TEST_F(WelcomeAboutTest, AboutLinksShowTheHandAndOpenTheMakersSite)
+{
+    TAboutBoxForm form;
+    const char *const links[] = {"DistributionLinkLabel", "AddressLinkLabel", "WebLinkLabel"};
+    for (const char *name : links) {
+        SCOPED_TRACE(name);
+        opener.urls.clear();
+        auto *label = form.findChild<QLabel *>(name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
+        emit label->linkActivated(QStringLiteral("open"));
+        EXPECT_EQ(opener.urls, QStringList{Shell::makerWebSite()});
+    }
+    EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(plainText(form.WebLinkLabel), Shell::makerWebSite());
+}
+
+TEST(ErgometerPictureTest, DrawsInTheGivenColoursWithinTheRectangle)
+{
+    // Drawn into the middle of a larger image: the outline appears in both
+    // colours, and nothing spills outside the rectangle it was given.
+    QImage image(300, 200, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    const QRect target(50, 40, 200, 120);
+    {
+        QPainter p(&image);
+        TErgometerPicture::draw(p, target, Qt::black, Qt::red);
+    }
+    int line = 0, accent = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb px = image.pixel(x, y);
+            if (px == qRgb(255, 255, 255))
+                continue;
+            if (!target.contains(x, y))
+                ++outside;
+            else if (px == qRgb(0, 0, 0))
+                ++line;
+            else if (px == qRgb(255, 0, 0))
+                ++accent;
+        }
+    EXPECT_GT(line, 100);
+    EXPECT_GT(accent, 100);
+    EXPECT_EQ(outside, 0);
+}
+
+} // namespace
