@@ -1,7 +1,25 @@
-#include <QApplication>
+#include "KadApplication.h"
+#include "Mainform.h"
+#include "MessageBoxSink.h"
+#include "Notify.h"
+
+#include <exception>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    KadApplication app(argc, argv);
+    MessageBoxSink messageBoxes;
+    Notify::ScopedSink sink(&messageBoxes);
+    try {
+        TMainForm form;
+        if (!form.StartupSucceeded() || Notify::terminationRequested())
+            return 0;
+        form.showMaximized();
+        return app.exec();
+    } catch (const std::exception &e) {
+        Notify::show(e.what(), Notify::Icon::Error);
+    } catch (...) {
+        Notify::show("Unknown error", Notify::Icon::Error);
+    }
     return 0;
 }

@@ -2,7 +2,9 @@
 
 #include "AppPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 
 TestEnv::TestEnv()
@@ -20,6 +22,14 @@ TestEnv::~TestEnv()
 }
 
 QString TestEnv::programDir() const { return dir_.path() + QStringLiteral("/program"); }
+void TestEnv::installDataFiles() const
+{
+    const QString from = QCoreApplication::applicationDirPath();
+    for (const char *name : {"menAstrand.bin", "womenAstrand.bin", "heartRateFactorAstrand.bin", "whomenpar.bin",
+                             "whowomenpar.bin", "Male_class.num", "Female_class.num"})
+        QFile::copy(from + QLatin1Char('/') + QLatin1String(name), programDir() + QLatin1Char('/') + QLatin1String(name));
+}
+
 QString TestEnv::dataHome() const { return dir_.path() + QStringLiteral("/home"); }
 QString TestEnv::path(const QString &name) const { return dir_.path() + QLatin1Char('/') + name; }
 

@@ -14,6 +14,9 @@ public:
     TestEnv &operator=(const TestEnv &) = delete;
 
     QString programDir() const;
+    // Copies the calculation data files the build placed beside the test
+    // executable into the temporary program directory.
+    void installDataFiles() const;
     QString dataHome() const;
     // A path inside the temporary directory.
     QString path(const QString &name) const;

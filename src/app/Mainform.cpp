@@ -1,0 +1,452 @@
+#include "Mainform.h"
+
+#include "About.h"
+#include "AppPaths.h"
+#include "Ckadgroup.h"
+#include "Classification.h"
+#include "Ckadperson.h"
+#include "Dbsettings.h"
+#include "Dbtools.h"
+#include "DialogRunner.h"
+#include "Fwelcomescreen.h"
+#include "KadDateTime.h"
+#include "KadIcons.h"
+#include "KadText.h"
+#include "Kadbdatamanager.h"
+#include "Kaddatabase.h"
+#include "Notify.h"
+#include "Settings.h"
+#include "Shell.h"
+#include "StartupText.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <stdexcept>
+
+namespace {
+
+std::function<QWidget *(TMainForm &)> browserFactory;
+std::function<void(TMainForm &)> importRunner;
+
+const QString noSelection = QStringLiteral(" - - - ");
+
+} // namespace
+
+// The owner-drawn selection panel of the status bar.
+class SelectionStatusPanel final : public QWidget {
+public:
+    explicit SelectionStatusPanel(TMainForm &form) : QWidget(&form), form_(form)
+    {
+        setMinimumHeight(fontMetrics().height() + 6);
+    }
+    QRect StatusPanelRect;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        StatusPanelRect = rect();
+        QPainter p(this);
+        form_.DBSelectionInsideStatusPanelDraw(p, StatusPanelRect);
+    }
+
+private:
+    TMainForm &form_;
+};
+
+void TMainForm::SetBrowserFactory(std::function<QWidget *(TMainForm &)> factory) { browserFactory = std::move(factory); }
+void TMainForm::SetImportRunner(std::function<void(TMainForm &)> runner) { importRunner = std::move(runner); }
+
+TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+{
+    setWindowTitle(QString::fromStdString(Notify::applicationTitle()));
+    setObjectName(QStringLiteral("MainForm"));
+    groupStatusText_ = noSelection;
+    personStatusText_ = noSelection;
+
+    CreateMenu();
+    CreateToolBar();
+    CreateStatusBar();
+
+    triggerTimer_ = new QTimer(this);
+    triggerTimer_->setObjectName(QStringLiteral("TriggerTimer"));
+    triggerTimer_->setInterval(5000);
+    connect(triggerTimer_, &QTimer::timeout, this, &TMainForm::TriggerTimerTimer);
+
+    startupOk_ = StartUp();
+    if (startupOk_) {
+        FormCreate();
+        startupOk_ = !Notify::terminationRequested();
+    }
+}
+
+TMainForm::~TMainForm()
+{
+    // The data manager must not keep the database this window owns.
+    auto &dm = CKadBDataManager::Instance();
+    if (database_ && dm.GetDatabase() == database_.get())
+        dm.SetDatabase(nullptr);
+}
+
+bool TMainForm::StartUp()
+{
+    Settings &settings = Settings::Instance();
+    const bool settingsExisted = QFileInfo::exists(AppPaths::settingsFile());
+
+    SIUnitsInUse = settings.GetSIUnits();
+
+    database_ = std::make_unique<CKadDatabase_BDE>("Kad Database v.3.0");
+
+    if (settings.GetDatabasePath().empty()) {
+        settings.SetDatabasePath(AppPaths::defaultDatabasePath().toStdString());
+        settings.Save();
+    }
+
+    const QString path = QString::fromStdString(settings.GetDatabasePath());
+    const QString dir = AppPaths::directoryOf(path);
+    if (!dir.isEmpty() && !QDir(dir).exists()) {
+        if (!Notify::askYesNo(StartupText::createDirectoryQuestion(dir).toStdString(), Notify::Icon::Question)) {
+            Notify::requestTermination();
+            return false;
+        }
+        if (!QDir().mkpath(dir))
+            throw std::runtime_error(StartupText::cannotCreateDirectory(dir).toStdString());
+    }
+
+    if (!OpenDatabase()) {
+        Notify::show(StartupText::databaseNotValid(path).toStdString(), Notify::Icon::Error);
+        Notify::requestTermination();
+        return false;
+    }
+    settings.SetDatabasePath(database_->GetPath());
+
+    CKadBDataManager::Instance().SetDatabase(database_.get());
+
+    const bool paradoxImported = settings.GetParadoxImported();
+    settings.SetParadoxImported(true);
+
+    if (!settingsExisted)
+        SettingsMenuItemClick();
+
+    if (!paradoxImported) {
+        if (QDir(AppPaths::oldDatabaseDir()).exists()
+            && Notify::askYesNo("Would you like to import an older database?", Notify::Icon::Question)
+            && importRunner)
+            importRunner(*this);
+        settings.Save();
+    }
+
+    triggerTimer_->start();
+
+    if (browserFactory) {
+        browser_ = browserFactory(*this);
+        if (browser_)
+            setCentralWidget(browser_);
+    }
+    if (!browser_) {
+        auto *placeholder = new QWidget(this);
+        placeholder->setAutoFillBackground(true);
+        setCentralWidget(placeholder);
+    }
+    return true;
+}
+
+bool TMainForm::OpenDatabase()
+{
+    const QString path = QString::fromStdString(Settings::Instance().GetDatabasePath());
+    const QString dir = AppPaths::directoryOf(path);
+    if (!dir.isEmpty() && !QDir().mkpath(dir))
+        return false;
+    if (QFileInfo(path).isDir())
+        return false;
+    return database_->Open(path.toStdString());
+}
+
+void TMainForm::FormCreate()
+{
+    // Hints (status tips of menu items and tool buttons) go to the status
+    // bar's simple text; QStatusBar shows them over the selection panel.
+    TTestClassification::LoadTables();
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    ShowWelcomeOnce();
+}
+
+void TMainForm::ShowWelcomeOnce()
+{
+    if (welcomeShown_ || !Settings::Instance().GetWelcomingScreen())
+        return;
+    welcomeShown_ = true;
+    auto *welcome = new TWelcomeScreenForm(nullptr);
+    welcome->setAttribute(Qt::WA_DeleteOnClose, false);
+    welcome_ = welcome;
+    connect(this, &QObject::destroyed, welcome, &QObject::deleteLater);
+    welcome->show();
+    welcome->activateWindow();
+}
+
+void TMainForm::CreateMenu()
+{
+    auto add = [this](QMenu *menu, const QString &name, const QString &caption, auto slot) {
+        auto *a = menu->addAction(caption);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    auto addDisabled = [](QMenu *menu, const QString &name, const QString &caption) {
+        auto *a = menu->addAction(caption);
+        a->setObjectName(name);
+        a->setEnabled(false);
+        return a;
+    };
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    QMenu *database = file->addMenu(QStringLiteral("Database"));
+    addDisabled(database, QStringLiteral("ChangeDatabase1"), QStringLiteral("Change Database"));
+    addDisabled(database, QStringLiteral("Synchronize1"), QStringLiteral("Synchronize"));
+    addDisabled(database, QStringLiteral("ImportOldParadoxDatabase1"), QStringLiteral("Import Old Paradox Database"));
+    add(file, QStringLiteral("PrintSetup1"), QStringLiteral("P&rint Setup"), &TMainForm::PrintSetup1Click);
+    add(file, QStringLiteral("SettingsMenuItem"), QStringLiteral("&Settings"), &TMainForm::SettingsMenuItemClick);
+    addDisabled(file, QStringLiteral("PrintMenuItem"), QStringLiteral("&Print"));
+    addDisabled(file, QStringLiteral("ExportMenuItem"), QStringLiteral("&Export"));
+    file->addSeparator();
+    add(file, QStringLiteral("ExitMenuItem"), QStringLiteral("E&xit"), &TMainForm::ExitMenuItemClick);
+
+    QMenu *test = menuBar()->addMenu(QStringLiteral("&Test"));
+    const struct {
+        const char *name;
+        const char *caption;
+        Qt::Key key;
+    } tests[] = {{"AstrandMenuItem", "\u00C5&strand", Qt::Key_F5},
+                 {"WHOMenuItem", "&WHO", Qt::Key_F6},
+                 {"YMCAMenuItem", "&YMCA", Qt::Key_F7}};
+    for (int kind = 0; kind < 3; ++kind) {
+        auto *a = test->addAction(QString::fromUtf8(tests[kind].caption));
+        a->setObjectName(QString::fromLatin1(tests[kind].name));
+        a->setShortcut(QKeySequence(tests[kind].key));
+        a->setEnabled(false);
+        connect(a, &QAction::triggered, this, [this, kind] { TestCommand(kind); });
+    }
+    addDisabled(test, QStringLiteral("AddManuallyItem"), QStringLiteral("&Add Manually..."));
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    add(help, QStringLiteral("ContentsMenuItem"), QStringLiteral("&Contents"), &TMainForm::ContentsMenuItemClick);
+    add(help, QStringLiteral("AboutMenuItem"), QStringLiteral("&About"), &TMainForm::AboutMenuItemClick);
+}
+
+void TMainForm::CreateToolBar()
+{
+    auto *bar = addToolBar(QStringLiteral("Main"));
+    bar->setObjectName(QStringLiteral("MainToolBar"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(32, 32));
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+
+    using KadIcons::Id;
+    const struct {
+        const char *name;
+        const char *caption;
+        Id icon;
+        bool enabled;
+    } buttons[] = {
+        {"AddGroupToolButton", "Add Group", Id::AddGroup, false},
+        {"EditGroupToolButton", "Edit Group", Id::EditGroup, false},
+        {"AddPersonToolButton", "Add Person", Id::AddPerson, false},
+        {"EditPersonToolButton", "Edit Person", Id::EditPerson, false},
+        {"RemoveToolButton", "Remove", Id::Remove, false},
+        {nullptr, nullptr, Id::Select, false},
+        {"AstrandToolButton", "Astrand", Id::Astrand, false},
+        {"WHOToolButton", "WHO", Id::WHO, false},
+        {"YMCAToolButton", "YMCA", Id::YMCA, false},
+        {nullptr, nullptr, Id::Select, false},
+        {"PrintToolButton", "Print", Id::Print, false},
+        {"ExportToolButton", "Export", Id::Export, false},
+        {"AnalyseToolButton", "Analyse", Id::Analyse, false},
+        {"CompareToolButton", "Compare", Id::Compare, false},
+    };
+    for (const auto &b : buttons) {
+        if (!b.name) {
+            bar->addSeparator();
+            continue;
+        }
+        auto *a = bar->addAction(KadIcons::icon(b.icon), QString::fromLatin1(b.caption));
+        a->setObjectName(QString::fromLatin1(b.name) + QStringLiteral("Action"));
+        a->setEnabled(b.enabled);
+        if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(a))) {
+            button->setObjectName(QString::fromLatin1(b.name));
+            button->setAutoRaise(true);
+            button->setMinimumWidth(62);
+        }
+    }
+    connect(action(QStringLiteral("PrintToolButtonAction")), &QAction::triggered, this,
+            &TMainForm::PrintToolButtonClick);
+    connect(action(QStringLiteral("ExportToolButtonAction")), &QAction::triggered, this,
+            &TMainForm::ExportToolButtonClick);
+    for (int kind = 0; kind < 3; ++kind) {
+        const QString name = QStringList{QStringLiteral("Astrand"), QStringLiteral("WHO"), QStringLiteral("YMCA")}[kind]
+                             + QStringLiteral("ToolButtonAction");
+        connect(action(name), &QAction::triggered, this, [this, kind] { TestCommand(kind); });
+    }
+}
+
+void TMainForm::CreateStatusBar()
+{
+    statusPanel_ = new SelectionStatusPanel(*this);
+    statusPanel_->setObjectName(QStringLiteral("StatusBarSelection"));
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->addWidget(statusPanel_, 1);
+}
+
+QAction *TMainForm::action(const QString &objectName) const { return findChild<QAction *>(objectName); }
+QToolButton *TMainForm::toolButton(const QString &objectName) const { return findChild<QToolButton *>(objectName); }
+
+void TMainForm::DBSelectionInsideStatusPanelDraw(QPainter &painter, const QRect &r) const
+{
+    painter.fillRect(r, palette().color(QPalette::Button));
+    painter.setPen(palette().color(QPalette::ButtonText));
+    QRect t = r.adjusted(1, 1, 0, 0);
+    const int iconSize = 16;
+    const int iconTop = r.top() + (r.height() - iconSize) / 2;
+    painter.drawPixmap(t.left() + 2, iconTop, KadIcons::pixmap(KadIcons::Id::Group, iconSize));
+
+    const QFontMetrics fm = painter.fontMetrics();
+    t.setLeft(t.left() + 18);
+    const QString group = fm.elidedText(groupStatusText_, Qt::ElideRight, 160);
+    t.setRight(t.left() + std::min(160, fm.horizontalAdvance(group)) - 1);
+    painter.drawText(t, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, group);
+
+    painter.drawPixmap(t.right() + 1, iconTop, KadIcons::pixmap(KadIcons::Id::Person, iconSize));
+    t.setLeft(t.right() + 1 + 16);
+    t.setRight(r.right());
+    if (r.right() < t.left())
+        return;
+    const QString person = fm.elidedText(personStatusText_, Qt::ElideRight, t.width());
+    painter.drawText(t, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, person);
+}
+
+void TMainForm::SelectionChanged(const CKadGroup *group, const CKadPerson *person)
+{
+    if (person) {
+        personStatusText_ = KadText::toDisplay(person->GetLastName()) + QLatin1Char(' ')
+                            + KadText::toDisplay(person->GetFirstName());
+        currentPersonId_ = person->GetID();
+        if (!group)
+            group = person->GetGroup();
+    } else {
+        personStatusText_ = noSelection;
+        currentPersonId_ = -1;
+    }
+    if (group) {
+        groupStatusText_ = KadText::toDisplay(group->GetName());
+        currentGroupId_ = group->GetID();
+    } else {
+        groupStatusText_ = noSelection;
+        currentGroupId_ = -1;
+    }
+    statusPanel_->update();
+}
+
+CKadPerson *TMainForm::CurrentPerson() const
+{
+    return currentPersonId_ < 0 ? nullptr : CKadBDataManager::Instance().FindPersonById(currentPersonId_);
+}
+
+CKadGroup *TMainForm::CurrentGroup() const
+{
+    return currentGroupId_ < 0 ? nullptr : CKadBDataManager::Instance().FindGroupById(currentGroupId_);
+}
+
+void TMainForm::RegisterReportHandlers(PrintHandler print, ExportHandler exportData)
+{
+    printHandler_ = std::move(print);
+    exportHandler_ = std::move(exportData);
+    action(QStringLiteral("PrintToolButtonAction"))->setEnabled(static_cast<bool>(printHandler_));
+    action(QStringLiteral("ExportToolButtonAction"))->setEnabled(static_cast<bool>(exportHandler_));
+}
+
+void TMainForm::PrintToolButtonClick()
+{
+    if (printHandler_)
+        printHandler_();
+}
+
+void TMainForm::ExportToolButtonClick()
+{
+    if (exportHandler_ && exportHandler_())
+        Notify::show("Data export completed.", Notify::Icon::Warning);
+}
+
+void TMainForm::TriggerTimerTimer()
+{
+    auto &dm = CKadBDataManager::Instance();
+    CKadDatabase_BDE *db = dm.GetDatabase();
+    if (!db || db->IsUnchanged())
+        return;
+    int groupId = -1;
+    int personId = -1;
+    if (CKadPerson *p = CurrentPerson())
+        personId = p->GetID();
+    else if (CKadGroup *g = CurrentGroup())
+        groupId = g->GetID();
+    dm.SetDatabase(db);
+    ++reloadCount_;
+    RefreshAfterChange(groupId, personId);
+}
+
+void TMainForm::RefreshAfterChange(int groupId, int personId)
+{
+    // The browser rebuilds itself with the selection; until it exists the
+    // window only drops a selection whose record has gone.
+    emit dataReloaded(groupId, personId);
+    const CKadPerson *person = personId >= 0 ? CKadBDataManager::Instance().FindPersonById(personId) : nullptr;
+    const CKadGroup *group = groupId >= 0 ? CKadBDataManager::Instance().FindGroupById(groupId) : nullptr;
+    SelectionChanged(group, person);
+}
+
+void TMainForm::SettingsMenuItemClick()
+{
+    TDBSettingsForm form(this);
+    DialogRunner::exec(form);
+}
+
+void TMainForm::ContentsMenuItemClick() { Shell::openManual(); }
+
+void TMainForm::AboutMenuItemClick()
+{
+    TAboutBoxForm form(this);
+    DialogRunner::exec(form);
+}
+
+void TMainForm::PrintSetup1Click()
+{
+    QPrinter printer;
+    QPageSetupDialog dialog(&printer, this);
+    DialogRunner::exec(dialog);
+}
+
+void TMainForm::ExitMenuItemClick()
+{
+    close();
+    QCoreApplication::exit(0);
+}
+
+void TMainForm::TestCommand(int)
+{
+    if (!CurrentPerson()) {
+        Notify::show("Please select a test person from the database first.");
+        return;
+    }
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QRect>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QTimer;
+class QToolButton;
+class QWidget;
+class CKadDatabase_BDE;
+class CKadGroup;
+class CKadPerson;
+class SelectionStatusPanel;
+
+// The main window. Its construction runs the start-up: settings, the
+// database directory and file, the data manager, the first-start questions.
+// When start-up decides that the program must end, StartupSucceeded() is
+// false and the window is never shown.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    bool StartupSucceeded() const { return startupOk_; }
+
+    // Selection update from the database tree. Group or person may be null.
+    // The window keeps keys, not pointers, so a reload cannot leave it
+    // pointing at freed records.
+    void SelectionChanged(const CKadGroup *group, const CKadPerson *person);
+    // The current selection, looked up again in the data manager.
+    CKadPerson *CurrentPerson() const;
+    CKadGroup *CurrentGroup() const;
+    int CurrentPersonId() const { return currentPersonId_; }
+    int CurrentGroupId() const { return currentGroupId_; }
+
+    const QString &GroupStatusText() const { return groupStatusText_; }
+    const QString &PersonStatusText() const { return personStatusText_; }
+
+    // Print and export actions of the analysis or comparison window that was
+    // activated last. The export action returns true when it exported.
+    using PrintHandler = std::function<void()>;
+    using ExportHandler = std::function<bool()>;
+    void RegisterReportHandlers(PrintHandler print, ExportHandler exportData);
+
+    // The embedded browser, or null until it exists.
+    QWidget *Browser() const { return browser_; }
+
+    // The database object the window opened (owned by the window).
+    CKadDatabase_BDE *Database() const { return database_.get(); }
+
+    // Refresh timer handler: reloads when the other program has written.
+    void TriggerTimerTimer();
+    QTimer *TriggerTimer() const { return triggerTimer_; }
+    // How many reloads the refresh timer has made (for the status of a run).
+    int ReloadCount() const { return reloadCount_; }
+
+    // Rebuild the browser with the given selection after the data changed.
+    void RefreshAfterChange(int groupId, int personId);
+
+    // Commands (menu items and tool buttons).
+    void SettingsMenuItemClick();
+    void ContentsMenuItemClick();
+    void AboutMenuItemClick();
+    void PrintSetup1Click();
+    void ExitMenuItemClick();
+    void ExportToolButtonClick();
+    void PrintToolButtonClick();
+    void TestCommand(int kind);
+
+    QAction *action(const QString &objectName) const;
+    QToolButton *toolButton(const QString &objectName) const;
+
+    // Draws the selection (group and person with their icons) into rect.
+    void DBSelectionInsideStatusPanelDraw(class QPainter &painter, const QRect &rect) const;
+
+    // Hooks that later windows install: the browser factory and the import
+    // of the old database.
+    static void SetBrowserFactory(std::function<QWidget *(TMainForm &)> factory);
+    static void SetImportRunner(std::function<void(TMainForm &)> runner);
+
+signals:
+    // The data manager was reloaded; the browser rebuilds with this selection.
+    void dataReloaded(int groupId, int personId);
+
+protected:
+    void showEvent(class QShowEvent *event) override;
+
+private:
+    bool StartUp();
+    bool OpenDatabase();
+    void CreateMenu();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void FormCreate();
+    void ShowWelcomeOnce();
+
+    bool startupOk_ = false;
+    bool welcomeShown_ = false;
+    QString groupStatusText_;
+    QString personStatusText_;
+    int currentGroupId_ = -1;
+    int currentPersonId_ = -1;
+    PrintHandler printHandler_;
+    ExportHandler exportHandler_;
+    std::unique_ptr<CKadDatabase_BDE> database_;
+    QPointer<QWidget> browser_;
+    QPointer<QWidget> welcome_;
+    QTimer *triggerTimer_ = nullptr;
+    SelectionStatusPanel *statusPanel_ = nullptr;
+    int reloadCount_ = 0;
+};

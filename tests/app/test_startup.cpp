@@ -1,0 +1,277 @@
+#include "AppPaths.h"
+#include "Ckadperson.h"
+#include "DialogRunner.h"
+#include "Kadbdatamanager.h"
+#include "Kaddatabase.h"
+#include "Mainform.h"
+#include "RecordingSink.h"
+#include "Settings.h"
+#include "TestEnv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+class StartUp : public ::testing::Test {
+protected:
+    StartUp()
+        : dialogs([this](QDialog &d) {
+              shownDialogs.push_back(QString::fromLatin1(d.metaObject()->className()));
+              return int(QDialog::Rejected);
+          })
+    {
+        env.installDataFiles();
+        Notify::clearTermination();
+        Settings::Instance().Reload();
+    }
+    ~StartUp() override
+    {
+        Notify::clearTermination();
+        Settings::Instance().Reload();
+    }
+
+    QString settingsText() const
+    {
+        QFile f(AppPaths::settingsFile());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll());
+    }
+    void writeSettings(const QString &text)
+    {
+        QFile f(AppPaths::settingsFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        f.close();
+        Settings::Instance().Reload();
+    }
+    QString defaultDir() const { return env.dataHome() + QStringLiteral("/KadDB30/"); }
+
+    TestEnv env;
+    RecordingSink sink;
+    QStringList shownDialogs;
+    DialogRunner::ScopedHandler dialogs;
+};
+
+TEST_F(StartUp, FirstRunAnsweredNoEndsWithoutAWindowButKeepsThePath)
+{
+    sink.answers = {false};
+    TMainForm form;
+    EXPECT_FALSE(form.StartupSucceeded());
+    EXPECT_TRUE(Notify::terminationRequested());
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_TRUE(sink.messages[0].question);
+    EXPECT_EQ(sink.messages[0].caption, "Korvel 614K Analysis Software");
+    EXPECT_EQ(QString::fromStdString(sink.messages[0].text),
+              QStringLiteral("Directory: \n") + defaultDir()
+                  + QStringLiteral("\nDoesn't exists! Would you like to create this directory?"));
+    EXPECT_FALSE(QDir(defaultDir()).exists());
+    EXPECT_TRUE(shownDialogs.isEmpty());
+    // The default path was written at once, before the question.
+    EXPECT_TRUE(settingsText().contains(QStringLiteral("Optional Path=") + defaultDir()
+                                        + QStringLiteral("kad.s3db")));
+}
+
+TEST_F(StartUp, FirstRunAnsweredYesCreatesTheDatabaseAndOpensTheSettings)
+{
+    sink.answers = {true};
+    TMainForm form;
+    ASSERT_TRUE(form.StartupSucceeded());
+    EXPECT_TRUE(QFile::exists(defaultDir() + QStringLiteral("kad.s3db")));
+    EXPECT_EQ(shownDialogs, QStringList{QStringLiteral("TDBSettingsForm")});
+    EXPECT_EQ(sink.messages.size(), 1u) << "no import question without an old database";
+    auto *db = CKadBDataManager::Instance().GetDatabase();
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(db->TableStatus("Persons"), 0);
+    EXPECT_TRUE(form.TriggerTimer()->isActive());
+    EXPECT_EQ(form.TriggerTimer()->interval(), 5000);
+    EXPECT_TRUE(settingsText().contains(QStringLiteral("ParadoxImported=1")));
+}
+
+TEST_F(StartUp, ASecondStartAsksNothing)
+{
+    sink.answers = {true};
+    { TMainForm first; ASSERT_TRUE(first.StartupSucceeded()); }
+    sink.messages.clear();
+    shownDialogs.clear();
+    Settings::Instance().Reload();
+    TMainForm second;
+    EXPECT_TRUE(second.StartupSucceeded());
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(shownDialogs.isEmpty());
+}
+
+TEST_F(StartUp, TheImportQuestionComesOnlyWhenTheOldDatabaseExists)
+{
+    ASSERT_TRUE(QDir().mkpath(AppPaths::oldDatabaseDir()));
+    sink.answers = {true, false};
+    { TMainForm form; ASSERT_TRUE(form.StartupSucceeded()); }
+    ASSERT_EQ(sink.messages.size(), 2u);
+    EXPECT_EQ(sink.messages[1].text, "Would you like to import an older database?");
+    // Asked at most once.
+    sink.messages.clear();
+    Settings::Instance().Reload();
+    TMainForm again;
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(StartUp, AFileThatIsNotADatabaseEndsCleanly)
+{
+    const QString bad = env.path(QStringLiteral("bad.s3db"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(2048, '\x7f'));
+    f.close();
+    writeSettings(QStringLiteral("[Database]\nOptional Path=") + bad + QStringLiteral("\n"));
+
+    TMainForm form;
+    EXPECT_FALSE(form.StartupSucceeded());
+    EXPECT_TRUE(Notify::terminationRequested());
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(sink.messages[0].text),
+              QStringLiteral("Directory: ") + bad + QStringLiteral(" is not valid!"));
+    EXPECT_EQ(sink.messages[0].icon, Notify::Icon::Error);
+    // The file is left as it was.
+    EXPECT_EQ(QFileInfo(bad).size(), 2048);
+}
+
+TEST_F(StartUp, ADirectoryThatCannotBeCreatedRaisesTheError)
+{
+    const QString blocker = env.path(QStringLiteral("plainfile"));
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    writeSettings(QStringLiteral("[Database]\nOptional Path=") + blocker + QStringLiteral("/sub/kad.s3db\n"));
+    sink.answers = {true};
+    try {
+        TMainForm form;
+        FAIL() << "start-up went on";
+    } catch (const std::runtime_error &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Cannot create directory: ") + blocker + QStringLiteral("/sub/"));
+    }
+}
+
+class MainWindow : public StartUp {
+protected:
+    void SetUp() override
+    {
+        writeSettings(QStringLiteral("[General]\nWelcoming Screen=0\n[Database]\nOptional Path=")
+                      + env.path(QStringLiteral("kad.s3db")) + QStringLiteral("\n[Settings]\nParadoxImported=1\n"));
+    }
+};
+
+TEST_F(MainWindow, StatusBarShowsDashesWithoutSelectionAndNamesWithIt)
+{
+    TMainForm form;
+    ASSERT_TRUE(form.StartupSucceeded());
+    EXPECT_EQ(form.GroupStatusText(), QStringLiteral(" - - - "));
+    EXPECT_EQ(form.PersonStatusText(), QStringLiteral(" - - - "));
+
+    auto &dm = CKadBDataManager::Instance();
+    CKadGroup g;
+    g.SetName("Runners");
+    CKadGroup *group = dm.AddGroup(g);
+    ASSERT_NE(group, nullptr);
+    CKadPerson p(group);
+    p.SetLastName("Virtanen");
+    p.SetFirstName("Aino");
+    CKadPerson *person = dm.AddPerson(p);
+    ASSERT_NE(person, nullptr);
+
+    form.SelectionChanged(group, nullptr);
+    EXPECT_EQ(form.GroupStatusText(), QStringLiteral("Runners"));
+    EXPECT_EQ(form.PersonStatusText(), QStringLiteral(" - - - "));
+    form.SelectionChanged(group, person);
+    EXPECT_EQ(form.PersonStatusText(), QStringLiteral("Virtanen Aino"));
+    EXPECT_EQ(form.CurrentPerson(), person);
+    form.SelectionChanged(nullptr, nullptr);
+    EXPECT_EQ(form.GroupStatusText(), QStringLiteral(" - - - "));
+    EXPECT_EQ(form.CurrentGroup(), nullptr);
+}
+
+TEST_F(MainWindow, RefreshTimerReloadsOnceAfterAnotherProgramWrites)
+{
+    // A first start creates the tables; the change triggers are installed
+    // from the next load on, as for any existing file.
+    { TMainForm first; ASSERT_TRUE(first.StartupSucceeded()); }
+    TMainForm form;
+    ASSERT_TRUE(form.StartupSucceeded());
+    auto &dm = CKadBDataManager::Instance();
+    CKadGroup g;
+    g.SetName("Team");
+    CKadGroup *group = dm.AddGroup(g);
+    ASSERT_NE(group, nullptr);
+    form.SelectionChanged(group, nullptr);
+
+    form.TriggerTimerTimer();
+    EXPECT_EQ(form.ReloadCount(), 0) << "own writes are not a change by the other program";
+
+    ASSERT_EQ(runSibling({QStringLiteral("insert-person"), env.path(QStringLiteral("kad.s3db"))}), 0);
+    form.TriggerTimerTimer();
+    EXPECT_EQ(form.ReloadCount(), 1);
+    EXPECT_EQ(dm.PersonCount(), 1);
+    // The selection survives the reload, found again by its key.
+    ASSERT_NE(form.CurrentGroup(), nullptr);
+    EXPECT_EQ(form.CurrentGroup()->GetName(), "Team");
+    EXPECT_EQ(form.GroupStatusText(), QStringLiteral("Team"));
+
+    form.TriggerTimerTimer();
+    EXPECT_EQ(form.ReloadCount(), 1);
+}
+
+TEST_F(MainWindow, TestCommandsNeedAPerson)
+{
+    TMainForm form;
+    ASSERT_TRUE(form.StartupSucceeded());
+    form.TestCommand(0);
+    EXPECT_TRUE(sink.saw("Please select a test person from the database first."));
+}
+
+TEST_F(MainWindow, ExportReportsCompletionOnlyWhenTheHandlerExported)
+{
+    TMainForm form;
+    ASSERT_TRUE(form.StartupSucceeded());
+    EXPECT_FALSE(form.action(QStringLiteral("ExportToolButtonAction"))->isEnabled());
+    bool result = false;
+    form.RegisterReportHandlers([] {}, [&result] { return result; });
+    EXPECT_TRUE(form.action(QStringLiteral("ExportToolButtonAction"))->isEnabled());
+    form.ExportToolButtonClick();
+    EXPECT_TRUE(sink.messages.empty());
+    result = true;
+    form.ExportToolButtonClick();
+    EXPECT_TRUE(sink.saw("Data export completed."));
+}
+
+TEST_F(MainWindow, HelpContentsWithoutTheManualSaysSo)
+{
+    TMainForm form;
+    form.ContentsMenuItemClick();
+    EXPECT_TRUE(sink.saw("614KManual.pdf not found!"));
+}
+
+TEST_F(MainWindow, WelcomeWindowIsShownOncePerRunWhenEnabled)
+{
+    Settings::Instance().SetWelcomingScreen(true);
+    TMainForm form;
+    ASSERT_TRUE(form.StartupSucceeded());
+    form.show();
+    form.hide();
+    form.show();
+    int welcomes = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->inherits("TWelcomeScreenForm") && w->isVisible())
+            ++welcomes;
+    EXPECT_EQ(welcomes, 1);
+}
+
+} // namespace
