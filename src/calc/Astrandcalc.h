@@ -1,0 +1,79 @@
+#pragma once
+
+// The Astrand estimate of VO2max (l/min) from one steady-state heart
+// rate at one workload, corrected by a factor for the person's maximum heart
+// rate.
+
+#include "Tablelayout.h"
+
+#include <functional>
+#include <string>
+
+// The heart-rate factor lookup: by default the working data manager's
+// `CKadBDataManager::LookupHrFactor` over the table Korvel725HrFactor; tests
+// and the synchronisation's private model can install another one.
+// Contract (`LookupFactor`): sets age = -1 and factor = -1.0, then
+// copies maxHr, age and factor from every row whose MaxHR equals maxHr (the
+// last row wins) and returns true; returns false with the outputs unchanged
+// when the query cannot run. The return value is not used by the calculator.
+using HrFactorLookup = std::function<bool(int &maxHr, int &age, double &factor)>;
+
+class AstrandCalc {
+public:
+    // Reads womenAstrand.bin, menAstrand.bin and heartRateFactorAstrand.bin
+    // (in that order). Each file that is missing or shorter than its table
+    // shows "Unable to read from data files. Application will be
+    // terminated." (error icon), asks the application to terminate and makes
+    // every estimate of this calculator 0.
+    // The default constructor uses the process-wide default lookup as it is
+    // at construction time.
+    AstrandCalc();
+    explicit AstrandCalc(HrFactorLookup lookup);
+
+    // The lookup that default-constructed calculators use (nullptr/empty:
+    // the working data manager's). When the query cannot run the factor
+    // stays 0.0, so the estimate is 0.
+    static void SetDefaultHrFactorLookup(HrFactorLookup lookup);
+    void SetHrFactorLookup(HrFactorLookup lookup) { lookup_ = std::move(lookup); }
+
+    void SetPersonData(int age, const std::string &sex, int maxHeartRate);
+    void SetTestData(int workload, int heartRate);
+
+    // VO2max in l/min = factor x nomogram value; 0 when the heart rate is
+    // below 118 or above 170 (no row), or when the tables could not be read.
+    // Stores the factor and the table value.
+    double CalculateVO2Max();
+    // The factor of the last calculation ("VO2 correlation factor").
+    double GetCorrelationFactor() const { return factor_; }
+
+    // The uncorrected nomogram value of the last calculation (l/min).
+    float GetTableValue() const { return tableValue_; }
+    bool TablesLoaded() const { return tablesLoaded_; }
+
+    // Selection rules of the nomogram, exposed for the windows and tests.
+    // Column: the largest listed workload not above `workload` (0 below the
+    // second entry, 8 above the last). Row: heartRate - 118, or -1 when the
+    // heart rate has no row (below 118 or above 170).
+    static int ColumnFor(const std::string &sex, int workload);
+    static int RowFor(int heartRate);
+    // The workload list of the table that `sex` selects ("M" men, anything
+    // else women).
+    static const std::array<int, KadTables::kAstrandColumns> &WorkloadsFor(const std::string &sex);
+
+private:
+    void loadTables();
+    double lookupFactor() const;
+
+    int workload_ = 0;
+    int heartRate_ = 0;
+    double factor_ = 0.0;
+    int maxHeartRate_ = 0;
+    int age_ = 0;
+    std::string sex_;
+    float tableValue_ = 0.0f;
+    bool tablesLoaded_ = true;
+    float women_[KadTables::kAstrandValues] = {};
+    float men_[KadTables::kAstrandValues] = {};
+    float factorValues_[KadTables::kHrFactorValues] = {};
+    HrFactorLookup lookup_;
+};

@@ -1,0 +1,36 @@
+#include "ResultFormat.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace ResultFormat {
+
+const std::string &unknownText()
+{
+    static const std::string text = "???";
+    return text;
+}
+
+bool isNoEstimate(double value) { return !std::isfinite(value) || value == -1.0; }
+
+std::string fixed(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return unknownText();
+    const int places = decimals < 0 ? 0 : decimals > 17 ? 17 : decimals;
+    const int length = std::snprintf(nullptr, 0, "%.*f", places, value);
+    std::string text(std::size_t(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), "%.*f", places, value);
+    text.resize(std::size_t(length));
+    return text;
+}
+
+std::string estimate(double value, int decimals)
+{
+    return isNoEstimate(value) ? unknownText() : fixed(value, decimals);
+}
+
+QString fixedQ(double value, int decimals) { return QString::fromStdString(fixed(value, decimals)); }
+QString estimateQ(double value, int decimals) { return QString::fromStdString(estimate(value, decimals)); }
+
+} // namespace ResultFormat

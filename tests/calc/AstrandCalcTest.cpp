@@ -1,0 +1,303 @@
+// The Astrand estimate.
+
+#include "Astrandcalc.h"
+#include "CalcTestSupport.h"
+#include "RecordingSink.h"
+
+#include <gtest/gtest.h>
+
+#include "Kadbdatamanager.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cctype>
+#include <cstdlib>
+
+using namespace calctest;
+
+namespace {
+
+// The nomogram cell of the reference table (row = heart rate - 118).
+float referenceCell(const std::string &sex, int row, int column)
+{
+    static const Csv men = readReference("astrand-men.csv");
+    static const Csv women = readReference("astrand-women.csv");
+    const Csv &table = sex == "M" ? men : women;
+    return std::strtof(table.rows.at(std::size_t(row)).at(std::size_t(column + 1)).c_str(), nullptr);
+}
+
+// --- Row and column selection -------------------------------------------------
+
+struct Cell {
+    const char *sex;
+    int workload;
+    int heartRate;
+    int row;        // -1: no row, estimate 0
+    int column;
+    const char *table; // "M" or "F": the table the sex selects
+};
+
+void PrintTo(const Cell &c, std::ostream *os)
+{
+    *os << "sex '" << c.sex << "' workload " << c.workload << " HR " << c.heartRate;
+}
+
+class AstrandCell : public ::testing::TestWithParam<Cell> {};
+
+TEST_P(AstrandCell, ReadsTheCellOfItsRowAndColumnTimesTheFactor)
+{
+    const Cell &c = GetParam();
+    RecordingSink sink;
+    AstrandCalc calc(defaultTableLookup());
+    calc.SetPersonData(40, c.sex, 170); // factor row 170: 0.75
+    calc.SetTestData(c.workload, c.heartRate);
+
+    EXPECT_EQ(AstrandCalc::RowFor(c.heartRate), c.row);
+    EXPECT_EQ(AstrandCalc::ColumnFor(c.sex, c.workload), c.column);
+    const double vo2 = calc.CalculateVO2Max();
+    const float cell = c.row < 0 ? 0.0f : referenceCell(c.table, c.row, c.column);
+    EXPECT_EQ(calc.GetTableValue(), cell);
+    EXPECT_EQ(vo2, 0.75 * double(cell));
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Part31, AstrandCell,
+    ::testing::Values(
+        // Heart-rate rows: 118..170, nothing outside.
+        Cell{"M", 1000, 117, -1, 4, "M"}, Cell{"M", 1000, 118, 0, 4, "M"}, Cell{"M", 1000, 150, 32, 4, "M"},
+        Cell{"M", 1000, 170, 52, 4, "M"}, Cell{"M", 1000, 171, -1, 4, "M"}, Cell{"M", 1000, 0, -1, 4, "M"},
+        Cell{"F", 600, 220, -1, 4, "F"},
+        // Men's columns: 300, 450, ..., 1500.
+        Cell{"M", 299, 150, 32, 0, "M"}, Cell{"M", 0, 150, 32, 0, "M"}, Cell{"M", 449, 150, 32, 0, "M"},
+        Cell{"M", 450, 150, 32, 1, "M"}, Cell{"M", 1499, 150, 32, 7, "M"}, Cell{"M", 1500, 150, 32, 8, "M"},
+        Cell{"M", 2000, 150, 32, 8, "M"},
+        // Women's columns: 300, 375, ..., 900.
+        Cell{"F", 450, 150, 32, 2, "F"}, Cell{"F", 374, 150, 32, 0, "F"}, Cell{"F", 375, 150, 32, 1, "F"},
+        Cell{"F", 899, 150, 32, 7, "F"}, Cell{"F", 900, 150, 32, 8, "F"}, Cell{"F", 1050, 150, 32, 8, "F"},
+        // Only "M" selects the men's table.
+        Cell{"m", 450, 150, 32, 2, "F"}, Cell{"", 450, 150, 32, 2, "F"}, Cell{"M ", 1050, 130, 12, 8, "F"}));
+
+// --- Correction factor -----------------------------------------------------------
+
+struct FactorCase {
+    const char *what;
+    int maxHeartRate;
+    double factor;
+};
+
+class AstrandFactor : public ::testing::TestWithParam<FactorCase> {};
+
+TEST_P(AstrandFactor, FollowsTheRowOrTheFallbacks)
+{
+    const FactorCase &c = GetParam();
+    AstrandCalc calc(defaultTableLookup());
+    calc.SetPersonData(40, "M", c.maxHeartRate);
+    calc.SetTestData(900, 150);
+    const double vo2 = calc.CalculateVO2Max();
+    EXPECT_EQ(calc.GetCorrelationFactor(), c.factor);
+    EXPECT_EQ(vo2, c.factor * double(referenceCell("M", 32, 4)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Part31, AstrandFactor,
+    ::testing::Values(FactorCase{"row 170", 170, 0.75}, FactorCase{"row 141", 141, 0.58},
+                      FactorCase{"row 221", 221, 1.13}, FactorCase{"row 200", 200, 1.03},
+                      FactorCase{"no row above 221", 222, 1.13}, FactorCase{"no row below 141", 140, 0.58},
+                      FactorCase{"no row 141..221", 180, 1.0}, FactorCase{"no row 142", 142, 1.0},
+                      FactorCase{"no row 220", 220, 1.0}, FactorCase{"no row 0", 0, 0.58}),
+    [](const auto &info) {
+        std::string name = info.param.what;
+        for (char &ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+TEST(AstrandFactorLookup, ARowHoldingMinusOneIsLikeNoRow)
+{
+    AstrandCalc calc(tableLookup({{150, {70, -1.0}}, {230, {1, -1.0}}}));
+    calc.SetTestData(900, 150);
+    calc.SetPersonData(40, "M", 150);
+    calc.CalculateVO2Max();
+    EXPECT_EQ(calc.GetCorrelationFactor(), 1.0);
+    calc.SetPersonData(40, "M", 230);
+    calc.CalculateVO2Max();
+    EXPECT_EQ(calc.GetCorrelationFactor(), 1.13);
+}
+
+TEST(AstrandFactorLookup, ALookupThatCannotRunLeavesFactorZero)
+{
+    for (const HrFactorLookup &lookup : {failingLookup(), HrFactorLookup{}}) {
+        AstrandCalc calc(lookup);
+        calc.SetPersonData(40, "M", 180);
+        calc.SetTestData(900, 150);
+        EXPECT_EQ(calc.CalculateVO2Max(), 0.0);
+        EXPECT_EQ(calc.GetCorrelationFactor(), 0.0);
+        EXPECT_EQ(calc.GetTableValue(), referenceCell("M", 32, 4));
+    }
+}
+
+TEST(AstrandFactorLookup, TheLookupIsAskedWithThePersonsMaximumHeartRate)
+{
+    int asked = -1;
+    AstrandCalc calc([&asked](int &maxHr, int &age, double &factor) {
+        asked = maxHr;
+        age = -1;
+        factor = -1.0;
+        return true;
+    });
+    calc.SetPersonData(33, "F", 187);
+    calc.SetTestData(600, 140);
+    calc.CalculateVO2Max();
+    EXPECT_EQ(asked, 187);
+}
+
+TEST(AstrandFactorLookup, DefaultConstructedCalculatorsUseTheInstalledLookup)
+{
+    AstrandCalc::SetDefaultHrFactorLookup(defaultTableLookup());
+    AstrandCalc wired;
+    AstrandCalc::SetDefaultHrFactorLookup(nullptr);
+    AstrandCalc unwired;
+    for (AstrandCalc *calc : {&wired, &unwired}) {
+        calc->SetPersonData(50, "M", 170);
+        calc->SetTestData(900, 150);
+        calc->CalculateVO2Max();
+    }
+    EXPECT_EQ(wired.GetCorrelationFactor(), 0.75);
+    EXPECT_EQ(unwired.GetCorrelationFactor(), 0.0);
+}
+
+TEST(AstrandFactorLookup, WithoutAnInstalledLookupTheWorkingDatabasesTableServes)
+{
+    QTemporaryDir dir;
+    auto *db = new CKadDatabase_BDE("Kad Database v.3.0");
+    ASSERT_TRUE(db->Open((dir.path() + QStringLiteral("/kad.s3db")).toStdString()));
+    auto &dm = CKadBDataManager::Instance();
+    ASSERT_TRUE(dm.SetDatabase(db));
+    AstrandCalc calc;
+    calc.SetPersonData(50, "M", 170);
+    calc.SetTestData(900, 150);
+    calc.CalculateVO2Max();
+    EXPECT_EQ(calc.GetCorrelationFactor(), 0.75);
+    dm.SetDatabase(nullptr);
+    delete db;
+}
+
+// --- Worked example and tables -----------------------------------------------------
+
+TEST(AstrandCalcExample, ManAt1000WithHeartRate150AndNoFactorRowAbove221)
+{
+    AstrandCalc calc(defaultTableLookup());
+    calc.SetPersonData(25, "M", 230);
+    calc.SetTestData(1000, 150);
+    const double vo2 = calc.CalculateVO2Max();
+    EXPECT_EQ(calc.GetCorrelationFactor(), 1.13);
+    // Column 4 (900), row 32: 3.2 l/min in the published nomogram.
+    EXPECT_EQ(calc.GetTableValue(), 3.2f);
+    EXPECT_EQ(vo2, 1.13 * double(3.2f));
+}
+
+TEST(AstrandCalcExample, PublishedCellsReadBack)
+{
+    AstrandCalc calc(defaultTableLookup());
+    calc.SetPersonData(25, "M", 195); // factor 1.00
+    calc.SetTestData(600, 145);
+    EXPECT_EQ(calc.CalculateVO2Max(), double(2.4f));
+    calc.SetTestData(900, 150);
+    EXPECT_EQ(calc.CalculateVO2Max(), double(3.2f));
+}
+
+TEST(AstrandCalcTables, EveryCellOfBothGeneratedTablesEqualsTheReference)
+{
+    AstrandCalc calc(defaultTableLookup());
+    ASSERT_TRUE(calc.TablesLoaded());
+    for (const char *sex : {"M", "F"}) {
+        const auto &loads = AstrandCalc::WorkloadsFor(sex);
+        for (int row = 0; row < KadTables::kAstrandRows; ++row)
+            for (int column = 0; column < KadTables::kAstrandColumns; ++column) {
+                calc.SetPersonData(25, sex, 195);
+                calc.SetTestData(loads[std::size_t(column)], KadTables::kAstrandFirstHr + row);
+                ASSERT_EQ(calc.CalculateVO2Max(), double(referenceCell(sex, row, column)))
+                    << sex << " row " << row << " column " << column;
+            }
+    }
+}
+
+TEST(AstrandCalcTables, CalculationsDependOnlyOnTheLastValues)
+{
+    AstrandCalc calc(defaultTableLookup());
+    calc.SetPersonData(25, "M", 170);
+    calc.SetTestData(900, 150);
+    const double first = calc.CalculateVO2Max();
+    calc.SetTestData(900, 117);
+    EXPECT_EQ(calc.CalculateVO2Max(), 0.0);
+    calc.SetTestData(900, 150);
+    EXPECT_EQ(calc.CalculateVO2Max(), first);
+}
+
+// --- Read failures --------------------------------------------------------------------
+
+struct BadFile {
+    const char *name;
+    bool truncated; // false: missing
+};
+
+class AstrandReadFailure : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(AstrandReadFailure, ShowsTheMessageOnceRequestsTerminationAndGivesZero)
+{
+    const BadFile &bad = GetParam();
+    DataDirEnv env;
+    if (bad.truncated)
+        env.truncate(bad.name, QFile(env.file(bad.name)).size() - 1);
+    else
+        env.remove(bad.name);
+    RecordingSink sink;
+    Notify::clearTermination();
+
+    AstrandCalc calc(defaultTableLookup());
+    calc.SetPersonData(25, "M", 170);
+    calc.SetTestData(900, 150);
+    EXPECT_EQ(calc.CalculateVO2Max(), 0.0);
+    EXPECT_FALSE(calc.TablesLoaded());
+
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text, "Unable to read from data files. Application will be terminated.");
+    EXPECT_EQ(sink.messages[0].caption, Notify::applicationTitle());
+    EXPECT_EQ(sink.messages[0].icon, Notify::Icon::Error);
+    EXPECT_TRUE(Notify::terminationRequested());
+    Notify::clearTermination();
+}
+
+INSTANTIATE_TEST_SUITE_P(Part31, AstrandReadFailure,
+                         ::testing::Values(BadFile{"womenAstrand.bin", false}, BadFile{"menAstrand.bin", false},
+                                           BadFile{"heartRateFactorAstrand.bin", false},
+                                           BadFile{"womenAstrand.bin", true}, BadFile{"menAstrand.bin", true},
+                                           BadFile{"heartRateFactorAstrand.bin", true}));
+
+TEST(AstrandReadFailureAll, EveryMissingFileShowsItsOwnMessage)
+{
+    DataDirEnv env;
+    env.remove("womenAstrand.bin");
+    env.remove("menAstrand.bin");
+    RecordingSink sink;
+    AstrandCalc calc(defaultTableLookup());
+    EXPECT_EQ(sink.messages.size(), 2u);
+    EXPECT_FALSE(calc.TablesLoaded());
+    Notify::clearTermination();
+}
+
+TEST(AstrandReadFailureAll, CompleteCopiesInTheProgramDirectoryReadWithoutMessage)
+{
+    DataDirEnv env;
+    env.write("heartRateFactorAstrand.bin", QByteArray(40, '\0')); // longer than needed is fine
+    RecordingSink sink;
+    AstrandCalc calc(defaultTableLookup());
+    EXPECT_TRUE(calc.TablesLoaded());
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_FALSE(Notify::terminationRequested());
+}
+
+} // namespace

@@ -1,0 +1,212 @@
+// Fitness classification.
+
+#include "CalcTestSupport.h"
+#include "Classification.h"
+#include "RecordingSink.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <limits>
+
+using namespace calctest;
+
+namespace {
+
+using Table = TTestClassification::Table;
+
+// Distinct rows: band b holds b*100 + offset, + 10, .., + 50 (men offset 20,
+// women 25).
+Table distinctTable(int offset)
+{
+    Table t{};
+    for (int band = 0; band < KadTables::kAgeBands; ++band)
+        for (int i = 0; i < KadTables::kThresholds; ++i)
+            t[std::size_t(band)][std::size_t(i)] = band * 100 + offset + 10 * i;
+    return t;
+}
+
+// The program-wide tables are shared: every test starts from known tables and
+// leaves zeros behind.
+class Classification : public ::testing::Test {
+protected:
+    void SetUp() override { TTestClassification::SetTables(distinctTable(20), distinctTable(25)); }
+    void TearDown() override { TTestClassification::SetTables(Table{}, Table{}); }
+
+    static int classify(int age, const std::string &sex, double x)
+    {
+        TTestClassification c;
+        c.SetPersonData(age, sex);
+        return c.Classify(x);
+    }
+};
+
+TEST_F(Classification, AgeBandEdges)
+{
+    const std::pair<int, int> cases[] = {{11, -1}, {12, 0},  {13, 0},  {14, 1},  {19, 3},  {20, 4},
+                                         {24, 4},  {25, 5},  {39, 7},  {40, 8},  {64, 12}, {65, 13},
+                                         {75, 15}, {79, 15}, {80, -1}, {-5, -1}, {0, -1}};
+    for (const auto &[age, band] : cases)
+        EXPECT_EQ(TTestClassification::AgeBand(age), band) << age;
+}
+
+TEST_F(Classification, EachAgeUsesItsBandsRow)
+{
+    // x = t0 of the band's men's row is "poor" only in that band.
+    for (const int age : {12, 13, 19, 20, 24, 44, 45, 79}) {
+        const int band = TTestClassification::AgeBand(age);
+        EXPECT_EQ(classify(age, "M", band * 100 + 20), 2) << age;
+        EXPECT_EQ(classify(age, "M", band * 100 + 19.99), 1) << age;
+    }
+}
+
+TEST_F(Classification, OutsideTheBandsCannotClassify)
+{
+    for (const double x : {-10.0, 0.0, 45.0, 1e9}) {
+        EXPECT_EQ(classify(11, "M", x), 0);
+        EXPECT_EQ(classify(80, "F", x), 0);
+    }
+}
+
+struct ThresholdCase {
+    double x;
+    int cls;
+};
+
+class ClassificationThresholds : public Classification, public ::testing::WithParamInterface<ThresholdCase> {};
+
+// Band 4 (20-24) of the men's test table: 420, 430, 440, 450, 460, 470.
+TEST_P(ClassificationThresholds, EqualToAThresholdBelongsToTheClassBelowExceptT0)
+{
+    EXPECT_EQ(classify(22, "M", GetParam().x), GetParam().cls) << GetParam().x;
+}
+
+INSTANTIATE_TEST_SUITE_P(Part34, ClassificationThresholds,
+                         ::testing::Values(ThresholdCase{0.0, 1}, ThresholdCase{419.99, 1}, ThresholdCase{420.0, 2},
+                                           ThresholdCase{425.0, 2}, ThresholdCase{430.0, 2},
+                                           ThresholdCase{430.01, 3}, ThresholdCase{440.0, 3},
+                                           ThresholdCase{440.01, 4}, ThresholdCase{450.0, 4},
+                                           ThresholdCase{450.01, 5}, ThresholdCase{460.0, 5},
+                                           ThresholdCase{460.01, 6}, ThresholdCase{470.0, 6},
+                                           ThresholdCase{470.001, 7}, ThresholdCase{1e6, 7}));
+
+TEST_F(Classification, OnlyUpperCaseMUsesTheMensTable)
+{
+    // Men's band 4 row starts at 420, women's at 425: 422 is poor for a man,
+    // very poor for a woman.
+    EXPECT_EQ(classify(22, "M", 422), 2);
+    for (const char *sex : {"F", "f", "", "m", "M "})
+        EXPECT_EQ(classify(22, sex, 422), 1) << "'" << sex << "'";
+}
+
+TEST_F(Classification, AllZeroTablesMakeAnyPositiveValueExcellentAndZeroPoor)
+{
+    TTestClassification::SetTables(Table{}, Table{});
+    EXPECT_EQ(classify(30, "M", 0.01), 7);
+    EXPECT_EQ(classify(30, "F", 45.0), 7);
+    EXPECT_EQ(classify(30, "M", 0.0), 2);
+    EXPECT_EQ(classify(30, "M", -0.01), 1);
+}
+
+TEST_F(Classification, NotANumberCannotBeClassified)
+{
+    // With any thresholds every finite value falls in a class; only NaN
+    // reaches the final "can't classify".
+    EXPECT_EQ(classify(30, "M", std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
+TEST(ClassificationNames, NamesAndColoursByIndex)
+{
+    const struct {
+        const char *name;
+        std::uint32_t rgb;
+    } expected[] = {
+        {"can't classify", 0x800080}, {"very poor", 0x808080}, {"poor", 0x808000},      {"fair", 0x008000},
+        {"average", 0x008080},        {"good", 0x0000FF},      {"very good", 0x000080}, {"excellent", 0x000000},
+    };
+    for (int i = 0; i < TTestClassification::kClassCount; ++i) {
+        EXPECT_EQ(TTestClassification::ClassName(i), expected[i].name);
+        EXPECT_EQ(TTestClassification::ClassColourOf(i).rgb(), expected[i].rgb) << i;
+    }
+    EXPECT_EQ(TTestClassification::ClassColourOf(5), (ClassColour{0, 0, 255}));
+    EXPECT_EQ(TTestClassification::ClassName(8), "can't classify");
+    EXPECT_EQ(TTestClassification::ClassName(-1), "can't classify");
+    EXPECT_EQ(TTestClassification::ClassColourOf(99).rgb(), 0x800080u);
+}
+
+// --- Loading the generated files -------------------------------------------------
+
+TEST_F(Classification, LoadedTablesEqualTheReference)
+{
+    RecordingSink sink;
+    ASSERT_TRUE(TTestClassification::LoadTables());
+    EXPECT_TRUE(sink.messages.empty());
+    const Csv csv = readReference("fitness-classes.csv");
+    ASSERT_EQ(csv.rows.size(), 32u);
+    for (const auto &row : csv.rows) {
+        const int band = TTestClassification::AgeBand(std::atoi(row[1].c_str())); // "20-24" -> 20
+        ASSERT_GE(band, 0) << row[1];
+        const auto &thresholds = TTestClassification::Thresholds(row[0], band);
+        for (int i = 0; i < KadTables::kThresholds; ++i)
+            EXPECT_EQ(thresholds[std::size_t(i)], std::atoi(row[std::size_t(2 + i)].c_str())) << row[0] << row[1];
+    }
+    // Men 20-24 (published): 32, 37, 43, 50, 56, 62.
+    EXPECT_EQ(classify(22, "M", 44.0), 4);
+    EXPECT_EQ(classify(22, "M", 62.0), 6);
+    EXPECT_EQ(classify(22, "M", 62.01), 7);
+    EXPECT_EQ(classify(22, "F", 31.0), 2); // women 20-24: 27, 31, ...
+}
+
+struct ClassBadFile {
+    const char *name;
+    bool shortFile; // false: missing
+};
+
+class ClassificationReadFailure : public Classification, public ::testing::WithParamInterface<ClassBadFile> {};
+
+TEST_P(ClassificationReadFailure, ShowsTheMessageAndKeepsThePreviousTables)
+{
+    DataDirEnv env;
+    if (GetParam().shortFile) {
+        // 95 of the 96 integers.
+        QByteArray text;
+        for (int i = 0; i < 95; ++i)
+            text += "40 ";
+        env.write(GetParam().name, text);
+    } else {
+        env.remove(GetParam().name);
+    }
+    RecordingSink sink;
+    Notify::clearTermination();
+    EXPECT_FALSE(TTestClassification::LoadTables());
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text, "Unable to read from data files. Application will be terminated.");
+    EXPECT_EQ(sink.messages[0].icon, Notify::Icon::Error);
+    EXPECT_TRUE(Notify::terminationRequested());
+    Notify::clearTermination();
+    EXPECT_EQ(TTestClassification::Thresholds("M", 4)[0], 420);
+    EXPECT_EQ(TTestClassification::Thresholds("F", 4)[0], 425);
+}
+
+INSTANTIATE_TEST_SUITE_P(Part34, ClassificationReadFailure,
+                         ::testing::Values(ClassBadFile{"Male_class.num", false},
+                                           ClassBadFile{"Female_class.num", false},
+                                           ClassBadFile{"Male_class.num", true},
+                                           ClassBadFile{"Female_class.num", true}));
+
+TEST_F(Classification, AnyWhitespaceSeparatesTheIntegers)
+{
+    DataDirEnv env;
+    QByteArray text;
+    for (int i = 0; i < 96; ++i)
+        text += QByteArray::number(i) + (i % 7 == 0 ? "\r\n" : i % 3 ? "\t" : "   ");
+    env.write("Male_class.num", text);
+    ASSERT_TRUE(TTestClassification::LoadTables());
+    // Value i is threshold i / 16 of band i % 16.
+    EXPECT_EQ(TTestClassification::Thresholds("M", 0)[0], 0);
+    EXPECT_EQ(TTestClassification::Thresholds("M", 15)[0], 15);
+    EXPECT_EQ(TTestClassification::Thresholds("M", 0)[1], 16);
+    EXPECT_EQ(TTestClassification::Thresholds("M", 3)[5], 83);
+}
+
+} // namespace
