@@ -1,5 +1,7 @@
 #include "Ckadastranddatactrl.h"
 
+#include "KadBlob.h"
+
 namespace {
 
 const KadTestTableSql kSql{
@@ -37,4 +39,22 @@ bool CKadAstrandDataCtrl::BindKindColumns(KadStore::Statement &s, const CKadAstr
 {
     return s.bindInt(9, test.GetWorkload()) && s.bindInt(10, test.GetAcceptedHr())
            && BindTail(s, 11, test, data, true);
+}
+
+void CKadAstrandDataCtrl::ReadLegacyKindFields(const CaKadLegacyQuery &query, std::size_t row,
+                                               CKadAstrand &test) const
+{
+    test.SetWorkload(query.AsInteger(row, "WorkLoad"));
+    test.SetAcceptedHr(query.AsInteger(row, "Rate"));
+    test.SetMisc(1);
+    test.SetBorgScale({});
+    // The old table keeps one heart rate per minute. A BLOB whose bytes
+    // cannot be read gives no minute records; the test itself is kept.
+    std::string bytes;
+    if (!query.AsBlob(row, "TestData", bytes))
+        bytes.clear();
+    bool oneValueOnly = false;
+    test.SetData(KadBlob::buildFromLegacyHeartRates(bytes.data(), bytes.size(), oneValueOnly));
+    if (oneValueOnly)
+        test.SetMisc(0); // a single value is the old program's "no minute data"
 }

@@ -41,3 +41,14 @@ bool CKadWHODataCtrl::BindKindColumns(KadStore::Statement &s, const CKadWHO &tes
            && s.bindInt(11, KadStoredWhole(test.GetPower3())) && s.bindInt(12, test.GetRate1())
            && s.bindInt(13, test.GetRate2()) && s.bindInt(14, test.GetRate3()) && BindTail(s, 15, test, data, false);
 }
+
+void CKadWHODataCtrl::ReadLegacyKindFields(const CaKadLegacyQuery &query, std::size_t row, CKadWHO &test) const
+{
+    test.SetPower1(static_cast<float>(query.AsInteger(row, "Power1")));
+    test.SetPower2(static_cast<float>(query.AsInteger(row, "Power2")));
+    test.SetPower3(static_cast<float>(query.AsInteger(row, "Power3")));
+    test.SetRate1(query.AsInteger(row, "Rate1"));
+    test.SetRate2(query.AsInteger(row, "Rate2"));
+    test.SetRate3(query.AsInteger(row, "Rate3"));
+    test.SetMisc(0);
+}

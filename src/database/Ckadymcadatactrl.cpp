@@ -41,3 +41,14 @@ bool CKadYMCADataCtrl::BindKindColumns(KadStore::Statement &s, const CKadYMCA &t
            && s.bindInt(11, KadStoredWhole(test.GetWorkload3())) && s.bindInt(12, test.GetRate1())
            && s.bindInt(13, test.GetRate2()) && s.bindInt(14, test.GetRate3()) && BindTail(s, 15, test, data, false);
 }
+
+void CKadYMCADataCtrl::ReadLegacyKindFields(const CaKadLegacyQuery &query, std::size_t row, CKadYMCA &test) const
+{
+    test.SetPassed3(query.AsBoolean(row, "Passed3"));
+    test.SetWorkload2(static_cast<float>(query.AsInteger(row, "WorkLoad2")));
+    test.SetWorkload3(static_cast<float>(query.AsInteger(row, "WorkLoad3")));
+    test.SetRate1(query.AsInteger(row, "Rate1"));
+    test.SetRate2(query.AsInteger(row, "Rate2"));
+    test.SetRate3(query.AsInteger(row, "Rate3"));
+    test.SetMisc(0);
+}

@@ -70,6 +70,11 @@ bool CKadBDataManager::LoadShelf(KadTestShelf<T, Ctrl> &shelf)
     typename Ctrl::TestsByPersonId rows;
     if (!shelf.ctrl || !shelf.ctrl->LoadAll(rows))
         return false;
+    std::size_t total = 0;
+    for (const auto &entry : rows)
+        total += entry.second.size();
+    shelf.byId.reserve(total);
+    shelf.lists.reserve(rows.size());
     for (auto &[personId, tests] : rows) {
         CKadPerson *person = FindPersonById(personId);
         if (!person)
@@ -78,7 +83,7 @@ bool CKadBDataManager::LoadShelf(KadTestShelf<T, Ctrl> &shelf)
         for (T &t : tests) {
             t.SetPerson(person);
             T &stored = list.emplace_back(std::move(t));
-            shelf.byId[stored.GetID()] = &stored;
+            shelf.byId.add(stored.GetID(), &stored);
         }
     }
     return true;
@@ -123,7 +128,7 @@ bool CKadBDataManager::AddTest(KadTestShelf<T, Ctrl> &shelf, T &t, bool reverseD
     if (!shelf.ctrl->AddTest(t, reverseData))
         return false;
     T &stored = shelf.lists[person].emplace_back(t);
-    shelf.byId[stored.GetID()] = &stored;
+    shelf.byId.set(stored.GetID(), &stored);
     return true;
 }
 
@@ -180,8 +185,7 @@ int CKadBDataManager::CountTests(KadTestShelf<T, Ctrl> &shelf, const CKadGroup *
 template <class T, class Ctrl>
 T *CKadBDataManager::FindTestById(KadTestShelf<T, Ctrl> &shelf, int id)
 {
-    const auto it = shelf.byId.find(id);
-    return it == shelf.byId.end() ? nullptr : it->second;
+    return shelf.byId.find(id);
 }
 
 template <class T, class Ctrl>
@@ -281,4 +285,108 @@ bool CKadBDataManager::LookupHrFactor(int &maxHr, int &age, double &factor)
 std::function<bool(int &, int &, double &)> CKadBDataManager::HrFactorLookup()
 {
     return [this](int &maxHr, int &age, double &factor) { return LookupHrFactor(maxHr, age, factor); };
+}
+
+// ---------------------------------------------------------------- old database
+
+namespace {
+
+// The old database, read completely, as a source for the merge.
+class LegacySource : public CaKadMergeSource {
+public:
+    std::list<CKadGroup> Groups;
+    CKadBDataManager::LegacyTests Tests;
+
+    const std::list<CKadGroup> &MergeGroups() override { return Groups; }
+    void MergeTestsOf(const CKadPerson &person, KadMergeTests &out) override
+    {
+        out = {};
+        collect(Tests.Astrand, person, out.astrand);
+        collect(Tests.WHO, person, out.who);
+        collect(Tests.YMCA, person, out.ymca);
+    }
+
+private:
+    template <class Map, class T>
+    static void collect(const Map &map, const CKadPerson &person, std::vector<const T *> &out)
+    {
+        const auto it = map.find(&person);
+        if (it == map.end())
+            return;
+        for (const T &t : it->second)
+            out.push_back(&t);
+    }
+};
+
+std::string convertingError(const CKadGroup *group, const CKadPerson *person)
+{
+    const std::string name = person ? display(person->GetFirstName()) + " " + display(person->GetLastName())
+                                    : (group ? display(group->GetName()) : std::string());
+    return "Error converting '" + name + "'-person content";
+}
+
+} // namespace
+
+void CKadBDataManager::ImportLegacyTests(const std::string &prefix, const std::list<CKadGroup> &oldGroups,
+                                         CaKadLegacyQuery &query, LegacyTests &tests)
+{
+    bool astrand = AstrandTests.ctrl != nullptr;
+    bool who = WHOTests.ctrl != nullptr;
+    bool ymca = YMCATests.ctrl != nullptr;
+    for (const CKadGroup &g : oldGroups) {
+        for (const CKadPerson &p : g.GetMembers()) {
+            if (astrand)
+                astrand = AstrandTests.ctrl->ImportTests(prefix + "Astra604", &p, tests.Astrand, query);
+            if (who)
+                who = WHOTests.ctrl->ImportTests(prefix + "WHO604", &p, tests.WHO, query);
+            if (ymca)
+                ymca = YMCATests.ctrl->ImportTests(prefix + "YMCA604", &p, tests.YMCA, query);
+        }
+    }
+}
+
+bool CKadBDataManager::ImportLegacyDatabase(const std::string &prefix, CaKadLegacyQuery &query,
+                                            const ImportStatus &status, const ImportProgress &progress,
+                                            bool withTests)
+{
+    if (!GroupCtrl || !PersonCtrl)
+        return false;
+    LegacySource old;
+    if (!GroupCtrl->ImportGroups(prefix + "GROUPS", old.Groups, query))
+        return false;
+    for (CKadGroup &g : old.Groups) {
+        if (!PersonCtrl->ImportPersons(prefix + "PERSONS", g, query))
+            return false;
+    }
+    if (withTests)
+        ImportLegacyTests(prefix, old.Groups, query, old.Tests);
+    query.Close();
+
+    const KadMergePlan plan = KadMerge::Plan(old, *this);
+
+    KadMergeCallbacks cb;
+    if (status)
+        status("Groups");
+    cb.group = [&](int g, int G) {
+        if (status)
+            status("Persons");
+        if (progress)
+            progress(g - 1, G);
+    };
+    if (withTests) {
+        cb.testsOfGroup = [&](int, int) {
+            if (status)
+                status("Tests");
+        };
+        cb.testsOfPerson = [&](int done, int total) {
+            if (progress)
+                progress(done, total);
+        };
+    }
+    cb.failed = [](const CKadGroup *group, const CKadPerson *person) {
+        Notify::show(convertingError(group, person));
+        return true; // on with the next group
+    };
+    KadMerge::Apply(plan, *this, cb, KadMergeOrder::TestsAfterPersons);
+    return true;
 }

@@ -10,6 +10,8 @@
 #include "Ckadwhodatactrl.h"
 #include "Ckadymca.h"
 #include "Ckadymcadatactrl.h"
+#include "Kadlegacyquery.h"
+#include "Kadmerge.h"
 
 #include <functional>
 #include <list>
@@ -34,7 +36,7 @@ public:
 
     std::unique_ptr<Ctrl> ctrl;
     Lists lists;
-    std::unordered_map<int, T *> byId;
+    KadIdIndex<T> byId;
 
     void clear()
     {
@@ -108,8 +110,34 @@ public:
     // it always asks the current database.
     std::function<bool(int &maxHr, int &age, double &factor)> HrFactorLookup();
 
-    // The import of the old Paradox database (groups, persons and tests)
-    // comes with the import window.
+    // ---- import of the old Paradox database
+
+    // The old tests of the persons of the old groups, by kind.
+    struct LegacyTests {
+        CKadAstrandDataCtrl::TestMap Astrand;
+        CKadWHODataCtrl::TestMap WHO;
+        CKadYMCADataCtrl::TestMap YMCA;
+    };
+    // status(text) names the phase ("Groups", "Persons", "Tests");
+    // progress(done, total) moves a bar.
+    using ImportStatus = std::function<void(const std::string &text)>;
+    using ImportProgress = std::function<void(int done, int total)>;
+
+    // Copies the old database whose tables are prefix + "GROUPS", "PERSONS",
+    // "Astra604", "WHO604", "YMCA604" into this database, read through
+    // query. Groups, persons and (withTests) tests already present are
+    // recognised and not copied again. Everything is read before anything
+    // is written, so an old GROUPS or PERSONS table that cannot be read
+    // gives false and writes nothing. A test table that cannot be read is
+    // skipped. A record that cannot be written shows "Error converting ..."
+    // and the import goes on with the next group. The model is not
+    // reloaded here: the caller reloads with SetDatabase.
+    bool ImportLegacyDatabase(const std::string &prefix, CaKadLegacyQuery &query, const ImportStatus &status,
+                              const ImportProgress &progress, bool withTests);
+    // Reads the old tests of every member of the old groups. A kind whose
+    // table cannot be read is left out for the rest of the run.
+    void ImportLegacyTests(const std::string &prefix, const std::list<CKadGroup> &oldGroups,
+                           CaKadLegacyQuery &query, LegacyTests &tests);
 
 protected:
     void ForgetPerson(const CKadPerson *person) override;

@@ -264,7 +264,7 @@ const char *const kUpdateGroup =
 const char *const kDeleteGroup = "DELETE FROM Groups WHERE ID = ?";
 
 const char *const kLoadPersons = "SELECT * FROM PERSONS WHERE (GroupID = ?) ORDER BY LastName ASC";
-const char *const kLoadAllPersons = "SELECT * FROM PERSONS ORDER BY LastName ASC";
+const char *const kLoadAllPersons = "SELECT * FROM PERSONS";
 const char *const kInsertPerson =
     "INSERT INTO Persons (ID, LastName, FirstName, StreetAddress, PostCode, Town, Country, Phone, Email, GroupID, "
     "Sex, DateOfBirth, Height, Weight, AdditionalInfo, Created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
@@ -387,11 +387,12 @@ bool CPersonKadDataCtrl::LoadPersons(CKadGroup &group)
     }
     if (!s.bindInt(1, group.GetID()))
         return false;
+    // Every field but the group is read from the row; copying one blank
+    // record is much cheaper than constructing each (which reads the clock).
+    const CKadPerson blank(&group);
     Statement::Step step;
-    while ((step = s.step()) == Statement::Step::Row) {
-        CKadPerson *p = group.AddPerson(CKadPerson(&group));
-        ReadRow(s, *p);
-    }
+    while ((step = s.step()) == Statement::Step::Row)
+        ReadRow(s, *group.AddPerson(blank));
     if (step == Statement::Step::Error) {
         KadStore::ReportError(Database);
         return false;
@@ -406,21 +407,38 @@ bool CPersonKadDataCtrl::LoadAllPersons(std::list<CKadGroup> &groups)
         KadStore::ReportError(Database);
         return false;
     }
-    std::unordered_map<int32_t, CKadGroup *> byId;
+    // The persons read for each group, appended to its members at the end.
+    struct Incoming {
+        CKadGroup *group;
+        std::list<CKadPerson> persons;
+    };
+    std::unordered_map<int32_t, Incoming> byId;
     byId.reserve(groups.size());
     for (CKadGroup &g : groups)
-        byId.emplace(g.GetID(), &g); // the first group of an ID wins, as a per-group query would load it once each
+        byId.try_emplace(g.GetID(), Incoming{&g, {}});
+    // Every field but the group is read from the row; copying one blank
+    // record is much cheaper than constructing each (which reads the clock).
+    const CKadPerson blank;
     Statement::Step step;
     while ((step = s.step()) == Statement::Step::Row) {
         const auto it = byId.find(s.columnInt(pcGroupID));
         if (it == byId.end())
             continue;
-        CKadPerson *p = it->second->AddPerson(CKadPerson(it->second));
-        ReadRow(s, *p);
+        CKadPerson &p = it->second.persons.emplace_back(blank);
+        p.SetGroup(it->second.group);
+        ReadRow(s, p);
     }
     if (step == Statement::Step::Error) {
         KadStore::ReportError(Database);
         return false;
+    }
+    // Sorting here rather than in the statement spares SQLite copying every
+    // whole row into its sorter. Rows come in ID order, so the stable sort
+    // leaves persons of the same last name in ID order, as the per-group
+    // query does. Text compares byte by byte, like SQLite's default.
+    for (auto &[id, in] : byId) {
+        in.persons.sort([](const CKadPerson &a, const CKadPerson &b) { return a.GetLastName() < b.GetLastName(); });
+        in.group->GetMembers().splice(in.group->GetMembers().end(), in.persons);
     }
     return true;
 }
@@ -466,4 +484,76 @@ bool CPersonKadDataCtrl::Update(const CKadPerson &person)
 bool CPersonKadDataCtrl::Delete(const CKadPerson &person)
 {
     return KadStore::ExecChange(Database, kDeletePerson, [&](Statement &s) { return s.bindInt(1, person.GetID()); });
+}
+
+// ---------------------------------------------------------------- old database
+
+namespace {
+
+// The whole part of a value read from an old table, toward zero; clamped to
+// the 32-bit range, NaN as 0, so a damaged field cannot make it undefined.
+int32_t wholePart(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (v <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+
+} // namespace
+
+bool CGroupKadDataCtrl::ImportGroups(const std::string &tableName, std::list<CKadGroup> &groups,
+                                     CaKadLegacyQuery &query)
+{
+    query.Close();
+    if (!query.SelectAll(tableName))
+        return false;
+    std::list<CKadGroup> read;
+    for (std::size_t r = 0; r < query.RowCount(); ++r) {
+        CKadGroup &g = read.emplace_back();
+        g.SetLegacyId(query.AsText(r, "ID"));
+        g.SetName(query.AsText(r, "Name"));
+        g.SetContactFirstName(query.AsText(r, "ContactFirstName"));
+        g.SetContactLastName(query.AsText(r, "ContactLastName"));
+        g.SetContactPhone(query.AsText(r, "ContactPhone"));
+        g.SetAdditionalInfo(query.AsText(r, "AdditionalInfo"));
+        g.SetContactEmail(query.AsText(r, "ContactEmail"));
+        g.SetCreated(query.AsDateTime(r, "Created"));
+    }
+    query.Close();
+    groups.splice(groups.end(), read);
+    return true;
+}
+
+bool CPersonKadDataCtrl::ImportPersons(const std::string &tableName, CKadGroup &group, CaKadLegacyQuery &query)
+{
+    query.Close();
+    if (!query.SelectWhere(tableName, "GroupID", group.GetLegacyId()))
+        return false;
+    for (std::size_t r = 0; r < query.RowCount(); ++r) {
+        CKadPerson p(&group);
+        p.SetLegacyId(query.AsText(r, "ID"));
+        p.SetFirstName(query.AsText(r, "FirstName"));
+        p.SetLastName(query.AsText(r, "LastName"));
+        p.SetStreetAddress(query.AsText(r, "StreetAddress"));
+        p.SetPostCode(query.AsText(r, "PostCode"));
+        p.SetTown(query.AsText(r, "Town"));
+        p.SetCountry(query.AsText(r, "Country"));
+        p.SetPhone(query.AsText(r, "Phone"));
+        p.SetEmail(query.AsText(r, "Email"));
+        p.SetSex(query.AsText(r, "Sex"));
+        p.SetAdditionalInfo(query.AsText(r, "AdditionalInfo"));
+        p.SetDateOfBirth(query.AsDateTime(r, "DateOfBirth"));
+        p.SetCreated(query.AsDateTime(r, "Created"));
+        // The old table keeps the weight as a floating value; the whole part
+        // is taken, as the old program's integer view of it did.
+        p.SetWeight(wholePart(query.AsFloat(r, "Weight")));
+        p.SetHeight(query.AsInteger(r, "Height"));
+        group.AddPerson(p);
+    }
+    query.Close();
+    return true;
 }

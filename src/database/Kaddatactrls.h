@@ -44,6 +44,7 @@
 #include "Ckadgroup.h"
 #include "Ckadperson.h"
 #include "Kaddatabase.h"
+#include "Kadlegacyquery.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -169,8 +170,11 @@ public:
     bool Update(const CKadGroup &group) override;
     bool Delete(const CKadGroup &group) override;
 
-    // Reading the groups of the old Paradox database belongs to the import
-    // and is added together with it.
+    // Reads the groups of an old Paradox groups table (table path without
+    // extension) and appends them to the list. Only reads: each group keeps
+    // its old key in LegacyId and has ID 0 until the import stores or
+    // matches it. False when the table cannot be read (nothing appended).
+    bool ImportGroups(const std::string &tableName, std::list<CKadGroup> &groups, CaKadLegacyQuery &query);
 };
 
 // Persons. A person's GroupID is the ID of the group it points at; Created is
@@ -197,8 +201,11 @@ public:
     bool Update(const CKadPerson &person) override;
     bool Delete(const CKadPerson &person) override;
 
-    // Reading the persons of the old Paradox database belongs to the import
-    // and is added together with it.
+    // Reads the persons of one old group (those whose GroupID is the group's
+    // LegacyId) from an old Paradox persons table and adds them to the
+    // group's members. Only reads; each person keeps its old key in LegacyId.
+    // False when the table cannot be read (no member added).
+    bool ImportPersons(const std::string &tableName, CKadGroup &group, CaKadLegacyQuery &query);
 
 private:
     static void ReadRow(KadStore::Statement &s, CKadPerson &p);

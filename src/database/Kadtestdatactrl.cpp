@@ -235,6 +235,38 @@ bool CaKadTestDataCtrl<T>::FindTest(const T &test, int personId)
     return false;
 }
 
+template <class T>
+bool CaKadTestDataCtrl<T>::ImportTests(const std::string &tableName, const CKadPerson *person, TestMap &map,
+                                       CaKadLegacyQuery &query)
+{
+    if (!person)
+        return false;
+    query.Close();
+    // The old test tables name the tested person's key "ID".
+    if (!query.SelectWhere(tableName, "Id", person->GetLegacyId()))
+        return false;
+    std::vector<T> tests;
+    tests.reserve(query.RowCount());
+    for (std::size_t r = 0; r < query.RowCount(); ++r) {
+        T &t = tests.emplace_back(person);
+        t.SetLegacyId(query.AsText(r, "ID"));
+        t.SetCreated(query.AsDateTime(r, "Created"));
+        // The old program had no test names; its creation time as text
+        // serves as one.
+        t.SetName(query.AsText(r, "Created"));
+        t.SetSupervisor(query.AsText(r, "Supervisor"));
+        t.SetAdditionalInfo(query.AsText(r, "AdditionalInfo"));
+        t.SetPersonWeight(query.AsInteger(r, "PersonWeight"));
+        t.SetMaxHeartRate(query.AsInteger(r, "MaxHeartRate"));
+        t.SetBorgOn(false);
+        ReadLegacyKindFields(query, r, t);
+    }
+    query.Close();
+    if (!tests.empty())
+        map[person] = std::move(tests);
+    return true;
+}
+
 template class CaKadTestDataCtrl<CKadAstrand>;
 template class CaKadTestDataCtrl<CKadWHO>;
 template class CaKadTestDataCtrl<CKadYMCA>;

@@ -84,8 +84,12 @@ public:
     // it to avoid duplicates).
     bool FindTest(const T &test, int personId);
 
-    // Reading the tests of the old Paradox database belongs to the import
-    // and is added together with it.
+    // Reads the tests of one person from an old Paradox test table (table
+    // path without extension): the rows whose ID is the person's LegacyId.
+    // Only reads. When the person has old tests, the map's entry for the
+    // person is replaced by them (a person without any gets no entry). False
+    // when the table cannot be read; the map is then unchanged.
+    bool ImportTests(const std::string &tableName, const CKadPerson *person, TestMap &map, CaKadLegacyQuery &query);
 
     const char *GetTableName() const { return Sql.table; }
 
@@ -98,6 +102,10 @@ protected:
     // the BLOBs). False when a bind fails.
     virtual bool BindKindColumns(KadStore::Statement &s, const T &test,
                                  const std::vector<TestParams::TestData> &data) const = 0;
+
+    // Fills the fields the old table of this kind holds beyond the shared
+    // ones (Created, Supervisor, AdditionalInfo, PersonWeight, MaxHeartRate).
+    virtual void ReadLegacyKindFields(const CaKadLegacyQuery &query, std::size_t row, T &test) const = 0;
 
     // Shared parts of a row.
     static void ReadCommonColumns(const KadStore::Statement &s, T &test);

@@ -1,0 +1,406 @@
+#include "Kadmerge.h"
+
+#include "KadDateTime.h"
+#include "Kadbdatamanager.h"
+#include "Kaddatabase.h"
+#include "Kaddatactrls.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+// ---------------------------------------------------------------- sources
+
+const std::list<CKadGroup> &CKadManagerMergeSource::MergeGroups() { return Manager.GetGroups(); }
+
+void CKadManagerMergeSource::MergeTestsOf(const CKadPerson &person, KadMergeTests &out)
+{
+    out = {};
+    for (const CKadAstrand &t : Manager.AstrandTestsOf(&person))
+        out.astrand.push_back(&t);
+    for (const CKadWHO &t : Manager.WHOTestsOf(&person))
+        out.who.push_back(&t);
+    for (const CKadYMCA &t : Manager.YMCATestsOf(&person))
+        out.ymca.push_back(&t);
+}
+
+// ---------------------------------------------------------------- matching keys
+
+namespace {
+
+// Blanks and control characters around a name do not make it another name
+// (the same rule as the data manager's person search).
+std::string trimmed(const std::string &s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    return s.substr(b, e - b);
+}
+
+// Keys are byte strings of length-prefixed parts, so no choice of field
+// contents can make two different records collide.
+void put(std::string &key, const std::string &part)
+{
+    const uint32_t n = static_cast<uint32_t>(part.size());
+    key.append(reinterpret_cast<const char *>(&n), sizeof n);
+    key.append(part);
+}
+
+void put(std::string &key, int64_t value) { key.append(reinterpret_cast<const char *>(&value), sizeof value); }
+
+std::string groupKey(const CKadGroup &g)
+{
+    std::string k;
+    put(k, g.GetName());
+    put(k, g.GetContactLastName());
+    put(k, g.GetContactFirstName());
+    put(k, g.GetContactPhone());
+    put(k, g.GetContactEmail());
+    put(k, g.GetAdditionalInfo());
+    return k;
+}
+
+std::string personKey(int groupKey, const CKadPerson &p)
+{
+    std::string k;
+    put(k, groupKey);
+    put(k, trimmed(p.GetLastName()));
+    put(k, trimmed(p.GetFirstName()));
+    put(k, p.GetSex());
+    put(k, KadDateTime::shortDate(p.GetDateOfBirth()).toStdString());
+    return k;
+}
+
+// Created is compared bit for bit: a time that differs in the last digit is
+// another test.
+std::string testKey(int personKey, const CKadBaseTest &t)
+{
+    std::string k;
+    put(k, personKey);
+    put(k, static_cast<int64_t>(std::bit_cast<uint64_t>(t.GetCreated())));
+    put(k, t.GetSupervisor());
+    put(k, t.GetAdditionalInfo());
+    return k;
+}
+
+template <class T>
+void indexTests(std::unordered_set<std::string> &index, int personId, const std::list<T> &tests)
+{
+    for (const T &t : tests)
+        index.insert(testKey(personId, t));
+}
+
+// Moves the tests of one kind that dest lacks into the plan step.
+template <class T>
+int planTests(std::unordered_set<std::string> &index, int personKey, const std::vector<const T *> &source,
+              std::vector<const T *> &toAdd)
+{
+    int n = 0;
+    for (const T *t : source) {
+        if (index.insert(testKey(personKey, *t)).second) {
+            toAdd.push_back(t);
+            ++n;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- plan
+
+KadMergePlan KadMerge::Plan(CaKadMergeSource &source, CKadBDataManager &dest)
+{
+    KadMergePlan plan;
+
+    // The destination's model, indexed once. The first equal group wins, as
+    // a search front to back would find it; inside a group the first equal
+    // member wins.
+    std::unordered_map<std::string, int> groups;
+    std::unordered_map<std::string, int> persons;
+    std::unordered_set<std::string> astrand, who, ymca;
+    for (CKadGroup &g : dest.GetGroups()) {
+        groups.emplace(groupKey(g), g.GetID());
+        for (const CKadPerson &p : g.GetMembers()) {
+            persons.emplace(personKey(g.GetID(), p), p.GetID());
+            indexTests(astrand, p.GetID(), dest.AstrandTestsOf(&p));
+            indexTests(who, p.GetID(), dest.WHOTestsOf(&p));
+            indexTests(ymca, p.GetID(), dest.YMCATestsOf(&p));
+        }
+    }
+
+    KadMergeTests tests;
+    for (const CKadGroup &g : source.MergeGroups()) {
+        KadMergePlan::GroupStep &gs = plan.Groups.emplace_back();
+        gs.Source = &g;
+        const auto [git, groupIsNew] = groups.emplace(groupKey(g), -1 - plan.NewGroups);
+        gs.DestKey = git->second;
+        gs.AddsGroup = groupIsNew;
+        if (groupIsNew)
+            ++plan.NewGroups;
+
+        gs.Persons.reserve(g.GetPersonCount());
+        for (const CKadPerson &p : g.GetMembers()) {
+            KadMergePlan::PersonStep &ps = gs.Persons.emplace_back();
+            ps.Source = &p;
+            const auto [pit, personIsNew] = persons.emplace(personKey(gs.DestKey, p), -1 - plan.NewPersons);
+            ps.DestKey = pit->second;
+            ps.AddsPerson = personIsNew;
+            if (personIsNew)
+                ++plan.NewPersons;
+
+            source.MergeTestsOf(p, tests);
+            plan.NewTests += planTests(astrand, ps.DestKey, tests.astrand, ps.Tests.astrand);
+            plan.NewTests += planTests(who, ps.DestKey, tests.who, ps.Tests.who);
+            plan.NewTests += planTests(ymca, ps.DestKey, tests.ymca, ps.Tests.ymca);
+        }
+    }
+    return plan;
+}
+
+// ---------------------------------------------------------------- apply
+
+namespace {
+
+// A group record without members and without the source's key.
+CKadGroup groupCopy(const CKadGroup &g)
+{
+    CKadGroup c;
+    c.SetName(g.GetName());
+    c.SetContactLastName(g.GetContactLastName());
+    c.SetContactFirstName(g.GetContactFirstName());
+    c.SetContactPhone(g.GetContactPhone());
+    c.SetContactEmail(g.GetContactEmail());
+    c.SetAdditionalInfo(g.GetAdditionalInfo());
+    c.SetCreated(g.GetCreated());
+    return c;
+}
+
+class Applier {
+public:
+    Applier(const KadMergePlan &plan, CKadBDataManager &dest, const KadMergeCallbacks &cb)
+        : Plan(plan), Dest(dest), Cb(cb), Batch(dest.GetDatabase()),
+          AddedGroups(static_cast<std::size_t>(plan.NewGroups), 0),
+          AddedPersons(static_cast<std::size_t>(plan.NewPersons), 0)
+    {
+    }
+
+    KadMergeResult Run(KadMergeOrder order)
+    {
+        const int G = static_cast<int>(Plan.Groups.size());
+        std::vector<bool> skipped(Plan.Groups.size(), false);
+        for (int gi = 0; gi < G && !Stopped; ++gi) {
+            const KadMergePlan::GroupStep &gs = Plan.Groups[static_cast<std::size_t>(gi)];
+            if (Cb.group)
+                Cb.group(gi + 1, G);
+            if (!GroupStep(gs, gi, G, order == KadMergeOrder::TestsWithPerson))
+                skipped[static_cast<std::size_t>(gi)] = true;
+        }
+        if (order == KadMergeOrder::TestsAfterPersons) {
+            int total = 0;
+            for (const auto &gs : Plan.Groups)
+                total += static_cast<int>(gs.Persons.size());
+            int done = 0;
+            for (int gi = 0; gi < G && !Stopped; ++gi) {
+                const KadMergePlan::GroupStep &gs = Plan.Groups[static_cast<std::size_t>(gi)];
+                if (Cb.testsOfGroup)
+                    Cb.testsOfGroup(gi + 1, G);
+                if (skipped[static_cast<std::size_t>(gi)]) {
+                    done += static_cast<int>(gs.Persons.size());
+                    continue;
+                }
+                for (const auto &ps : gs.Persons) {
+                    if (Cb.testsOfPerson)
+                        Cb.testsOfPerson(done, total);
+                    ++done;
+                    if (!TestsOf(ps)) {
+                        Failed(gs, ps.Source); // stops, or goes on with the next group
+                        break;
+                    }
+                }
+            }
+        }
+        if (!Batch.Finish())
+            Result.Ok = false;
+        return Result;
+    }
+
+private:
+    // False when the group could not be copied completely.
+    bool GroupStep(const KadMergePlan::GroupStep &gs, int gi, int G, bool withTests)
+    {
+        CKadGroup *group = nullptr;
+        if (gs.AddsGroup) {
+            CKadGroup copy = groupCopy(*gs.Source);
+            group = Dest.AddGroup(copy);
+            if (group) {
+                AddedGroups[static_cast<std::size_t>(-1 - gs.DestKey)] = group->GetID();
+                ++Result.GroupsAdded;
+                Tick();
+            }
+        } else {
+            group = Dest.FindGroupById(GroupId(gs.DestKey));
+        }
+        if (!group) {
+            Failed(gs, nullptr);
+            return false;
+        }
+        const int P = static_cast<int>(gs.Persons.size());
+        for (int pi = 0; pi < P && !Stopped; ++pi) {
+            const KadMergePlan::PersonStep &ps = gs.Persons[static_cast<std::size_t>(pi)];
+            if (Cb.person)
+                Cb.person(gi + 1, G, pi + 1, P);
+            if (!PersonStep(ps, *group) || (withTests && !TestsOf(ps))) {
+                Failed(gs, ps.Source);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool PersonStep(const KadMergePlan::PersonStep &ps, CKadGroup &group)
+    {
+        if (!ps.AddsPerson)
+            return Dest.FindPersonById(PersonId(ps.DestKey)) != nullptr;
+        CKadPerson copy(*ps.Source);
+        copy.SetGroup(&group);
+        const CKadPerson *stored = Dest.AddPerson(copy);
+        if (!stored)
+            return false;
+        AddedPersons[static_cast<std::size_t>(-1 - ps.DestKey)] = stored->GetID();
+        ++Result.PersonsAdded;
+        Tick();
+        return true;
+    }
+
+    bool TestsOf(const KadMergePlan::PersonStep &ps)
+    {
+        const CKadPerson *person = Dest.FindPersonById(PersonId(ps.DestKey));
+        if (!person)
+            return ps.Tests.size() == 0;
+        return CopyTests(ps.Tests.astrand, person, &CKadBDataManager::AddAstrandTest)
+               && CopyTests(ps.Tests.who, person, &CKadBDataManager::AddWHOTest)
+               && CopyTests(ps.Tests.ymca, person, &CKadBDataManager::AddYMCATest);
+    }
+
+    template <class T>
+    bool CopyTests(const std::vector<const T *> &tests, const CKadPerson *person,
+                   bool (CKadBDataManager::*add)(T &, bool))
+    {
+        for (const T *t : tests) {
+            T copy(*t);
+            copy.SetPerson(person);
+            // Stored tests are copied as they are: their minute records are
+            // already latest first.
+            if (!(Dest.*add)(copy, false))
+                return false;
+            ++Result.TestsAdded;
+            Tick();
+        }
+        return true;
+    }
+
+    // Reports a failure; stops the whole copy unless the caller goes on.
+    bool Failed(const KadMergePlan::GroupStep &gs, const CKadPerson *person)
+    {
+        Result.Ok = false;
+        const bool goOn = Cb.failed && Cb.failed(gs.Source, person);
+        if (!goOn)
+            Stopped = true;
+        return goOn;
+    }
+
+    void Tick()
+    {
+        if (!Batch.Tick()) {
+            Result.Ok = false;
+            Stopped = true;
+        }
+    }
+
+    int GroupId(int key) const { return key > 0 ? key : AddedGroups[static_cast<std::size_t>(-1 - key)]; }
+    int PersonId(int key) const { return key > 0 ? key : AddedPersons[static_cast<std::size_t>(-1 - key)]; }
+
+    const KadMergePlan &Plan;
+    CKadBDataManager &Dest;
+    const KadMergeCallbacks &Cb;
+    CKadWriteBatch Batch;
+    std::vector<int> AddedGroups;
+    std::vector<int> AddedPersons;
+    KadMergeResult Result;
+    bool Stopped = false;
+};
+
+} // namespace
+
+KadMergeResult KadMerge::Apply(const KadMergePlan &plan, CKadBDataManager &dest, const KadMergeCallbacks &callbacks,
+                               KadMergeOrder order)
+{
+    Applier applier(plan, dest, callbacks);
+    return applier.Run(order);
+}
+
+KadMergeResult KadMerge::Copy(CaKadMergeSource &source, CKadBDataManager &dest, const KadMergeCallbacks &callbacks,
+                              KadMergeOrder order)
+{
+    const KadMergePlan plan = Plan(source, dest);
+    return Apply(plan, dest, callbacks, order);
+}
+
+// ---------------------------------------------------------------- batch
+
+CKadWriteBatch::CKadWriteBatch(CKadDatabase_BDE *db, int maxRows, std::chrono::milliseconds maxTime)
+    : Db(db), MaxRows(maxRows), MaxTime(maxTime)
+{
+    Begin();
+}
+
+CKadWriteBatch::~CKadWriteBatch() { Finish(); }
+
+bool CKadWriteBatch::Begin()
+{
+    Open = false;
+    Rows = 0;
+    // A caller that holds a transaction already decides when to commit.
+    if (!Db || !Db->Handle() || sqlite3_get_autocommit(Db->Handle()) == 0)
+        return false;
+    // Without the batch every insert still has a transaction of its own, so
+    // a failure to begin only costs speed.
+    Open = Db->Exec("BEGIN IMMEDIATE;");
+    Started = std::chrono::steady_clock::now();
+    return Open;
+}
+
+bool CKadWriteBatch::Tick()
+{
+    if (!Open)
+        return true;
+    if (++Rows < MaxRows && std::chrono::steady_clock::now() - Started < MaxTime)
+        return true;
+    if (!Finish())
+        return false;
+    Begin();
+    return true;
+}
+
+bool CKadWriteBatch::Finish()
+{
+    if (!Open)
+        return true;
+    Open = false;
+    if (Db->Exec("COMMIT;"))
+        return true;
+    const std::string why = Db->LastError();
+    if (sqlite3_get_autocommit(Db->Handle()) == 0)
+        Db->Exec("ROLLBACK;");
+    KadStore::ReportError(why);
+    return false;
+}

@@ -1,0 +1,217 @@
+#include "Fkaddbconvert.h"
+
+#include "AppPaths.h"
+#include "DialogRunner.h"
+#include "FileDialogs.h"
+#include "Kadbdatamanager.h"
+#include "Kadparadoxquery.h"
+#include "Notify.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const kTablesMissing = "Some of the old database table files are missing!";
+const char *const kReaderMissing =
+    "BDE (Borland Database Engine) has not been installed properly.\nLocate BDE driver package from the "
+    "installation CD.";
+const char *const kReloadFailed = "The database could not be read again after the import.";
+const char *const kPermissions =
+    "Make sure you have file read/write permissions to the database and to the program directories.";
+
+QString withSlash(QString dir)
+{
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+} // namespace
+
+TDBConvertForm::TDBConvertForm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DBConvertForm"));
+    setWindowTitle(QStringLiteral("Database Conversion"));
+
+    auto *location = new QGroupBox(QStringLiteral("Select or use the default KadDB20 directory"), this);
+    auto *hint = new QLabel(QStringLiteral("Conversion can take several minutes depending on the size of the database."),
+                            location);
+    hint->setWordWrap(true);
+    DirEdit = new QLineEdit(withSlash(AppPaths::oldDatabaseDir()), location);
+    DirEdit->setObjectName(QStringLiteral("DirEdit"));
+    DirButton = new QPushButton(QStringLiteral("..."), location);
+    DirButton->setObjectName(QStringLiteral("DirButton"));
+    DirButton->setAutoDefault(false);
+    auto *dirRow = new QHBoxLayout;
+    dirRow->addWidget(new QLabel(QStringLiteral("Location:"), location));
+    dirRow->addWidget(DirEdit, 1);
+    dirRow->addWidget(DirButton);
+    auto *locationLayout = new QVBoxLayout(location);
+    locationLayout->addWidget(hint);
+    locationLayout->addLayout(dirRow);
+
+    auto *parts = new QGroupBox(QStringLiteral("Select the components you wish to import from the old database"), this);
+    GroupsCheckBox = new QCheckBox(QStringLiteral("Groups and Persons"), parts);
+    GroupsCheckBox->setObjectName(QStringLiteral("GroupsCheckBox"));
+    GroupsCheckBox->setChecked(true);
+    OtherCheckBox = new QCheckBox(QStringLiteral("Astrand, WHO and YMCA tests from the Korvel 604E Software"), parts);
+    OtherCheckBox->setObjectName(QStringLiteral("OtherCheckBox"));
+    OtherCheckBox->setChecked(true);
+    ConvertButton = new QPushButton(QStringLiteral("Convert"), parts);
+    ConvertButton->setObjectName(QStringLiteral("ConvertButton"));
+    auto *partsLayout = new QVBoxLayout(parts);
+    partsLayout->addWidget(GroupsCheckBox);
+    partsLayout->addWidget(OtherCheckBox);
+    partsLayout->addWidget(ConvertButton, 0, Qt::AlignRight);
+
+    ProgressLabel = new QLabel(this);
+    ProgressLabel->setObjectName(QStringLiteral("ProgressLabel"));
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(location);
+    layout->addWidget(parts);
+    layout->addWidget(ProgressLabel);
+    layout->addWidget(ProgressBar);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // not resizable
+
+    CurrentDir = DirEdit->text();
+
+    connect(DirButton, &QPushButton::clicked, this, &TDBConvertForm::DirButtonClick);
+    connect(GroupsCheckBox, &QCheckBox::clicked, this, &TDBConvertForm::GroupsCheckBoxClick);
+    connect(OtherCheckBox, &QCheckBox::clicked, this, &TDBConvertForm::OtherCheckBoxClick);
+    connect(ConvertButton, &QPushButton::clicked, this, &TDBConvertForm::ConvertButtonClick);
+}
+
+void TDBConvertForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    raise();
+    activateWindow();
+}
+
+std::string TDBConvertForm::TablePrefix() const
+{
+    const QString text = DirEdit->text().trimmed();
+    // A directory typed without its trailing separator still means that
+    // directory, not its parent.
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('/')) && QFileInfo(text).isDir())
+        return withSlash(text).toStdString();
+    return AppPaths::directoryOf(text).toStdString();
+}
+
+void TDBConvertForm::DirButtonClick()
+{
+    const QString file = FileDialogs::getOpenFileName(this, QStringLiteral("Select old database"), CurrentDir,
+                                                      QStringLiteral("Database files (*.db *.DB)"));
+    if (file.isEmpty())
+        return;
+    CurrentDir = AppPaths::directoryOf(file);
+    DirEdit->setText(CurrentDir);
+}
+
+void TDBConvertForm::GroupsCheckBoxClick()
+{
+    // Groups and persons are always imported: the tests need them.
+    GroupsCheckBox->setChecked(true);
+}
+
+void TDBConvertForm::OtherCheckBoxClick()
+{
+    if (OtherCheckBox->isChecked())
+        GroupsCheckBox->setChecked(true);
+}
+
+void TDBConvertForm::ConvertButtonClick() { accept(); }
+
+void TDBConvertForm::ShowStatus(const std::string &text)
+{
+    ProgressLabel->setText(QString::fromStdString(text));
+    ProgressLabel->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TDBConvertForm::ShowProgress(int done, int total)
+{
+    // The bar refuses a position beyond its maximum, so whichever of the two
+    // keeps the position inside goes first.
+    if (ProgressBar->maximum() < done) {
+        ProgressBar->setMaximum(total);
+        ProgressBar->setValue(done);
+    } else {
+        ProgressBar->setValue(done);
+        ProgressBar->setMaximum(total);
+    }
+    ProgressBar->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool TDBConvertForm::RunImport()
+{
+    CKadParadoxQuery query;
+    return CKadBDataManager::Instance().ImportLegacyDatabase(
+        TablePrefix(), query, [this](const std::string &text) { ShowStatus(text); },
+        [this](int done, int total) { ShowProgress(done, total); }, OtherCheckBox->isChecked());
+}
+
+bool TDBConvertForm::ImportOldParadoxDatabase(QWidget *owner, QTimer *refreshTimer,
+                                              const std::function<void()> &afterReload)
+{
+    if (!CKadParadoxQuery::ReaderUsable()) {
+        Notify::show(kReaderMissing);
+        return false;
+    }
+    const bool timerWasOn = refreshTimer && refreshTimer->isActive();
+    if (refreshTimer)
+        refreshTimer->stop();
+
+    bool reloaded = false;
+    {
+        TDBConvertForm form(owner);
+        if (DialogRunner::exec(form) == QDialog::Accepted && form.GroupsCheckBox->isChecked()) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            form.ConvertButton->setEnabled(false);
+            form.GroupsCheckBox->setEnabled(false);
+            form.OtherCheckBox->setEnabled(false);
+            form.show();
+            form.repaint();
+            const bool imported = form.RunImport();
+            if (imported) {
+                auto &dm = CKadBDataManager::Instance();
+                if (dm.SetDatabase(dm.GetDatabase())) {
+                    reloaded = true;
+                    if (afterReload)
+                        afterReload();
+                } else {
+                    QApplication::restoreOverrideCursor();
+                    Notify::show(std::string(kReloadFailed) + "\n\n" + kPermissions + "\n\n"
+                                     + "Application will now terminate.",
+                                 Notify::Icon::Error);
+                    Notify::requestTermination();
+                    return false;
+                }
+            } else {
+                Notify::show(kTablesMissing);
+            }
+            form.close();
+            QApplication::restoreOverrideCursor();
+        }
+    }
+    if (timerWasOn)
+        refreshTimer->start();
+    return reloaded;
+}

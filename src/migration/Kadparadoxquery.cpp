@@ -1,0 +1,133 @@
+#include "Kadparadoxquery.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::string lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+const ParadoxValue &nullValue()
+{
+    static const ParadoxValue none;
+    return none;
+}
+
+} // namespace
+
+bool CKadParadoxQuery::ReaderUsable(std::string *why) { return ParadoxTable::IsUsable(why); }
+
+CKadParadoxQuery::Table &CKadParadoxQuery::Load(const std::string &path)
+{
+    auto &slot = Tables[path];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<Table>();
+    Table &t = *slot;
+    ParadoxTable file;
+    if (!file.Open(path)) {
+        t.Error = file.LastError();
+        return t;
+    }
+    // A table whose rows cannot all be read counts as unreadable: importing
+    // part of it would look like a complete import.
+    if (!file.SelectAll(t.Rows)) {
+        t.Error = file.LastError();
+        t.Rows.clear();
+        return t;
+    }
+    t.Fields = file.Fields();
+    t.Ok = true;
+    return t;
+}
+
+bool CKadParadoxQuery::SelectAll(const std::string &table)
+{
+    Close();
+    Table &t = Load(table);
+    if (!t.Ok) {
+        Error = t.Error.empty() ? "Cannot read " + table : t.Error;
+        return false;
+    }
+    Selected.reserve(t.Rows.size());
+    for (const ParadoxRow &r : t.Rows)
+        Selected.push_back(&r);
+    return true;
+}
+
+bool CKadParadoxQuery::SelectWhere(const std::string &table, const std::string &field, const std::string &parameter)
+{
+    Close();
+    Table &t = Load(table);
+    if (!t.Ok) {
+        Error = t.Error.empty() ? "Cannot read " + table : t.Error;
+        return false;
+    }
+    const std::string name = lower(field);
+    auto idx = t.Index.find(name);
+    if (idx == t.Index.end()) {
+        int col = -1;
+        for (std::size_t i = 0; i < t.Fields.size(); ++i)
+            if (lower(t.Fields[i].name) == name)
+                col = static_cast<int>(i);
+        if (col < 0) {
+            Error = "The table " + table + " has no field " + field + ".";
+            return false;
+        }
+        auto &byValue = t.Index[name];
+        for (std::size_t r = 0; r < t.Rows.size(); ++r) {
+            const ParadoxValue &v = t.Rows[r].Value(col);
+            if (!v.IsNull())
+                byValue[v.AsText()].push_back(r);
+        }
+        idx = t.Index.find(name);
+    }
+    const auto hit = idx->second.find(parameter);
+    if (hit != idx->second.end()) {
+        Selected.reserve(hit->second.size());
+        for (std::size_t r : hit->second)
+            Selected.push_back(&t.Rows[r]);
+    }
+    return true;
+}
+
+void CKadParadoxQuery::Close()
+{
+    Selected.clear();
+    Error.clear();
+}
+
+void CKadParadoxQuery::Reset()
+{
+    Close();
+    Tables.clear();
+}
+
+const ParadoxValue &CKadParadoxQuery::Value(std::size_t row, const char *field) const
+{
+    if (row >= Selected.size() || !field)
+        return nullValue();
+    return Selected[row]->Value(std::string(field));
+}
+
+std::string CKadParadoxQuery::AsText(std::size_t row, const char *field) const { return Value(row, field).AsText(); }
+int CKadParadoxQuery::AsInteger(std::size_t row, const char *field) const { return Value(row, field).AsInteger(); }
+double CKadParadoxQuery::AsFloat(std::size_t row, const char *field) const { return Value(row, field).AsFloat(); }
+bool CKadParadoxQuery::AsBoolean(std::size_t row, const char *field) const { return Value(row, field).AsBoolean(); }
+TDateTime CKadParadoxQuery::AsDateTime(std::size_t row, const char *field) const
+{
+    return Value(row, field).AsDateTime();
+}
+
+bool CKadParadoxQuery::AsBlob(std::size_t row, const char *field, std::string &out) const
+{
+    out.clear();
+    const ParadoxValue &v = Value(row, field);
+    if (v.kind() == ParadoxValue::Kind::Error)
+        return false;
+    return v.AsBlob(out);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Kadmerge.h"
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CKadBDataManager;
+
+// The synchronisation of the working database with a second database file,
+// without the window: what the window's three commands do, and the list of
+// recently used target files.
+namespace KadSync {
+
+// The progress text of a copy: "Groups g/G, Persons p/P".
+QString InfoText(int g, int G, int p, int P);
+
+using PersonProgress = std::function<void(int g, int G, int p, int P)>;
+
+// Copies what `from` holds and `to` lacks into `to` (its file and model):
+// groups by all their texts, persons inside the matched group, tests of the
+// matched person. progress is called before each person of `from`. Stops at
+// the first record that cannot be written (its message has been shown); what
+// was written before stays written. Neither model is reloaded here.
+KadMergeResult Copy(CKadBDataManager &from, CKadBDataManager &to, const PersonProgress &progress = {});
+
+} // namespace KadSync
+
+// The recently chosen target files: at most five, the oldest first, and the
+// index of the chosen one.
+class CKadRecentTargets {
+public:
+    static constexpr int Capacity = 5;
+
+    // The non-empty stored paths in order, and the stored selection.
+    static CKadRecentTargets FromSettings();
+    // Writes entries 0 to 4 (empty for missing ones) and the selection, and
+    // saves the settings file.
+    void ToSettings() const;
+
+    // Appends a path and selects it; when the list is full the oldest goes.
+    void Add(const std::string &path);
+
+    const std::vector<std::string> &Paths() const { return Entries; }
+    int Selection() const { return Selected; }
+    void SetSelection(int index) { Selected = index; }
+
+private:
+    std::vector<std::string> Entries;
+    int Selected = -1;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Kadsync.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class CKadBDataManager;
+class CKadDatabase_BDE;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QTreeWidget;
+class QWidget;
+
+// "Synchronize Databases": merges the working database with a second
+// database file, the target. "Import" copies what the target has and the
+// working database lacks, "Export" the other way, "Synchronize" both.
+// The copying itself is KadSync::Copy; this window chooses the target,
+// shows its contents and the progress, and reloads both models afterwards.
+//
+// Use: TSyncForm::Execute(parent, refreshTimer). Accepted means a command
+// ran (also after an error): the working database's model has been reloaded
+// by the window, so the caller rebuilds its views. Rejected ("Close") means
+// nothing changed.
+class TSyncForm : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TSyncForm(QWidget *parent = nullptr);
+    // Stores the recent targets and the selection in the settings and saves
+    // them; frees the target.
+    ~TSyncForm() override;
+
+    // Shows the window modally with the refresh timer (may be null) switched
+    // off meanwhile; returns the dialog result.
+    static int Execute(QWidget *parent, QTimer *refreshTimer = nullptr);
+
+    // The working database's manager (the process-wide one unless a test
+    // sets another).
+    void SetCurrentManager(CKadBDataManager *manager) { Current = manager; }
+
+    // Opens path as the target and shows its contents. False (message
+    // shown, previous target kept) when its directory does not exist or the
+    // file is not a usable database.
+    bool OpenTarget(const QString &path);
+    CKadBDataManager *TargetManager() const { return Target.get(); }
+
+    // Handlers.
+    void DBComboBoxChange(int index);
+    void BrowseButtonClick();
+    void ImportSpeedButtonClick();
+    void ExportSpeedButtonClick();
+    void SyncSpeedButtonClick();
+    void CloseSpeedButtonClick();
+
+    QComboBox *DBComboBox;
+    QPushButton *BrowseButton;
+    QTreeWidget *DBTreeView;
+    QWidget *AnimationPanel;
+    QLabel *InfoLabel;
+    QProgressBar *LoadAnimate;
+    QPushButton *SyncSpeedButton;
+    QPushButton *ExportSpeedButton;
+    QPushButton *ImportSpeedButton;
+    QPushButton *CloseSpeedButton;
+
+private:
+    enum class Direction { Import, Export };
+    // One copy with the progress panel; false when it failed.
+    bool CopyWithProgress(Direction direction);
+    void RunCommand(const char *errorText, bool import, bool exportToo);
+    void RebuildTree();
+    void FillComboBox();
+
+    CKadBDataManager *Current;
+    std::unique_ptr<CKadBDataManager> Target; // owns its database
+    CKadRecentTargets Recent;
+};
