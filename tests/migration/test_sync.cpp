@@ -1,0 +1,464 @@
+// Synchronisation of the working database with a second database file: the
+// merge rules (groups by their texts, persons inside the matched group, tests
+// by person, Created, Supervisor and AdditionalInfo), records written whole
+// or not at all, and the window: recent targets, progress text, reloads.
+
+#include "FileDialogs.h"
+#include "DialogRunner.h"
+#include "Kadsync.h"
+#include "MigrationTestSupport.h"
+#include "Settings.h"
+#include "Synchronizeform.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTreeWidget>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <set>
+#include <tuple>
+
+using namespace MigrationTest;
+
+namespace {
+
+class SyncTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Settings::Instance().Reload();
+        current = openManager(env.pathStd("current.s3db"), "Current");
+        target = openManager(env.pathStd("target.s3db"), "Temp Kad Database");
+    }
+
+    // Both models again from their files.
+    void reloadBoth()
+    {
+        reload(*current);
+        reload(*target);
+    }
+
+    std::set<double> astrandCreated(CKadBDataManager &dm, const CKadPerson *p)
+    {
+        std::set<double> out;
+        for (const CKadAstrand &t : dm.AstrandTestsOf(p))
+            out.insert(t.GetCreated());
+        return out;
+    }
+
+    TestEnv env;
+    RecordingSink sink;
+    std::unique_ptr<CKadBDataManager> current;
+    std::unique_ptr<CKadBDataManager> target;
+};
+
+// A small database: two groups, three persons, tests of every kind.
+void fill(CKadBDataManager &dm)
+{
+    CKadGroup *runners = addGroup(dm, "Runners");
+    CKadGroup *rowers = addGroup(dm, "Rowers");
+    CKadPerson *anna = addPerson(dm, runners, "Virtanen", "Anna", "F", at(1980, 2, 3, 0));
+    CKadPerson *bert = addPerson(dm, runners, "Berg", "Bert");
+    CKadPerson *cay = addPerson(dm, rowers, "Carlsson", "Cay");
+    ASSERT_TRUE(addAstrand(dm, anna, at(2020, 1, 1)));
+    ASSERT_TRUE(addAstrand(dm, anna, at(2020, 2, 1)));
+    ASSERT_TRUE(addWho(dm, bert, at(2020, 3, 1)));
+    ASSERT_TRUE(addYmca(dm, cay, at(2020, 4, 1)));
+}
+
+} // namespace
+
+TEST_F(SyncTest, ImportingFromACopyOfTheCurrentDatabaseAddsNothing)
+{
+    fill(*current);
+    target.reset();
+    QFile::remove(env.path("target.s3db"));
+    ASSERT_TRUE(QFile::copy(env.path("current.s3db"), env.path("target.s3db")));
+    target = openManager(env.pathStd("target.s3db"));
+    const Counts before = counts(*current);
+
+    const KadMergeResult r = KadSync::Copy(*target, *current);
+
+    EXPECT_TRUE(r.Ok);
+    EXPECT_EQ(r.GroupsAdded + r.PersonsAdded + r.TestsAdded, 0);
+    EXPECT_EQ(counts(*current), before);
+    EXPECT_EQ(before, (Counts{2, 3, 2, 1, 1}));
+}
+
+TEST_F(SyncTest, SynchronizingTwiceCopiesEverythingOnceInBothDirections)
+{
+    fill(*current);
+    CKadGroup *swimmers = addGroup(*target, "Swimmers");
+    CKadPerson *dora = addPerson(*target, swimmers, "Dahl", "Dora", "F");
+    ASSERT_TRUE(addWho(*target, dora, at(2021, 5, 5)));
+
+    for (int round = 0; round < 2; ++round) {
+        const KadMergeResult in = KadSync::Copy(*target, *current);
+        const KadMergeResult out = KadSync::Copy(*current, *target);
+        ASSERT_TRUE(in.Ok && out.Ok);
+        if (round == 1) {
+            EXPECT_EQ(in.GroupsAdded + in.PersonsAdded + in.TestsAdded, 0);
+            EXPECT_EQ(out.GroupsAdded + out.PersonsAdded + out.TestsAdded, 0);
+        }
+        reloadBoth();
+    }
+    EXPECT_EQ(counts(*current), (Counts{3, 4, 2, 2, 1}));
+    EXPECT_EQ(counts(*target), counts(*current));
+    // The copies are whole records: the minute data and its reserved fields
+    // arrive as they were.
+    const CKadPerson *anna = findPerson(*target, "Runners", "Virtanen", "Anna");
+    ASSERT_NE(anna, nullptr);
+    ASSERT_EQ(target->AstrandTestsOf(anna).size(), 2u);
+    const CKadAstrand &copied = target->AstrandTestsOf(anna).front();
+    EXPECT_EQ(copied.GetData(), (std::vector<TestParams::TestData>{{120, 140, 0, 0, 0}, {60, 120, 7, 8, 9}}));
+    EXPECT_EQ(copied.GetWorkload(), 600);
+    EXPECT_EQ(copied.GetAcceptedHr(), 142);
+}
+
+TEST_F(SyncTest, AnEqualGroupIsMergedAndItsMembersAreNotDuplicated)
+{
+    CKadGroup *mine = addGroup(*current, "Runners");
+    addPerson(*current, mine, "Virtanen", "Anna", "F", at(1980, 2, 3, 0));
+    CKadGroup *theirs = addGroup(*target, "Runners");
+    // The same person, with blanks around the names and another time of day
+    // on the birth date, plus a new one.
+    addPerson(*target, theirs, "  Virtanen ", "Anna\t", "F", at(1980, 2, 3, 15));
+    addPerson(*target, theirs, "Berg", "Bert");
+
+    const KadMergeResult r = KadSync::Copy(*target, *current);
+    ASSERT_TRUE(r.Ok);
+    EXPECT_EQ(r.GroupsAdded, 0);
+    EXPECT_EQ(r.PersonsAdded, 1);
+    reload(*current);
+    ASSERT_EQ(current->GetGroups().size(), 1u);
+    EXPECT_EQ(current->GetGroups().front().GetPersonCount(), 2u);
+    EXPECT_NE(findPerson(*current, "Runners", "Berg", "Bert"), nullptr);
+}
+
+// Which differences make another group or another person.
+struct MatchCase {
+    const char *what;
+    std::function<void(CKadGroup &)> changeGroup;
+    std::function<void(CKadPerson &)> changePerson;
+    bool sameGroup;
+    bool samePerson;
+};
+
+class SyncMatchTest : public SyncTest, public ::testing::WithParamInterface<MatchCase> {};
+
+TEST_P(SyncMatchTest, RecordsAreMatchedByContent)
+{
+    const MatchCase &c = GetParam();
+    CKadGroup *mine = addGroup(*current, "Runners");
+    addPerson(*current, mine, "Virtanen", "Anna", "F", at(1980, 2, 3, 0));
+
+    CKadGroup g;
+    g.SetName("Runners");
+    g.SetContactLastName("Meier");
+    g.SetContactFirstName("Eva");
+    g.SetContactPhone("555-1");
+    g.SetContactEmail("eva@example.org");
+    g.SetAdditionalInfo("info of Runners");
+    if (c.changeGroup)
+        c.changeGroup(g);
+    CKadGroup *theirs = target->AddGroup(g);
+    ASSERT_NE(theirs, nullptr);
+    CKadPerson p(theirs);
+    p.SetLastName("Virtanen");
+    p.SetFirstName("Anna");
+    p.SetSex("F");
+    p.SetDateOfBirth(at(1980, 2, 3, 0));
+    if (c.changePerson)
+        c.changePerson(p);
+    ASSERT_NE(target->AddPerson(p), nullptr);
+
+    const KadMergeResult r = KadSync::Copy(*target, *current);
+    ASSERT_TRUE(r.Ok);
+    EXPECT_EQ(r.GroupsAdded, c.sameGroup ? 0 : 1) << c.what;
+    EXPECT_EQ(r.PersonsAdded, c.samePerson ? 0 : 1) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SyncMatchTest,
+    ::testing::Values(
+        MatchCase{"identical", {}, {}, true, true},
+        MatchCase{"group name", [](CKadGroup &g) { g.SetName("runners"); }, {}, false, false},
+        MatchCase{"contact last name", [](CKadGroup &g) { g.SetContactLastName("Meyer"); }, {}, false, false},
+        MatchCase{"contact first name", [](CKadGroup &g) { g.SetContactFirstName("Eve"); }, {}, false, false},
+        MatchCase{"contact phone", [](CKadGroup &g) { g.SetContactPhone("555-2"); }, {}, false, false},
+        MatchCase{"contact e-mail", [](CKadGroup &g) { g.SetContactEmail("x@example.org"); }, {}, false, false},
+        MatchCase{"group info", [](CKadGroup &g) { g.SetAdditionalInfo(""); }, {}, false, false},
+        MatchCase{"group created", [](CKadGroup &g) { g.SetCreated(12345.0); }, {}, true, true},
+        MatchCase{"birth date", {}, [](CKadPerson &p) { p.SetDateOfBirth(at(1980, 2, 4, 0)); }, true, false},
+        MatchCase{"sex", {}, [](CKadPerson &p) { p.SetSex("M"); }, true, false},
+        MatchCase{"first name case", {}, [](CKadPerson &p) { p.SetFirstName("anna"); }, true, false},
+        MatchCase{"blanks around names", {}, [](CKadPerson &p) { p.SetLastName(" Virtanen  "); }, true, true},
+        MatchCase{"address and weight", {},
+                  [](CKadPerson &p) {
+                      p.SetTown("Turku");
+                      p.SetWeight(90000);
+                  },
+                  true, true}),
+    [](const ::testing::TestParamInfo<MatchCase> &info) {
+        std::string n = info.param.what;
+        for (char &ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+TEST_F(SyncTest, APersonReceivesExactlyTheTestsItLacksInEachDirection)
+{
+    for (CKadBDataManager *dm : {current.get(), target.get()}) {
+        CKadGroup *g = addGroup(*dm, "Runners");
+        CKadPerson *anna = addPerson(*dm, g, "Virtanen", "Anna", "F");
+        ASSERT_TRUE(addAstrand(*dm, anna, at(2020, 1, 1)));
+        ASSERT_TRUE(addWho(*dm, anna, at(2020, 1, 2)));
+    }
+    const CKadPerson *theirAnna = findPerson(*target, "Runners", "Virtanen", "Anna");
+    const CKadPerson *myAnna = findPerson(*current, "Runners", "Virtanen", "Anna");
+    ASSERT_TRUE(addAstrand(*target, theirAnna, at(2021, 6, 1)));
+    ASSERT_TRUE(addYmca(*current, myAnna, at(2022, 7, 1)));
+    ASSERT_TRUE(addAstrand(*current, myAnna, at(2022, 7, 2)));
+
+    const KadMergeResult in = KadSync::Copy(*target, *current);
+    ASSERT_TRUE(in.Ok);
+    EXPECT_EQ(in.TestsAdded, 1);
+    reload(*current);
+    myAnna = findPerson(*current, "Runners", "Virtanen", "Anna");
+    EXPECT_EQ(astrandCreated(*current, myAnna),
+              (std::set<double>{at(2020, 1, 1), at(2021, 6, 1), at(2022, 7, 2)}));
+
+    const Counts targetBefore = counts(*target);
+    const KadMergeResult out = KadSync::Copy(*current, *target);
+    ASSERT_TRUE(out.Ok);
+    EXPECT_EQ(out.TestsAdded, 2); // the YMCA test and the newest Astrand test
+    const Counts targetAfter = counts(*target);
+    EXPECT_EQ(targetAfter.astrand, targetBefore.astrand + 1);
+    EXPECT_EQ(targetAfter.ymca, targetBefore.ymca + 1);
+    EXPECT_EQ(targetAfter.who, targetBefore.who);
+}
+
+// Which differences make another test.
+struct TestKeyCase {
+    const char *what;
+    TDateTime created;
+    const char *supervisor;
+    const char *info;
+    bool duplicate;
+};
+
+class SyncTestKeyTest : public SyncTest, public ::testing::WithParamInterface<TestKeyCase> {};
+
+TEST_P(SyncTestKeyTest, ATestIsADuplicateOnlyWhenCreatedSupervisorAndInfoAllMatch)
+{
+    const TestKeyCase &c = GetParam();
+    for (CKadBDataManager *dm : {current.get(), target.get()})
+        addPerson(*dm, addGroup(*dm, "Runners"), "Virtanen", "Anna", "F");
+    ASSERT_TRUE(addAstrand(*current, findPerson(*current, "Runners", "Virtanen", "Anna"), at(2020, 1, 1), "Sup",
+                           "note"));
+    ASSERT_TRUE(
+        addAstrand(*target, findPerson(*target, "Runners", "Virtanen", "Anna"), c.created, c.supervisor, c.info));
+
+    const KadMergeResult r = KadSync::Copy(*target, *current);
+    ASSERT_TRUE(r.Ok);
+    EXPECT_EQ(r.TestsAdded, c.duplicate ? 0 : 1) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SyncTestKeyTest,
+    ::testing::Values(TestKeyCase{"same", at(2020, 1, 1), "Sup", "note", true},
+                      TestKeyCase{"created one bit later", std::nextafter(at(2020, 1, 1), 1e9), "Sup", "note", false},
+                      TestKeyCase{"supervisor", at(2020, 1, 1), "sup", "note", false},
+                      TestKeyCase{"info", at(2020, 1, 1), "Sup", "note ", false}));
+
+TEST_F(SyncTest, TwoEqualTestsOfTheSourceArriveOnce)
+{
+    CKadPerson *p = addPerson(*target, addGroup(*target, "Runners"), "Virtanen", "Anna", "F");
+    ASSERT_TRUE(addAstrand(*target, p, at(2020, 1, 1)));
+    ASSERT_TRUE(addAstrand(*target, p, at(2020, 1, 1)));
+    const KadMergeResult r = KadSync::Copy(*target, *current);
+    ASSERT_TRUE(r.Ok);
+    EXPECT_EQ(r.TestsAdded, 1);
+    EXPECT_EQ(counts(*current).astrand, 1);
+}
+
+TEST_F(SyncTest, ProgressIsReportedPerPersonWithGroupAndPersonNumbers)
+{
+    // Three groups; the first by name has four members.
+    CKadGroup *a = addGroup(*target, "A team");
+    for (const char *name : {"One", "Two", "Three", "Four"})
+        addPerson(*target, a, name, "X");
+    addPerson(*target, addGroup(*target, "B team"), "Five", "X");
+    addGroup(*target, "C team");
+    reload(*target);
+
+    std::vector<QString> texts;
+    ASSERT_TRUE(KadSync::Copy(*target, *current, [&](int g, int G, int p, int P) {
+                    texts.push_back(KadSync::InfoText(g, G, p, P));
+                }).Ok);
+    EXPECT_EQ(texts, (std::vector<QString>{"Groups 1/3, Persons 1/4", "Groups 1/3, Persons 2/4",
+                                           "Groups 1/3, Persons 3/4", "Groups 1/3, Persons 4/4",
+                                           "Groups 2/3, Persons 1/1"}));
+}
+
+TEST_F(SyncTest, ARecordThatCannotBeWrittenIsNotWrittenAtAllAndEarlierOnesStay)
+{
+    CKadPerson *p = addPerson(*target, addGroup(*target, "Runners"), "Virtanen", "Anna", "F");
+    ASSERT_TRUE(addAstrand(*target, p, at(2020, 1, 1), "ok 1"));
+    ASSERT_TRUE(addAstrand(*target, p, at(2020, 1, 2), "refused"));
+    ASSERT_TRUE(addAstrand(*target, p, at(2020, 1, 3), "ok 2"));
+    // The destination refuses one row half-way through writing it: the
+    // trigger runs after the row went into the table.
+    ASSERT_TRUE(current->GetDatabase()->Exec(
+        "CREATE TRIGGER refuse AFTER INSERT ON Korvel725AstrandTests WHEN NEW.Supervisor = 'refused' "
+        "BEGIN SELECT RAISE(ABORT, 'row refused'); END;"));
+
+    const KadMergeResult r = KadSync::Copy(*target, *current);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.GroupsAdded, 1);
+    EXPECT_EQ(r.PersonsAdded, 1);
+    EXPECT_EQ(r.TestsAdded, 1);
+    EXPECT_TRUE(sink.saw("row refused"));
+
+    // A second connection sees what was committed: the group, the person and
+    // the first test; nothing of the refused one, and nothing after it.
+    auto other = openManager(env.pathStd("current.s3db"));
+    EXPECT_EQ(counts(*other), (Counts{1, 1, 1, 0, 0}));
+    const CKadPerson *copied = findPerson(*other, "Runners", "Virtanen", "Anna");
+    ASSERT_NE(copied, nullptr);
+    ASSERT_EQ(other->AstrandTestsOf(copied).size(), 1u);
+    EXPECT_EQ(other->AstrandTestsOf(copied).front().GetSupervisor(), "ok 1");
+    EXPECT_TRUE(sqlite3_get_autocommit(current->GetDatabase()->Handle())) << "no transaction left open";
+}
+
+// ---------------------------------------------------------------- the window
+
+class SyncFormTest : public SyncTest {
+protected:
+    void SetUp() override
+    {
+        SyncTest::SetUp();
+        // The window works on the process-wide manager.
+        CKadBDataManager::Instance().SetDatabase(current->GetDatabase());
+    }
+    void TearDown() override
+    {
+        CKadBDataManager::Instance().SetDatabase(nullptr);
+        FileDialogs::setHandler({});
+    }
+};
+
+TEST_F(SyncFormTest, TheSixthRecentTargetDropsTheOldest)
+{
+    std::vector<QString> paths;
+    for (int i = 1; i <= 6; ++i)
+        paths.push_back(env.path(QStringLiteral("t%1.s3db").arg(i)));
+    {
+        TSyncForm form;
+        EXPECT_EQ(form.DBComboBox->count(), 0);
+        for (const QString &path : paths) {
+            FileDialogs::setHandler([&](const FileDialogs::Request &req) {
+                EXPECT_EQ(req.caption, QStringLiteral("Load database"));
+                return path;
+            });
+            form.BrowseButtonClick();
+            EXPECT_EQ(form.DBComboBox->currentText(), path);
+            ASSERT_NE(form.TargetManager(), nullptr);
+            EXPECT_EQ(form.TargetManager()->GetDatabase()->GetPath(), path.toStdString());
+        }
+        EXPECT_EQ(form.DBComboBox->count(), 5);
+        // Choose the second entry again.
+        form.DBComboBox->setCurrentIndex(1);
+        form.DBComboBoxChange(1);
+        EXPECT_EQ(form.TargetManager()->GetDatabase()->GetPath(), paths[2].toStdString());
+    }
+    const Settings::SyncTargets stored = Settings::Instance().GetSyncDBs();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(stored[static_cast<std::size_t>(i)], paths[static_cast<std::size_t>(i) + 1].toStdString());
+    EXPECT_EQ(Settings::Instance().GetSyncSelection(), 1);
+
+    // The saved list comes back in a new window, which opens the selection.
+    Settings::Instance().Reload();
+    TSyncForm again;
+    EXPECT_EQ(again.DBComboBox->count(), 5);
+    EXPECT_EQ(again.DBComboBox->currentIndex(), 1);
+    ASSERT_NE(again.TargetManager(), nullptr);
+    EXPECT_EQ(again.TargetManager()->GetDatabase()->GetPath(), paths[2].toStdString());
+}
+
+TEST_F(SyncFormTest, ImportCommandCopiesReloadsBothModelsAndAccepts)
+{
+    fill(*target);
+    target.reset(); // the window opens the file itself
+    TSyncForm form;
+    ASSERT_TRUE(form.OpenTarget(env.path("target.s3db")));
+    // The tree lists the target: the path, then the groups by name.
+    ASSERT_EQ(form.DBTreeView->topLevelItemCount(), 1);
+    QTreeWidgetItem *root = form.DBTreeView->topLevelItem(0);
+    EXPECT_EQ(root->text(0), env.path("target.s3db"));
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(root->child(0)->text(0), "Rowers");
+    EXPECT_EQ(root->child(1)->child(1)->text(0), "Virtanen Anna");
+    EXPECT_EQ(root->child(1)->child(1)->childCount(), 2);
+
+    auto &dm = CKadBDataManager::Instance();
+    const uint64_t generation = dm.Generation();
+    const uint64_t targetGeneration = form.TargetManager()->Generation();
+    form.ImportSpeedButtonClick();
+
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_GT(dm.Generation(), generation);
+    EXPECT_GT(form.TargetManager()->Generation(), targetGeneration);
+    EXPECT_EQ(counts(dm), (Counts{2, 3, 2, 1, 1}));
+    const CKadPerson *anna = findPerson(dm, "Runners", "Virtanen", "Anna");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(dm.AstrandTestsOf(anna).size(), 2u);
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_FALSE(form.AnimationPanel->isVisible());
+}
+
+TEST_F(SyncFormTest, CommandsReportErrorsAndStillAccept)
+{
+    struct Case {
+        void (TSyncForm::*command)();
+        const char *message;
+    };
+    for (const Case &c : {Case{&TSyncForm::ImportSpeedButtonClick, "Error while importing!"},
+                          Case{&TSyncForm::ExportSpeedButtonClick, "Error while exporting!"},
+                          Case{&TSyncForm::SyncSpeedButtonClick, "Error while synchronizing!"}}) {
+        sink.messages.clear();
+        TSyncForm form; // no target chosen
+        (form.*c.command)();
+        EXPECT_EQ(form.result(), QDialog::Accepted) << c.message;
+        EXPECT_EQ(sink.texts(), std::vector<std::string>{c.message});
+    }
+    TSyncForm form;
+    form.CloseSpeedButtonClick();
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+TEST_F(SyncFormTest, UnusableTargetsAreRefusedAndThePreviousTargetStays)
+{
+    TSyncForm form;
+    ASSERT_TRUE(form.OpenTarget(env.path("target.s3db")));
+    const CKadBDataManager *before = form.TargetManager();
+
+    const QString missingDir = env.path("nowhere/x.s3db");
+    EXPECT_FALSE(form.OpenTarget(missingDir));
+    EXPECT_TRUE(sink.saw("Cannot load database '" + missingDir.toStdString() + "'. Directory doesn't exist!"));
+    EXPECT_EQ(form.TargetManager(), before);
+
+    QFile garbage(env.path("garbage.s3db"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+    garbage.close();
+    sink.messages.clear();
+    EXPECT_FALSE(form.OpenTarget(env.path("garbage.s3db")));
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text.rfind("Cannot load database '", 0), 0u);
+    EXPECT_EQ(form.TargetManager(), before);
+}
