@@ -9,10 +9,12 @@
 #include "Dbtools.h"
 #include "DialogRunner.h"
 #include "Fwelcomescreen.h"
+#include "Mainbrowser.h"
 #include "KadDateTime.h"
 #include "KadIcons.h"
 #include "KadText.h"
 #include "Kadbdatamanager.h"
+#include "Kaddbtree.h"
 #include "Kaddatabase.h"
 #include "Notify.h"
 #include "Settings.h"
@@ -36,7 +38,6 @@
 
 namespace {
 
-std::function<QWidget *(TMainForm &)> browserFactory;
 std::function<void(TMainForm &)> importRunner;
 
 const QString noSelection = QStringLiteral(" - - - ");
@@ -64,7 +65,6 @@ private:
     TMainForm &form_;
 };
 
-void TMainForm::SetBrowserFactory(std::function<QWidget *(TMainForm &)> factory) { browserFactory = std::move(factory); }
 void TMainForm::SetImportRunner(std::function<void(TMainForm &)> runner) { importRunner = std::move(runner); }
 
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
@@ -92,6 +92,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 
 TMainForm::~TMainForm()
 {
+    // The browser goes first, while the window it reports to is whole.
+    delete browser_.data();
     // The data manager must not keep the database this window owns.
     auto &dm = CKadBDataManager::Instance();
     if (database_ && dm.GetDatabase() == database_.get())
@@ -148,16 +150,8 @@ bool TMainForm::StartUp()
 
     triggerTimer_->start();
 
-    if (browserFactory) {
-        browser_ = browserFactory(*this);
-        if (browser_)
-            setCentralWidget(browser_);
-    }
-    if (!browser_) {
-        auto *placeholder = new QWidget(this);
-        placeholder->setAutoFillBackground(true);
-        setCentralWidget(placeholder);
-    }
+    browser_ = new TMainBrowserForm(this, this);
+    setCentralWidget(browser_);
     return true;
 }
 
@@ -215,9 +209,18 @@ void TMainForm::CreateMenu()
 
     QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
     QMenu *database = file->addMenu(QStringLiteral("Database"));
-    addDisabled(database, QStringLiteral("ChangeDatabase1"), QStringLiteral("Change Database"));
-    addDisabled(database, QStringLiteral("Synchronize1"), QStringLiteral("Synchronize"));
-    addDisabled(database, QStringLiteral("ImportOldParadoxDatabase1"), QStringLiteral("Import Old Paradox Database"));
+    add(database, QStringLiteral("ChangeDatabase1"), QStringLiteral("Change Database"), &TMainForm::ChangeDatabase1Click);
+    // Synchronisation and import are offered once their modules are installed.
+    auto *sync = add(database, QStringLiteral("Synchronize1"), QStringLiteral("Synchronize"),
+                     &TMainForm::Synchronize1Click);
+    auto *import = add(database, QStringLiteral("ImportOldParadoxDatabase1"),
+                       QStringLiteral("Import Old Paradox Database"), &TMainForm::ImportOldParadoxDatabase1Click);
+    connect(database, &QMenu::aboutToShow, this, [this, sync, import] {
+        sync->setEnabled(TMainBrowserForm::HasSyncRunner());
+        import->setEnabled(HasImportRunner());
+    });
+    sync->setEnabled(TMainBrowserForm::HasSyncRunner());
+    import->setEnabled(HasImportRunner());
     add(file, QStringLiteral("PrintSetup1"), QStringLiteral("P&rint Setup"), &TMainForm::PrintSetup1Click);
     add(file, QStringLiteral("SettingsMenuItem"), QStringLiteral("&Settings"), &TMainForm::SettingsMenuItemClick);
     addDisabled(file, QStringLiteral("PrintMenuItem"), QStringLiteral("&Print"));
@@ -293,6 +296,20 @@ void TMainForm::CreateToolBar()
     }
     connect(action(QStringLiteral("PrintToolButtonAction")), &QAction::triggered, this,
             &TMainForm::PrintToolButtonClick);
+    const struct {
+        const char *name;
+        void (TMainForm::*handler)();
+    } handlers[] = {
+        {"AddGroupToolButtonAction", &TMainForm::AddGroupToolButtonClick},
+        {"EditGroupToolButtonAction", &TMainForm::EditGroupToolButtonClick},
+        {"AddPersonToolButtonAction", &TMainForm::AddPersonToolButtonClick},
+        {"EditPersonToolButtonAction", &TMainForm::EditPersonToolButtonClick},
+        {"RemoveToolButtonAction", &TMainForm::RemoveToolButtonClick},
+        {"AnalyseToolButtonAction", &TMainForm::AnalyseToolButtonClick},
+        {"CompareToolButtonAction", &TMainForm::CompareToolButtonClick},
+    };
+    for (const auto &h : handlers)
+        connect(action(QString::fromLatin1(h.name)), &QAction::triggered, this, h.handler);
     connect(action(QStringLiteral("ExportToolButtonAction")), &QAction::triggered, this,
             &TMainForm::ExportToolButtonClick);
     for (int kind = 0; kind < 3; ++kind) {
@@ -408,9 +425,15 @@ void TMainForm::TriggerTimerTimer()
 
 void TMainForm::RefreshAfterChange(int groupId, int personId)
 {
-    // The browser rebuilds itself with the selection; until it exists the
-    // window only drops a selection whose record has gone.
     emit dataReloaded(groupId, personId);
+    // The browser's tree selects the record again and reports it back
+    // through SelectionChanged.
+    if (browser_) {
+        browser_->DataReloaded(groupId, personId);
+        return;
+    }
+    // Without a browser the window only drops a selection whose record has
+    // gone.
     const CKadPerson *person = personId >= 0 ? CKadBDataManager::Instance().FindPersonById(personId) : nullptr;
     const CKadGroup *group = groupId >= 0 ? CKadBDataManager::Instance().FindGroupById(groupId) : nullptr;
     SelectionChanged(group, person);
@@ -449,4 +472,80 @@ void TMainForm::TestCommand(int)
         Notify::show("Please select a test person from the database first.");
         return;
     }
+}
+
+TMainBrowserForm *TMainForm::Browser() const { return browser_; }
+
+void TMainForm::AdoptDatabase(std::unique_ptr<CKadDatabase_BDE> db)
+{
+    // The data manager must already work on db, so that it never holds the
+    // object deleted here.
+    database_ = std::move(db);
+}
+
+bool TMainForm::HasImportRunner() const { return static_cast<bool>(importRunner); }
+
+void TMainForm::RunImport()
+{
+    if (importRunner)
+        importRunner(*this);
+}
+
+void TMainForm::ChangeDatabase1Click()
+{
+    if (browser_)
+        browser_->ChangeDatabase();
+}
+
+void TMainForm::Synchronize1Click()
+{
+    if (browser_)
+        browser_->Synchronize();
+}
+
+void TMainForm::ImportOldParadoxDatabase1Click()
+{
+    if (browser_)
+        browser_->ImportParadox();
+}
+
+void TMainForm::AddGroupToolButtonClick()
+{
+    if (browser_)
+        browser_->Tree()->EditGroup(true);
+}
+
+void TMainForm::EditGroupToolButtonClick()
+{
+    if (browser_)
+        browser_->Tree()->EditGroup(false);
+}
+
+void TMainForm::AddPersonToolButtonClick()
+{
+    if (browser_)
+        browser_->Tree()->EditPerson(true);
+}
+
+void TMainForm::EditPersonToolButtonClick()
+{
+    if (browser_)
+        browser_->Tree()->EditPerson(false);
+}
+
+void TMainForm::RemoveToolButtonClick()
+{
+    if (browser_)
+        browser_->RemoveSelected();
+}
+
+void TMainForm::AnalyseToolButtonClick()
+{
+    if (browser_)
+        browser_->AnalyzeSelected();
+}
+
+void TMainForm::CompareToolButtonClick()
+{
+    // The comparison menus come with the comparison windows.
 }

@@ -14,6 +14,7 @@ class CKadDatabase_BDE;
 class CKadGroup;
 class CKadPerson;
 class SelectionStatusPanel;
+class TMainBrowserForm;
 
 // The main window. Its construction runs the start-up: settings, the
 // database directory and file, the data manager, the first-start questions.
@@ -48,10 +49,13 @@ public:
     void RegisterReportHandlers(PrintHandler print, ExportHandler exportData);
 
     // The embedded browser, or null until it exists.
-    QWidget *Browser() const { return browser_; }
+    TMainBrowserForm *Browser() const;
 
     // The database object the window opened (owned by the window).
     CKadDatabase_BDE *Database() const { return database_.get(); }
+    // Takes over a database object that the data manager already works on
+    // (after "Change Database"); the previous one is closed and deleted.
+    void AdoptDatabase(std::unique_ptr<CKadDatabase_BDE> db);
 
     // Refresh timer handler: reloads when the other program has written.
     void TriggerTimerTimer();
@@ -71,6 +75,20 @@ public:
     void ExportToolButtonClick();
     void PrintToolButtonClick();
     void TestCommand(int kind);
+    void ChangeDatabase1Click();
+    void Synchronize1Click();
+    void ImportOldParadoxDatabase1Click();
+    void AddGroupToolButtonClick();
+    void EditGroupToolButtonClick();
+    void AddPersonToolButtonClick();
+    void EditPersonToolButtonClick();
+    void RemoveToolButtonClick();
+    void AnalyseToolButtonClick();
+    void CompareToolButtonClick();
+
+    // The import of the old database, when its module has installed it.
+    bool HasImportRunner() const;
+    void RunImport();
 
     QAction *action(const QString &objectName) const;
     QToolButton *toolButton(const QString &objectName) const;
@@ -78,9 +96,7 @@ public:
     // Draws the selection (group and person with their icons) into rect.
     void DBSelectionInsideStatusPanelDraw(class QPainter &painter, const QRect &rect) const;
 
-    // Hooks that later windows install: the browser factory and the import
-    // of the old database.
-    static void SetBrowserFactory(std::function<QWidget *(TMainForm &)> factory);
+    // Hook that the import module installs: the import of the old database.
     static void SetImportRunner(std::function<void(TMainForm &)> runner);
 
 signals:
@@ -108,7 +124,7 @@ private:
     PrintHandler printHandler_;
     ExportHandler exportHandler_;
     std::unique_ptr<CKadDatabase_BDE> database_;
-    QPointer<QWidget> browser_;
+    QPointer<TMainBrowserForm> browser_;
     QPointer<QWidget> welcome_;
     QTimer *triggerTimer_ = nullptr;
     SelectionStatusPanel *statusPanel_ = nullptr;

@@ -1,0 +1,198 @@
+#include "Editperson.h"
+
+#include "Ckadperson.h"
+#include "Dblmapper.h"
+#include "Editfindgrouppersonctrls.h"
+#include "KadDateTime.h"
+#include "KadText.h"
+#include "Notify.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class W>
+W *named(W *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+// A number field that changes only through its arrows (and the arrow keys):
+// the text cannot be typed into, has no thousands separators and does not
+// wrap around.
+QSpinBox *upDown(const char *name, const char *editName, int min, int max)
+{
+    auto *s = named(new QSpinBox, name);
+    s->setRange(min, max);
+    s->setWrapping(false);
+    s->setGroupSeparatorShown(false);
+    s->setAccelerated(true);
+    if (auto *edit = s->findChild<QLineEdit *>()) {
+        edit->setObjectName(QString::fromLatin1(editName));
+        edit->setReadOnly(true);
+    }
+    return s;
+}
+
+} // namespace
+
+TEditPersonForm::TEditPersonForm(CKadEditPersonCtrl &ctrl, QWidget *parent) : QDialog(parent), ctrl_(ctrl)
+{
+    setObjectName(QStringLiteral("EditPersonForm"));
+    setWindowTitle(QStringLiteral("Person Information"));
+
+    FirstNameEdit = named(new QLineEdit, "FirstNameEdit");
+    LastNameEdit = named(new QLineEdit, "LastNameEdit");
+    AddressEdit = named(new QLineEdit, "AddressEdit");
+    TownEdit = named(new QLineEdit, "TownEdit");
+    PostCodeEdit = named(new QLineEdit, "PostCodeEdit");
+    CountryComboBox = named(new QComboBox, "CountryComboBox");
+    CountryComboBox->setMaxVisibleItems(10);
+    CountryComboBox->setEditable(false);
+    PhoneEdit = named(new QLineEdit, "PhoneEdit");
+    EmailEdit = named(new QLineEdit, "EmailEdit");
+
+    HeightLabel = named(new QLabel, "HeightLabel");
+    HeightUpDown = upDown("HeightUpDown", "HeightEdit", 1, 250);
+    InchUpDown = upDown("InchUpDown", "InchEdit", 0, 11);
+    WeightLabel = named(new QLabel, "WeightLabel");
+    WeightUpDown = upDown("WeightUpDown", "WeightEdit", 1, 999);
+    DateTimePicker = named(new QDateEdit, "DateTimePicker");
+    DateTimePicker->setCalendarPopup(true);
+    DateTimePicker->setDisplayFormat(QStringLiteral("d.M.yyyy"));
+    MaleRadioButton = named(new QRadioButton(QStringLiteral("Male")), "MaleRadioButton");
+    FemaleRadioButton = named(new QRadioButton(QStringLiteral("Female")), "FemaleRadioButton");
+    AddInfoMemo = named(new QPlainTextEdit, "AddInfoMemo");
+    AddInfoMemo->setTabChangesFocus(true);
+    AddInfoMemo->setMinimumHeight(fontMetrics().lineSpacing() * 4);
+
+    // The country list in its own order.
+    for (const std::string &name : DBLMapper::Instance().ShownNames())
+        CountryComboBox->addItem(KadText::toDisplay(name));
+
+    auto *general = new QGroupBox(QStringLiteral("General:"));
+    auto *gl = new QFormLayout(general);
+    gl->addRow(QStringLiteral("First Name:"), FirstNameEdit);
+    gl->addRow(QStringLiteral("Last Name:"), LastNameEdit);
+    gl->addRow(QStringLiteral("Street Address:"), AddressEdit);
+    gl->addRow(QStringLiteral("Town:"), TownEdit);
+    gl->addRow(QStringLiteral("PostCode (zip):"), PostCodeEdit);
+    gl->addRow(QStringLiteral("Country:"), CountryComboBox);
+    gl->addRow(QStringLiteral("Phone Number:"), PhoneEdit);
+    gl->addRow(QStringLiteral("E-Mail:"), EmailEdit);
+
+    auto *physical = new QGroupBox(QStringLiteral("Physical Attributes:"));
+    auto *pl = new QFormLayout(physical);
+    auto *height = new QHBoxLayout;
+    height->addWidget(HeightUpDown);
+    height->addWidget(InchUpDown);
+    height->addStretch();
+    pl->addRow(HeightLabel, height);
+    auto *weight = new QHBoxLayout;
+    weight->addWidget(WeightUpDown);
+    weight->addStretch();
+    pl->addRow(WeightLabel, weight);
+    pl->addRow(QStringLiteral("Birth Date:"), DateTimePicker);
+    auto *sex = new QHBoxLayout;
+    sex->addWidget(MaleRadioButton);
+    sex->addWidget(FemaleRadioButton);
+    sex->addStretch();
+    pl->addRow(QStringLiteral("Sex:"), sex);
+    pl->addRow(QStringLiteral("Additional Info:"), AddInfoMemo);
+
+    OKBitBtn = named(new QPushButton(QStringLiteral("OK")), "OKBitBtn");
+    OKBitBtn->setDefault(true);
+    CancelBitBtn = named(new QPushButton(QStringLiteral("Cancel")), "CancelBitBtn");
+    connect(OKBitBtn, &QPushButton::clicked, this, &TEditPersonForm::OKBitBtnClick);
+    connect(CancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBitBtn);
+    buttons->addWidget(CancelBitBtn);
+
+    auto *columns = new QHBoxLayout;
+    columns->addWidget(general);
+    columns->addWidget(physical);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(columns);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    FirstNameEdit->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
+
+    // Units.
+    const CKadPersonUnits &units = ctrl_.Units();
+    InchUpDown->setVisible(!units.Metric());
+    HeightLabel->setText(units.HeightLabel());
+    WeightLabel->setText(units.WeightLabel());
+}
+
+void TEditPersonForm::SetValues(const CKadPerson &p)
+{
+    FirstNameEdit->setText(KadText::toDisplay(p.GetFirstName()));
+    LastNameEdit->setText(KadText::toDisplay(p.GetLastName()));
+    AddInfoMemo->setPlainText(KadText::toDisplay(p.GetAdditionalInfo()));
+    AddressEdit->setText(KadText::toDisplay(p.GetStreetAddress()));
+    TownEdit->setText(KadText::toDisplay(p.GetTown()));
+    PostCodeEdit->setText(KadText::toDisplay(p.GetPostCode()));
+    PhoneEdit->setText(KadText::toDisplay(p.GetPhone()));
+    EmailEdit->setText(KadText::toDisplay(p.GetEmail()));
+    if (p.GetSex() == "F")
+        FemaleRadioButton->setChecked(true);
+    else
+        MaleRadioButton->setChecked(true);
+    DateTimePicker->setDate(KadDateTime::toQDate(p.GetDateOfBirth()));
+    CountryComboBox->setCurrentIndex(
+        CountryComboBox->findText(KadText::toDisplay(p.GetCountry()), Qt::MatchExactly | Qt::MatchCaseSensitive));
+
+    const PersonBodyFields f = ctrl_.Units().ToFields(p.GetHeight(), p.GetWeight());
+    HeightUpDown->setValue(f.Height);
+    InchUpDown->setValue(f.Inches);
+    WeightUpDown->setValue(f.Weight);
+    FirstNameEdit->setFocus();
+}
+
+void TEditPersonForm::GetValues(CKadPerson &p) const
+{
+    p.SetFirstName(StoredText(p.GetFirstName(), FirstNameEdit->text()));
+    p.SetLastName(StoredText(p.GetLastName(), LastNameEdit->text()));
+    p.SetAdditionalInfo(StoredText(p.GetAdditionalInfo(), AddInfoMemo->toPlainText()));
+    p.SetStreetAddress(StoredText(p.GetStreetAddress(), AddressEdit->text()));
+    p.SetTown(StoredText(p.GetTown(), TownEdit->text()));
+    p.SetPostCode(StoredText(p.GetPostCode(), PostCodeEdit->text()));
+    p.SetPhone(StoredText(p.GetPhone(), PhoneEdit->text()));
+    p.SetEmail(StoredText(p.GetEmail(), EmailEdit->text()));
+    p.SetSex(FemaleRadioButton->isChecked() ? "F" : "M");
+    p.SetDateOfBirth(KadDateTime::fromQDate(DateTimePicker->date()));
+    p.SetCountry(StoredText(p.GetCountry(), CountryComboBox->currentText()));
+
+    PersonBodyFields f;
+    f.Height = HeightUpDown->value();
+    f.Inches = InchUpDown->value();
+    f.Weight = WeightUpDown->value();
+    int height = 0, weight = 0;
+    ctrl_.Units().FromFields(f, height, weight);
+    p.SetHeight(height);
+    p.SetWeight(weight);
+}
+
+void TEditPersonForm::OKBitBtnClick()
+{
+    if (!CKadEditPersonCtrl::NamesComplete(FirstNameEdit->text(), LastNameEdit->text())) {
+        Notify::show("Please enter both first and last name.", Notify::Icon::Information);
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Ckadconversions.h"
+
+#include <QDialog>
+
+class CKadEditPersonCtrl;
+class CKadPerson;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+// "Person Information": name, address and the body data of a person. The
+// number fields change only through their arrows; the units follow the
+// controller's unit rules.
+class TEditPersonForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TEditPersonForm(CKadEditPersonCtrl &ctrl, QWidget *parent = nullptr);
+
+    void SetValues(const CKadPerson &person);
+    void GetValues(CKadPerson &person) const;
+
+    // OK: closes only when both names are given.
+    void OKBitBtnClick();
+
+    QLineEdit *FirstNameEdit;
+    QLineEdit *LastNameEdit;
+    QLineEdit *AddressEdit;
+    QLineEdit *TownEdit;
+    QLineEdit *PostCodeEdit;
+    QComboBox *CountryComboBox;
+    QLineEdit *PhoneEdit;
+    QLineEdit *EmailEdit;
+    QLabel *HeightLabel;
+    QSpinBox *HeightUpDown;
+    QSpinBox *InchUpDown;
+    QLabel *WeightLabel;
+    QSpinBox *WeightUpDown;
+    QDateEdit *DateTimePicker;
+    QRadioButton *MaleRadioButton;
+    QRadioButton *FemaleRadioButton;
+    QPlainTextEdit *AddInfoMemo;
+    QPushButton *OKBitBtn;
+    QPushButton *CancelBitBtn;
+
+private:
+    CKadEditPersonCtrl &ctrl_;
+    CKadConversions conversions_;
+};

@@ -1,0 +1,667 @@
+#include "Kaddbtree.h"
+
+#include "Ckadgroup.h"
+#include "Ckadperson.h"
+#include "Editfindgrouppersonctrls.h"
+#include "KadIcons.h"
+#include "KadText.h"
+#include "Kadbdatamanager.h"
+#include "Kaddragdata.h"
+#include "Mainbrowser.h"
+#include "Mainform.h"
+#include "Notify.h"
+#include "Testcontainer.h"
+
+#include <QApplication>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <memory>
+
+#include <vector>
+
+namespace {
+
+constexpr int ImageRole = Qt::UserRole;
+constexpr int IdRole = Qt::UserRole + 1;
+
+CKadBDataManager &dm() { return CKadBDataManager::Instance(); }
+
+QString personText(const CKadPerson &p)
+{
+    return KadText::toDisplay(p.GetLastName()) + QLatin1Char(' ') + KadText::toDisplay(p.GetFirstName());
+}
+
+std::string utf8(const QString &s) { return s.toStdString(); }
+
+// Nodes sort alphabetically without regard to case.
+class KadTreeNode final : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        const int r = QString::compare(text(0), other.text(0), Qt::CaseInsensitive);
+        return r != 0 ? r < 0 : text(0) < other.text(0);
+    }
+};
+
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+QIcon imageIcon(int image)
+{
+    static const KadIcons::Id ids[] = {KadIcons::Id::Select, KadIcons::Id::Database, KadIcons::Id::Group,
+                                       KadIcons::Id::Person, KadIcons::Id::Container};
+    return image >= 0 && image < 5 ? KadIcons::icon(ids[image]) : QIcon();
+}
+
+} // namespace
+
+KADDBTreeView::KADDBTreeView(QWidget *owner, TMainBrowserForm *browser, TMainForm *mainForm,
+                             CKadTestContainer *container)
+    : QTreeWidget(owner), browser_(browser), mainForm_(mainForm), testContainer_(container)
+{
+    setObjectName(QStringLiteral("DBTreeView"));
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setMouseTracking(false);
+    setUniformRowHeights(true);
+    setSortingEnabled(false);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDragDropOverwriteMode(true);
+    // Copy, never Move: a move would let the view take the dragged node out
+    // itself; the drop handling moves nodes where it decides to.
+    setDefaultDropAction(Qt::CopyAction);
+    QApplication::setStartDragDistance(10);
+
+    connect(this, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *current, QTreeWidgetItem *) { OnSelectionChanged(current); });
+}
+
+int KADDBTreeView::NodeImage(const QTreeWidgetItem *node) { return node ? node->data(0, ImageRole).toInt() : -1; }
+int KADDBTreeView::NodeId(const QTreeWidgetItem *node) { return node ? node->data(0, IdRole).toInt() : -1; }
+
+int KADDBTreeView::NodeLevel(const QTreeWidgetItem *node)
+{
+    int level = 0;
+    for (const QTreeWidgetItem *p = node ? node->parent() : nullptr; p; p = p->parent())
+        ++level;
+    return level;
+}
+
+QTreeWidgetItem *KADDBTreeView::NewNode(const QString &text, int image, int id)
+{
+    auto *node = new KadTreeNode;
+    node->setText(0, text);
+    node->setIcon(0, imageIcon(image));
+    node->setData(0, ImageRole, image);
+    node->setData(0, IdRole, id);
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (image == personImage_)
+        flags |= Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+    if (image == groupImage_ || image == ImgContainer)
+        flags |= Qt::ItemIsDropEnabled;
+    node->setFlags(flags);
+    return node;
+}
+
+void KADDBTreeView::Build(int groupId, int personId)
+{
+    WaitCursor wait;
+    QTreeWidgetItem *remembered = nullptr;
+    {
+        // The selection handler runs once at the end, for the node that ends
+        // up selected.
+        const QSignalBlocker block(this);
+        clear();
+        root_ = NewNode(QStringLiteral("Database"), rootImage_, -1);
+        addTopLevelItem(root_);
+
+        QList<QTreeWidgetItem *> groups;
+        for (CKadGroup &g : dm().GetGroups()) {
+            QTreeWidgetItem *gnode = NewNode(KadText::toDisplay(g.GetName()), groupImage_, g.GetID());
+            if (g.GetID() == groupId)
+                remembered = gnode;
+            QList<QTreeWidgetItem *> persons;
+            persons.reserve(static_cast<qsizetype>(g.GetPersonCount()));
+            for (CKadPerson &p : g.GetMembers()) {
+                QTreeWidgetItem *pnode = NewNode(personText(p), personImage_, p.GetID());
+                if (p.GetID() == personId)
+                    remembered = pnode;
+                persons.append(pnode);
+            }
+            gnode->addChildren(persons);
+            groups.append(gnode);
+        }
+        root_->addChildren(groups);
+
+        container_node_ = NewNode(QStringLiteral("Test Container"), ImgContainer, -1);
+        addTopLevelItem(container_node_);
+        SortTree();
+        root_->setExpanded(true);
+        setCurrentItem(remembered ? remembered : root_);
+    }
+    if (remembered)
+        scrollToItem(remembered);
+    OnSelectionChanged(currentItem());
+}
+
+void KADDBTreeView::SortTree() { sortItems(0, Qt::AscendingOrder); }
+
+void KADDBTreeView::OnSelectionChanged(QTreeWidgetItem *current)
+{
+    if (!current)
+        return;
+    const int level = NodeLevel(current);
+    if (level == 0) {
+        if (browser_) {
+            if (NodeImage(current) == ImgContainer)
+                browser_->ShowContainerView();
+            else
+                browser_->ShowDatabaseView();
+        }
+        if (mainForm_)
+            mainForm_->SelectionChanged(nullptr, nullptr);
+    } else if (level == 1) {
+        CKadGroup *group = dm().FindGroupById(NodeId(current));
+        if (!group)
+            return;
+        if (browser_)
+            browser_->ShowGroupView(group);
+        if (mainForm_)
+            mainForm_->SelectionChanged(group, nullptr);
+    } else {
+        CKadPerson *person = dm().FindPersonById(NodeId(current));
+        if (!person)
+            return;
+        if (browser_)
+            browser_->ShowPersonView(person);
+        if (mainForm_)
+            mainForm_->SelectionChanged(person->GetGroup(), person);
+    }
+}
+
+void KADDBTreeView::Detach()
+{
+    blockSignals(true);
+    browser_ = nullptr;
+    mainForm_ = nullptr;
+    testContainer_ = nullptr;
+}
+
+void KADDBTreeView::ReselectCurrent() { OnSelectionChanged(currentItem()); }
+
+// ---------------------------------------------------------------- lookups
+
+QTreeWidgetItem *KADDBTreeView::FindGroupNode(int groupId) const
+{
+    if (!root_)
+        return nullptr;
+    for (int i = 0; i < root_->childCount(); ++i)
+        if (NodeId(root_->child(i)) == groupId)
+            return root_->child(i);
+    return nullptr;
+}
+
+QTreeWidgetItem *KADDBTreeView::FindPersonNode(int personId) const
+{
+    if (!root_)
+        return nullptr;
+    // The person's group node first; the whole tree only when the model and
+    // the tree disagree.
+    if (const CKadPerson *p = dm().FindPersonById(personId); p && p->GetGroup())
+        if (QTreeWidgetItem *g = FindGroupNode(p->GetGroup()->GetID()))
+            for (int i = 0; i < g->childCount(); ++i)
+                if (NodeId(g->child(i)) == personId)
+                    return g->child(i);
+    for (int i = 0; i < root_->childCount(); ++i) {
+        QTreeWidgetItem *g = root_->child(i);
+        for (int j = 0; j < g->childCount(); ++j)
+            if (NodeId(g->child(j)) == personId)
+                return g->child(j);
+    }
+    return nullptr;
+}
+
+CKadPerson *KADDBTreeView::SelectedPerson() const
+{
+    const QTreeWidgetItem *node = currentItem();
+    return node && NodeLevel(node) == 2 ? dm().FindPersonById(NodeId(node)) : nullptr;
+}
+
+CKadGroup *KADDBTreeView::SelectedGroup() const
+{
+    const QTreeWidgetItem *node = currentItem();
+    if (!node)
+        return nullptr;
+    switch (NodeLevel(node)) {
+    case 1:
+        return dm().FindGroupById(NodeId(node));
+    case 2:
+        if (const CKadPerson *p = dm().FindPersonById(NodeId(node)))
+            return p->GetGroup();
+        return nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+void KADDBTreeView::SelectGroupChild(int id)
+{
+    QTreeWidgetItem *node = currentItem();
+    if (!node)
+        return;
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (NodeImage(node->child(i)) == groupImage_ && NodeId(node->child(i)) == id) {
+            setCurrentItem(node->child(i));
+            return;
+        }
+    }
+}
+
+void KADDBTreeView::SelectPersonChild(int id)
+{
+    QTreeWidgetItem *node = currentItem();
+    if (!node)
+        return;
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (NodeImage(node->child(i)) == personImage_ && NodeId(node->child(i)) == id) {
+            setCurrentItem(node->child(i));
+            return;
+        }
+    }
+}
+
+void KADDBTreeView::SelectContainer()
+{
+    if (container_node_)
+        setCurrentItem(container_node_);
+}
+
+void KADDBTreeView::SelectRoot()
+{
+    if (root_)
+        setCurrentItem(root_);
+}
+
+void KADDBTreeView::AddTestsToContainer(const CKadPerson *person)
+{
+    if (testContainer_)
+        testContainer_->AddTestsOf(dm(), person);
+}
+
+// ---------------------------------------------------------------- editing
+
+bool KADDBTreeView::EditGroup(bool add)
+{
+    if (add) {
+        CKadGroup g;
+        {
+            CKadEditGroupCtrl ctrl;
+            if (!ctrl.Edit(g))
+                return false;
+        }
+        CKadGroup *stored = dm().AddGroup(g);
+        if (!stored || !root_)
+            return false;
+        QTreeWidgetItem *node = NewNode(KadText::toDisplay(stored->GetName()), groupImage_, stored->GetID());
+        root_->addChild(node);
+        root_->setExpanded(true);
+        SortTree();
+        setCurrentItem(node);
+        return true;
+    }
+
+    QTreeWidgetItem *node = currentItem();
+    if (!node || NodeLevel(node) != 1)
+        return false;
+    const int id = NodeId(node);
+    const CKadGroup *group = dm().FindGroupById(id);
+    if (!group)
+        return false;
+    // The dialog edits the group's own fields only; copying the whole record
+    // would copy every member.
+    CKadGroup work;
+    work.SetID(id);
+    work.SetName(group->GetName());
+    work.SetContactLastName(group->GetContactLastName());
+    work.SetContactFirstName(group->GetContactFirstName());
+    work.SetContactPhone(group->GetContactPhone());
+    work.SetContactEmail(group->GetContactEmail());
+    work.SetAdditionalInfo(group->GetAdditionalInfo());
+    work.SetCreated(group->GetCreated());
+    {
+        CKadEditGroupCtrl ctrl;
+        if (!ctrl.Edit(work))
+            return false;
+    }
+    // Looked up again: the model may have been reloaded while the dialog was
+    // open. Memory changes only once the row is written.
+    CKadGroup *stored = dm().FindGroupById(id);
+    if (!stored || !dm().UpdateGroup(work))
+        return false;
+    stored->SetName(work.GetName());
+    stored->SetContactLastName(work.GetContactLastName());
+    stored->SetContactFirstName(work.GetContactFirstName());
+    stored->SetContactPhone(work.GetContactPhone());
+    stored->SetContactEmail(work.GetContactEmail());
+    stored->SetAdditionalInfo(work.GetAdditionalInfo());
+    if (QTreeWidgetItem *n = FindGroupNode(id))
+        n->setText(0, KadText::toDisplay(stored->GetName()));
+    SortTree();
+    ReselectCurrent();
+    return true;
+}
+
+bool KADDBTreeView::EditPerson(bool add)
+{
+    if (add) {
+        const CKadGroup *group = SelectedGroup();
+        if (!group)
+            return false;
+        const int groupId = group->GetID();
+        CKadPerson p(const_cast<CKadGroup *>(group));
+        {
+            CKadEditPersonCtrl ctrl;
+            if (!ctrl.Edit(p, true))
+                return false;
+        }
+        CKadGroup *stored = dm().FindGroupById(groupId);
+        if (!stored)
+            return false;
+        p.SetGroup(stored);
+        CKadPerson *added = dm().AddPerson(p);
+        QTreeWidgetItem *gnode = FindGroupNode(groupId);
+        if (!added || !gnode)
+            return false;
+        QTreeWidgetItem *node = NewNode(personText(*added), personImage_, added->GetID());
+        gnode->addChild(node);
+        gnode->setExpanded(true);
+        SortTree();
+        setCurrentItem(node);
+        return true;
+    }
+
+    QTreeWidgetItem *node = currentItem();
+    if (!node || NodeLevel(node) != 2)
+        return false;
+    const int id = NodeId(node);
+    const CKadPerson *person = dm().FindPersonById(id);
+    if (!person)
+        return false;
+    CKadPerson work(*person);
+    {
+        CKadEditPersonCtrl ctrl;
+        if (!ctrl.Edit(work, false))
+            return false;
+    }
+    CKadPerson *stored = dm().FindPersonById(id);
+    if (!stored)
+        return false;
+    // The copy's group pointer may be from before a reload.
+    work.SetGroup(stored->GetGroup());
+    if (!dm().UpdatePerson(work))
+        return false;
+    *stored = work;
+    if (QTreeWidgetItem *n = FindPersonNode(id))
+        n->setText(0, personText(*stored));
+    SortTree();
+    ReselectCurrent();
+    return true;
+}
+
+// ---------------------------------------------------------------- removing
+
+bool KADDBTreeView::RemoveSelectedPerson()
+{
+    QTreeWidgetItem *node = currentItem();
+    if (!node || NodeLevel(node) != 2)
+        return false;
+    const int id = NodeId(node);
+    if (!Notify::askYesNo("Remove person '" + utf8(node->text(0)) + "' from the database?", Notify::Icon::Question))
+        return false;
+    CKadPerson *person = dm().FindPersonById(id);
+    if (!person)
+        return false;
+    const int groupId = person->GetGroup() ? person->GetGroup()->GetID() : -1;
+    if (!dm().RemovePerson(*person))
+        return false;
+    if (testContainer_)
+        testContainer_->Prune(dm());
+    {
+        const QSignalBlocker block(this);
+        delete FindPersonNode(id);
+        if (QTreeWidgetItem *g = FindGroupNode(groupId))
+            setCurrentItem(g);
+        else
+            setCurrentItem(root_);
+    }
+    ReselectCurrent();
+    return true;
+}
+
+bool KADDBTreeView::RemoveSelectedGroup()
+{
+    QTreeWidgetItem *node = currentItem();
+    if (!node || NodeLevel(node) != 1) {
+        Notify::show("Removing aborted, because the group contains persons.\n"
+                     "To remove a group, first remove all the persons in it.",
+                     Notify::Icon::Information);
+        return false;
+    }
+    const int groupId = NodeId(node);
+    if (!Notify::askYesNo("Remove group '" + utf8(node->text(0)) + "' from the database?", Notify::Icon::Question))
+        return false;
+    if (!Notify::askYesNo("Are you sure?\nThis deletes all persons included in the qroup and their tests.",
+                          Notify::Icon::Question))
+        return false;
+    CKadGroup *group = dm().FindGroupById(groupId);
+    if (!group)
+        return false;
+
+    std::vector<int> memberIds;
+    for (const CKadPerson &p : group->GetMembers())
+        memberIds.push_back(p.GetID());
+    bool allRemoved = true;
+    std::vector<int> removed;
+    for (int id : memberIds) {
+        CKadPerson *p = dm().FindPersonById(id);
+        if (!p)
+            continue;
+        if (dm().RemovePerson(*p))
+            removed.push_back(id);
+        else
+            allRemoved = false;
+    }
+    // A group that still has a member cannot go; asking the data manager
+    // would only repeat the refusal.
+    bool groupRemoved = false;
+    if (allRemoved)
+        if (CKadGroup *g = dm().FindGroupById(groupId))
+            groupRemoved = dm().RemoveGroup(*g);
+    if (testContainer_)
+        testContainer_->Prune(dm());
+
+    {
+        const QSignalBlocker block(this);
+        QTreeWidgetItem *gnode = FindGroupNode(groupId);
+        if (gnode) {
+            for (int i = gnode->childCount() - 1; i >= 0; --i)
+                if (!dm().FindPersonById(NodeId(gnode->child(i))))
+                    delete gnode->takeChild(i);
+        }
+        if (groupRemoved) {
+            delete gnode;
+            setCurrentItem(root_);
+        } else if (gnode) {
+            setCurrentItem(gnode);
+        }
+    }
+    ReselectCurrent();
+    return groupRemoved;
+}
+
+// ---------------------------------------------------------------- drag and drop
+
+QStringList KADDBTreeView::mimeTypes() const
+{
+    return {QString::fromLatin1(KadDrag::PersonNodeType()), QString::fromLatin1(KadDrag::ContentsRowType())};
+}
+
+QMimeData *KADDBTreeView::mimeData(const QList<QTreeWidgetItem *> &items) const
+{
+    for (const QTreeWidgetItem *item : items)
+        if (NodeImage(item) == personImage_)
+            return KadDrag::PersonNode(NodeId(item));
+    return nullptr;
+}
+
+bool KADDBTreeView::CanDrop(const QTreeWidgetItem *target, const QMimeData *mime) const
+{
+    if (!target || !mime)
+        return false;
+    int kind = 0, id = 0;
+    if (KadDrag::DecodeContentsRow(mime, kind, id))
+        return NodeImage(target) == ImgContainer;
+    if (KadDrag::DecodePersonNode(mime, id))
+        return NodeImage(target) == groupImage_;
+    return false;
+}
+
+bool KADDBTreeView::HandleDrop(QTreeWidgetItem *target, const QMimeData *mime)
+{
+    if (!CanDrop(target, mime))
+        return false;
+    int kind = 0, id = 0;
+    if (KadDrag::DecodeContentsRow(mime, kind, id)) {
+        if (!testContainer_)
+            return false;
+        const std::size_t before = testContainer_->Size();
+        if (kind == 0) {
+            testContainer_->AddTestsOfGroup(dm(), dm().FindGroupById(id));
+        } else if (kind == 1) {
+            testContainer_->AddTestsOf(dm(), dm().FindPersonById(id));
+        } else if (kind >= 2 && kind <= 4) {
+            if (CDataReference{kind - 2, id}.Test(dm()))
+                testContainer_->Add(kind - 2, id);
+        }
+        return testContainer_->Size() != before;
+    }
+    if (KadDrag::DecodePersonNode(mime, id))
+        return MovePerson(id, NodeId(target));
+    return false;
+}
+
+bool KADDBTreeView::MovePerson(int personId, int targetGroupId)
+{
+    const CKadPerson *person = dm().FindPersonById(personId);
+    const CKadGroup *target = dm().FindGroupById(targetGroupId);
+    if (!person || !target)
+        return false;
+    const QString from = person->GetGroup() ? KadText::toDisplay(person->GetGroup()->GetName()) : QString();
+    if (!Notify::askYesNo("Really move person '" + utf8(personText(*person)) + "' from group '" + utf8(from)
+                              + "' to group '" + utf8(KadText::toDisplay(target->GetName())) + "'",
+                          Notify::Icon::Question))
+        return false;
+
+    CKadPerson *stored = dm().FindPersonById(personId);
+    CKadGroup *to = dm().FindGroupById(targetGroupId);
+    if (!stored || !to || !stored->GetGroup())
+        return false;
+    CKadPerson work(*stored);
+    work.SetGroup(to);
+    if (!dm().UpdatePerson(work))
+        return false;
+
+    // The stored member changes lists without being copied: its address keys
+    // its tests in the data manager and must stay the same.
+    CKadGroup *from_group = stored->GetGroup();
+    auto &members = from_group->GetMembers();
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        if (&*it == stored) {
+            to->GetMembers().splice(to->GetMembers().end(), members, it);
+            break;
+        }
+    }
+    stored->SetGroup(to);
+    // Neither group's member cursor may point across lists.
+    from_group->FirstPerson();
+    to->FirstPerson();
+
+    {
+        const QSignalBlocker block(this);
+        QTreeWidgetItem *pnode = FindPersonNode(personId);
+        QTreeWidgetItem *tnode = FindGroupNode(targetGroupId);
+        if (pnode && tnode) {
+            if (QTreeWidgetItem *old = pnode->parent())
+                old->removeChild(pnode);
+            tnode->addChild(pnode);
+            tnode->setExpanded(true);
+            SortTree();
+            setCurrentItem(pnode);
+        }
+    }
+    ReselectCurrent();
+    return true;
+}
+
+void KADDBTreeView::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QMimeData *mime = event->mimeData();
+    if (mime && (mime->hasFormat(QString::fromLatin1(KadDrag::PersonNodeType()))
+                 || mime->hasFormat(QString::fromLatin1(KadDrag::ContentsRowType())))) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void KADDBTreeView::dragMoveEvent(QDragMoveEvent *event)
+{
+    QTreeWidget::dragMoveEvent(event); // scrolling and the drop indicator
+    QTreeWidgetItem *target = itemAt(event->position().toPoint());
+    if (CanDrop(target, event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void KADDBTreeView::dropEvent(QDropEvent *event)
+{
+    QTreeWidgetItem *target = itemAt(event->position().toPoint());
+    if (!CanDrop(target, event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // The drop asks a question; that waits until the drag has finished. The
+    // target is found again by its key, the tree may have been rebuilt.
+    auto copy = std::make_shared<QMimeData>();
+    for (const QString &format : event->mimeData()->formats())
+        copy->setData(format, event->mimeData()->data(format));
+    const int image = NodeImage(target);
+    const int id = NodeId(target);
+    QTimer::singleShot(0, this, [this, copy, image, id] {
+        QTreeWidgetItem *node = image == ImgContainer ? container_node_ : FindGroupNode(id);
+        HandleDrop(node, copy.get());
+    });
+}

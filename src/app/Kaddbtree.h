@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QTreeWidget>
+
+class CKadGroup;
+class CKadPerson;
+class CKadTestContainer;
+class QMimeData;
+class TMainBrowserForm;
+class TMainForm;
+
+// The database tree of the browser's left panel: the root "Database" with
+// the groups and their persons, and the "Test Container" node.
+//
+// A node keeps the kind of its record (its image number) and the record's ID,
+// never its address: the data manager replaces every record when it reloads,
+// and a node that outlived a reload would otherwise point at freed memory.
+// Every command looks its records up again by ID, also after each question
+// or dialog, during which the refresh timer may have reloaded the model.
+class KADDBTreeView : public QTreeWidget {
+    Q_OBJECT
+public:
+    // Image numbers; the image identifies a node's kind.
+    enum Image : int { ImgSelect = 0, ImgDatabase = 1, ImgGroup = 2, ImgPerson = 3, ImgContainer = 4 };
+
+    // browser and mainForm may be null (then the tree only shows the data).
+    KADDBTreeView(QWidget *owner, TMainBrowserForm *browser, TMainForm *mainForm, CKadTestContainer *container);
+
+    // Fills the tree from the data manager and selects the group groupId or
+    // the person personId (-1 for none; an ID that no longer exists leaves
+    // the root selected).
+    void Build(int groupId, int personId);
+
+    // Add or edit through the group and person dialogs; true when the dialog
+    // was closed with OK and the change was stored.
+    bool EditGroup(bool add);
+    bool EditPerson(bool add);
+    // Remove after confirmation; true when the record was removed.
+    bool RemoveSelectedGroup();
+    bool RemoveSelectedPerson();
+
+    // The person of the selected person node, else null. The group of the
+    // selected group node, or of the selected person, else null.
+    CKadPerson *SelectedPerson() const;
+    CKadGroup *SelectedGroup() const;
+    // Among the children of the selected node, selects the first group
+    // (person) with that ID; nothing happens without a selection or a match.
+    void SelectGroupChild(int id);
+    void SelectPersonChild(int id);
+    void SelectContainer();
+    void SelectRoot();
+
+    // Appends every test of the person to the test container (Astrand, WHO,
+    // then YMCA tests).
+    void AddTestsToContainer(const CKadPerson *person);
+
+    QTreeWidgetItem *RootNode() const { return root_; }
+    QTreeWidgetItem *ContainerNode() const { return container_node_; }
+    QTreeWidgetItem *FindGroupNode(int groupId) const;
+    QTreeWidgetItem *FindPersonNode(int personId) const;
+
+    static int NodeImage(const QTreeWidgetItem *node);
+    static int NodeId(const QTreeWidgetItem *node);
+    static int NodeLevel(const QTreeWidgetItem *node);
+
+    // Drag and drop. Drops are decided and carried out here; the mouse
+    // events only call these.
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
+    QStringList mimeTypes() const override;
+    // Whether a drop of mime on target is accepted: a person node on a group
+    // node, a row of the contents list on the test container.
+    bool CanDrop(const QTreeWidgetItem *target, const QMimeData *mime) const;
+    // Carries out the drop; true when something changed.
+    bool HandleDrop(QTreeWidgetItem *target, const QMimeData *mime);
+    // Moves a person to another group after the question (writes the new
+    // group ID).
+    bool MovePerson(int personId, int targetGroupId);
+
+    // Stops reporting to the browser and the main window (they are going).
+    void Detach();
+
+    // Runs the selection change for the current node again (after an edit
+    // changed what the views show).
+    void ReselectCurrent();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void OnSelectionChanged(QTreeWidgetItem *current);
+    QTreeWidgetItem *NewNode(const QString &text, int image, int id);
+    void SortTree();
+    void ClearSelection();
+
+    TMainBrowserForm *browser_;
+    TMainForm *mainForm_;
+    CKadTestContainer *testContainer_;
+    QTreeWidgetItem *root_ = nullptr;
+    QTreeWidgetItem *container_node_ = nullptr;
+    // Image numbers of the root, group and person nodes.
+    int rootImage_ = ImgDatabase;
+    int groupImage_ = ImgGroup;
+    int personImage_ = ImgPerson;
+};

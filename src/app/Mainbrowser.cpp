@@ -1,0 +1,905 @@
+#include "Mainbrowser.h"
+
+#include "AppPaths.h"
+#include "Ckadgroup.h"
+#include "Ckadperson.h"
+#include "FileDialogs.h"
+#include "KadIcons.h"
+#include "KadText.h"
+#include "Kadbdatamanager.h"
+#include "Kaddatabase.h"
+#include "Kaddbtree.h"
+#include "Mainform.h"
+#include "Notify.h"
+#include "Settings.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+CKadBDataManager &dm() { return CKadBDataManager::Instance(); }
+
+TMainBrowserForm::SyncRunner &syncRunner()
+{
+    static TMainBrowserForm::SyncRunner runner;
+    return runner;
+}
+
+template <class W>
+W *named(W *w, const char *name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QString personName(const CKadPerson &p)
+{
+    return KadText::toDisplay(p.GetLastName()) + QLatin1Char(' ') + KadText::toDisplay(p.GetFirstName());
+}
+
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { restore(); }
+    void restore()
+    {
+        if (active_)
+            QGuiApplication::restoreOverrideCursor();
+        active_ = false;
+    }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    bool active_ = true;
+};
+
+} // namespace
+
+void TMainBrowserForm::SetSyncRunner(SyncRunner runner) { syncRunner() = std::move(runner); }
+bool TMainBrowserForm::HasSyncRunner() { return static_cast<bool>(syncRunner()); }
+
+BrowserToolButtons TMainBrowserForm::ToolButtonsForView(int view)
+{
+    BrowserToolButtons b;
+    switch (view) {
+    case DatabaseView:
+        b.AddGroup = true;
+        break;
+    case GroupView:
+        b.EditGroup = b.AddPerson = b.Compare = true;
+        break;
+    case PersonView:
+        b.EditPerson = b.Compare = true;
+        break;
+    case ContainerView:
+        b.Compare = true;
+        break;
+    default:
+        break;
+    }
+    return b;
+}
+
+// ---------------------------------------------------------------- construction
+
+TMainBrowserForm::TMainBrowserForm(TMainForm *mainForm, QWidget *parent) : QWidget(parent), mainForm_(mainForm)
+{
+    setObjectName(QStringLiteral("MainBrowserForm"));
+
+    auto *splitter = named(new QSplitter(Qt::Horizontal, this), "BrowserSplitter");
+    auto *left = named(new QWidget, "LeftPanel");
+    CreateLeftPanel(left);
+
+    auto *right = named(new QWidget, "RightPanel");
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    rightLayout->addWidget(CreateInfoPanel());
+
+    model_ = new TContentsModel(this);
+    contentsView_ = named(new QTreeView, "ContentsDrawTree");
+    contentsView_->setModel(model_);
+    contentsView_->setUniformRowHeights(true);
+    contentsView_->setRootIsDecorated(false);
+    contentsView_->setItemsExpandable(false); // headings cannot be collapsed
+    contentsView_->setExpandsOnDoubleClick(false);
+    contentsView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    contentsView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    contentsView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    contentsView_->setAlternatingRowColors(true);
+    contentsView_->setAllColumnsShowFocus(true);
+    contentsView_->setDragEnabled(true);
+    contentsView_->setDragDropMode(QAbstractItemView::DragOnly);
+    contentsView_->setDefaultDropAction(Qt::CopyAction);
+    contentsView_->setContextMenuPolicy(Qt::CustomContextMenu);
+    QHeaderView *header = contentsView_->header();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setStretchLastSection(true);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    // Start widths in character widths rather than pixels.
+    const int ch = fontMetrics().averageCharWidth();
+    header->resizeSection(0, ch * 32);
+    header->resizeSection(1, ch * 24);
+    header->resizeSection(2, ch * 18);
+    rightLayout->addWidget(contentsView_, 1);
+
+    connect(header, &QHeaderView::sectionClicked, this, &TMainBrowserForm::ContentsDrawTreeHeaderClick);
+    connect(contentsView_, &QTreeView::doubleClicked, this, &TMainBrowserForm::ContentsDrawTreeDblClick);
+    connect(contentsView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TMainBrowserForm::ContentsDrawTreeChange);
+    connect(contentsView_, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (QMenu *menu = ContentsDrawTreeGetPopupMenu(contentsView_->indexAt(pos)))
+            menu->popup(contentsView_->viewport()->mapToGlobal(pos));
+    });
+
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({ch * 36, ch * 120});
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+
+    CreateMenus();
+
+    sort_ = {};
+    ShowDatabaseView();
+    Rebuild(-1, -1);
+}
+
+TMainBrowserForm::~TMainBrowserForm()
+{
+    // The child widgets are deleted after this body; they must not call back
+    // into the half-destroyed browser.
+    tree_->Detach();
+    contentsView_->selectionModel()->disconnect(this);
+    contentsView_->disconnect(this);
+    contentsView_->header()->disconnect(this);
+}
+
+void TMainBrowserForm::CreateLeftPanel(QWidget *left)
+{
+    auto *layout = new QVBoxLayout(left);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Only the link button shows; the database commands are in its menu.
+    auto *dbPanel = named(new QWidget, "DBPanel");
+    auto *dbLayout = new QHBoxLayout(dbPanel);
+    dbLayout->setContentsMargins(2, 2, 2, 2);
+    MoreSpeedButton = named(new QToolButton, "MoreSpeedButton");
+    MoreSpeedButton->setText(QStringLiteral("Database"));
+    MoreSpeedButton->setIcon(KadIcons::icon(KadIcons::Id::Database));
+    MoreSpeedButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    MoreSpeedButton->setAutoRaise(true);
+    MoreSpeedButton->setCursor(Qt::PointingHandCursor);
+    dbLayout->addWidget(MoreSpeedButton);
+    dbLayout->addStretch();
+    layout->addWidget(dbPanel);
+
+    container_.Clear();
+    tree_ = new KADDBTreeView(left, this, mainForm_, &container_);
+    layout->addWidget(tree_, 1);
+}
+
+QWidget *TMainBrowserForm::CreateInfoPanel()
+{
+    auto *scroll = named(new QScrollArea, "ScrollBox1");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setBackgroundRole(QPalette::Base);
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+
+    auto *inner = new QWidget;
+    inner->setBackgroundRole(QPalette::Base);
+    inner->setAutoFillBackground(true);
+    auto *layout = new QHBoxLayout(inner);
+
+    DatabaseImage = named(new QLabel, "DatabaseImage");
+    DatabaseImage->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    layout->addWidget(DatabaseImage, 0, Qt::AlignTop);
+
+    auto *column = new QVBoxLayout;
+    TypeLabel = named(new QLabel, "TypeLabel");
+    TypeLabel->setTextFormat(Qt::PlainText);
+    column->addWidget(TypeLabel);
+
+    panels_ = new QStackedWidget;
+    auto valueLabel = [](const char *name) {
+        auto *l = named(new QLabel(QStringLiteral("0")), name);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return l;
+    };
+
+    DatabasePanel = named(new QWidget, "DatabasePanel");
+    {
+        auto *g = new QGridLayout(DatabasePanel);
+        g->setContentsMargins(0, 0, 0, 0);
+        DatabaseEdit = named(new QLineEdit, "DatabaseEdit");
+        DatabaseEdit->setReadOnly(true);
+        g->addWidget(new QLabel(QStringLiteral("Location:")), 0, 0);
+        g->addWidget(DatabaseEdit, 0, 1, 1, 5);
+        GroupCountLabel = valueLabel("GroupCountLabel");
+        PersonCountLabel = valueLabel("PersonCountLabel");
+        TestCountLabel = valueLabel("TestCountLabel");
+        AstrandTestsLabel = valueLabel("AstrandTestsLabel");
+        WHOTestsLabel = valueLabel("WHOTestsLabel");
+        YMCATestsLabel = valueLabel("YMCATestsLabel");
+        g->addWidget(new QLabel(QStringLiteral("Groups:")), 1, 0);
+        g->addWidget(GroupCountLabel, 1, 1);
+        g->addWidget(new QLabel(QStringLiteral("Persons:")), 2, 0);
+        g->addWidget(PersonCountLabel, 2, 1);
+        g->addWidget(new QLabel(QStringLiteral("Tests:")), 3, 0);
+        g->addWidget(TestCountLabel, 3, 1);
+        g->addWidget(new QLabel(QStringLiteral("Astrand tests:")), 1, 2);
+        g->addWidget(AstrandTestsLabel, 1, 3);
+        g->addWidget(new QLabel(QStringLiteral("WHO tests:")), 2, 2);
+        g->addWidget(WHOTestsLabel, 2, 3);
+        g->addWidget(new QLabel(QStringLiteral("YMCA tests:")), 3, 2);
+        g->addWidget(YMCATestsLabel, 3, 3);
+        g->setColumnStretch(5, 1);
+    }
+    GroupPanel = named(new QWidget, "GroupPanel");
+    {
+        auto *g = new QGridLayout(GroupPanel);
+        g->setContentsMargins(0, 0, 0, 0);
+        GPersonsCountLabel = valueLabel("GPersonsCountLabel");
+        GTestsCountLabel = valueLabel("GTestsCountLabel");
+        GAstrandTestsLabel = valueLabel("GAstrandTestsLabel");
+        GWHOTestsLabel = valueLabel("GWHOTestsLabel");
+        GYMCATestsLabel = valueLabel("GYMCATestsLabel");
+        g->addWidget(new QLabel(QStringLiteral("Persons:")), 0, 0);
+        g->addWidget(GPersonsCountLabel, 0, 1);
+        g->addWidget(new QLabel(QStringLiteral("Tests:")), 1, 0);
+        g->addWidget(GTestsCountLabel, 1, 1);
+        g->addWidget(new QLabel(QStringLiteral("Astrand tests:")), 0, 2);
+        g->addWidget(GAstrandTestsLabel, 0, 3);
+        g->addWidget(new QLabel(QStringLiteral("WHO tests:")), 1, 2);
+        g->addWidget(GWHOTestsLabel, 1, 3);
+        g->addWidget(new QLabel(QStringLiteral("YMCA tests:")), 2, 2);
+        g->addWidget(GYMCATestsLabel, 2, 3);
+        g->setColumnStretch(4, 1);
+    }
+    PersonPanel = named(new QWidget, "PersonPanel");
+    {
+        auto *l = new QVBoxLayout(PersonPanel);
+        l->setContentsMargins(0, 0, 0, 0);
+        TestRadioGroup = named(new QGroupBox(QStringLiteral("Show")), "TestRadioGroup");
+        auto *radios = new QHBoxLayout(TestRadioGroup);
+        filterButtons_ = new QButtonGroup(this);
+        for (int i = 0; i < 4; ++i) {
+            filterRadios_[i] = new QRadioButton(BrowserText::FilterText(i, 0));
+            filterRadios_[i]->setObjectName(QStringLiteral("TestRadioGroupItem%1").arg(i));
+            filterButtons_->addButton(filterRadios_[i], i);
+            radios->addWidget(filterRadios_[i]);
+        }
+        radios->addStretch();
+        filterRadios_[0]->setChecked(true);
+        connect(filterButtons_, &QButtonGroup::idClicked, this, [this](int) { TestRadioGroupClick(); });
+        l->addWidget(TestRadioGroup);
+        l->addStretch();
+    }
+    panels_->addWidget(DatabasePanel);
+    panels_->addWidget(GroupPanel);
+    panels_->addWidget(PersonPanel);
+    column->addWidget(panels_);
+    layout->addLayout(column, 1);
+
+    scroll->setWidget(inner);
+    return scroll;
+}
+
+void TMainBrowserForm::CreateMenus()
+{
+    auto add = [](QMenu *menu, const char *name, const QString &text) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+
+    DBOptionsPopupMenu = named(new QMenu(this), "DBOptionsPopupMenu");
+    connect(add(DBOptionsPopupMenu, "BrowseDBSpeedButton", QStringLiteral("Change Database")), &QAction::triggered,
+            this, [this] { ChangeDatabase(); });
+    QAction *sync = add(DBOptionsPopupMenu, "SyncSpeedButton", QStringLiteral("Synchronize"));
+    connect(sync, &QAction::triggered, this, &TMainBrowserForm::Synchronize);
+    connect(add(DBOptionsPopupMenu, "RefreshSpeedButton", QStringLiteral("Refresh")), &QAction::triggered, this,
+            &TMainBrowserForm::RefreshDatabase);
+    QAction *import = add(DBOptionsPopupMenu, "ConvertSpeedButton", QStringLiteral("Import Paradox Database"));
+    connect(import, &QAction::triggered, this, &TMainBrowserForm::ImportParadox);
+    // The synchronisation and import windows come with their own modules;
+    // until they are installed the commands are not offered.
+    connect(DBOptionsPopupMenu, &QMenu::aboutToShow, this, [this, sync, import] {
+        sync->setEnabled(mainForm_ && HasSyncRunner());
+        import->setEnabled(mainForm_ && mainForm_->HasImportRunner());
+    });
+    connect(MoreSpeedButton, &QToolButton::clicked, this, [this] {
+        DBOptionsPopupMenu->popup(MoreSpeedButton->mapToGlobal(QPoint(0, MoreSpeedButton->height())));
+    });
+
+    DatabasePopupMenu = named(new QMenu(this), "DatabasePopupMenu");
+    connect(add(DatabasePopupMenu, "AddGroupItem", QStringLiteral("Add Group")), &QAction::triggered, this,
+            [this] { tree_->EditGroup(true); });
+    connect(add(DatabasePopupMenu, "RemoveGroup2Item", QStringLiteral("Remove Group")), &QAction::triggered, this,
+            &TMainBrowserForm::RemoveGroup2ButtonClick);
+    connect(add(DatabasePopupMenu, "AddGroupTestsItem", QStringLiteral("Add Group's Tests to Container")),
+            &QAction::triggered, this, &TMainBrowserForm::AddRowTestsToContainer);
+
+    GroupPopupMenu = named(new QMenu(this), "GroupPopupMenu");
+    connect(add(GroupPopupMenu, "EditGroupItem", QStringLiteral("Edit Group")), &QAction::triggered, this,
+            [this] { tree_->EditGroup(false); });
+    connect(add(GroupPopupMenu, "RemoveGroupItem", QStringLiteral("Remove Group")), &QAction::triggered, this,
+            [this] { tree_->RemoveSelectedGroup(); });
+    connect(add(GroupPopupMenu, "AddPersonItem", QStringLiteral("Add Person")), &QAction::triggered, this,
+            &TMainBrowserForm::AddPersonItemClick);
+    connect(add(GroupPopupMenu, "RemovePerson2Item", QStringLiteral("Remove Person")), &QAction::triggered, this,
+            &TMainBrowserForm::RemovePerson2ButtonClick);
+    connect(add(GroupPopupMenu, "AddPersonTestsItem", QStringLiteral("Add Person's Tests to Container")),
+            &QAction::triggered, this, &TMainBrowserForm::AddRowTestsToContainer);
+
+    PersonPopupMenu = named(new QMenu(this), "PersonPopupMenu");
+    QAction *analyze = add(PersonPopupMenu, "AnalyzeTestItem", QStringLiteral("Analyze Test"));
+    analyze->setEnabled(false); // the analysis windows are not part of the program yet
+    connect(add(PersonPopupMenu, "RemoveTestItem", QStringLiteral("Remove Test")), &QAction::triggered, this,
+            &TMainBrowserForm::DeleteSelectedTest);
+    connect(add(PersonPopupMenu, "EditPersonItem", QStringLiteral("Edit Person")), &QAction::triggered, this,
+            [this] { tree_->EditPerson(false); });
+    connect(add(PersonPopupMenu, "RemovePersonItem", QStringLiteral("Remove Person")), &QAction::triggered, this,
+            [this] { tree_->RemoveSelectedPerson(); });
+    connect(add(PersonPopupMenu, "AddTestToContainerItem", QStringLiteral("Add Test to Container")),
+            &QAction::triggered, this, &TMainBrowserForm::AddTestToContainer);
+    connect(add(PersonPopupMenu, "AddAllTestsItem", QStringLiteral("Add All Tests to Container")),
+            &QAction::triggered, this, &TMainBrowserForm::AddAllTestsToContainer);
+
+    ContainerPopupMenu = named(new QMenu(this), "ContainerPopupMenu");
+    QAction *analyze2 = add(ContainerPopupMenu, "AnalyzeTestItem2", QStringLiteral("Analyze Test"));
+    analyze2->setEnabled(false);
+    connect(add(ContainerPopupMenu, "RemoveTestItem2", QStringLiteral("Remove Test")), &QAction::triggered, this,
+            &TMainBrowserForm::DeleteSelectedTest);
+    connect(add(ContainerPopupMenu, "RemoveFromContainerItem", QStringLiteral("Remove Test from Container")),
+            &QAction::triggered, this, &TMainBrowserForm::RemoveTestFromContainer);
+    connect(add(ContainerPopupMenu, "RemoveAllFromContainerItem", QStringLiteral("Remove All Tests from Container")),
+            &QAction::triggered, this, &TMainBrowserForm::RemoveAllTestsFromContainer);
+}
+
+// ---------------------------------------------------------------- state
+
+CKadGroup *TMainBrowserForm::ShownGroup() const
+{
+    return shownGroupId_ < 0 ? nullptr : dm().FindGroupById(shownGroupId_);
+}
+
+CKadPerson *TMainBrowserForm::ShownPerson() const
+{
+    return shownPersonId_ < 0 ? nullptr : dm().FindPersonById(shownPersonId_);
+}
+
+void TMainBrowserForm::SetToolButtons(const BrowserToolButtons &b)
+{
+    if (!mainForm_)
+        return;
+    const struct {
+        const char *name;
+        bool on;
+    } states[] = {
+        {"AddGroupToolButtonAction", b.AddGroup},     {"EditGroupToolButtonAction", b.EditGroup},
+        {"AddPersonToolButtonAction", b.AddPerson},   {"EditPersonToolButtonAction", b.EditPerson},
+        {"RemoveToolButtonAction", b.Remove},
+        // The comparison and analysis windows are not part of the program
+        // yet; their buttons stay off whatever the view offers.
+        {"CompareToolButtonAction", false},           {"AnalyseToolButtonAction", false},
+    };
+    for (const auto &s : states)
+        if (QAction *a = mainForm_->action(QString::fromLatin1(s.name)))
+            a->setEnabled(s.on);
+}
+
+void TMainBrowserForm::ShowPanel(QWidget *panel, const QString &typeText, int pointSize)
+{
+    panels_->setCurrentWidget(panel);
+    TypeLabel->setText(typeText);
+    QFont f = TypeLabel->font();
+    f.setBold(true);
+    f.setPointSize(pointSize);
+    TypeLabel->setFont(f);
+    const int px = fontMetrics().height() * 3;
+    KadIcons::Id image = KadIcons::Id::Database;
+    switch (view_) {
+    case GroupView:
+        image = KadIcons::Id::Group;
+        break;
+    case PersonView:
+        image = KadIcons::Id::Person;
+        break;
+    case ContainerView:
+        image = KadIcons::Id::Container;
+        break;
+    default:
+        break;
+    }
+    DatabaseImage->setPixmap(KadIcons::icon(image).pixmap(px, px));
+}
+
+void TMainBrowserForm::ShowViewError(const std::exception &e) { Notify::show(e.what(), Notify::Icon::Error); }
+
+// ---------------------------------------------------------------- views
+
+void TMainBrowserForm::ShowDatabaseView()
+{
+    view_ = DatabaseView;
+    SetToolButtons(ToolButtonsForView(view_));
+    shownGroupId_ = shownPersonId_ = -1;
+    try {
+        auto &d = dm();
+        GroupCountLabel->setText(QString::number(d.GetGroups().size()));
+        const int astrand = d.CountAstrandTests(nullptr);
+        const int who = d.CountWHOTests(nullptr);
+        const int ymca = d.CountYMCATests(nullptr);
+        AstrandTestsLabel->setText(QString::number(astrand));
+        WHOTestsLabel->setText(QString::number(who));
+        YMCATestsLabel->setText(QString::number(ymca));
+        TestCountLabel->setText(QString::number(astrand + who + ymca));
+        PersonCountLabel->setText(QString::number(d.PersonCount()));
+        ShowPanel(DatabasePanel, QStringLiteral("Database"), 12);
+        model_->Refill([&d](CKadContentsList &list) { list.FillDatabaseView(d); });
+    } catch (const std::exception &e) {
+        ShowViewError(e);
+    }
+}
+
+void TMainBrowserForm::ShowGroupView(CKadGroup *group)
+{
+    if (!group)
+        return;
+    view_ = GroupView;
+    SetToolButtons(ToolButtonsForView(view_));
+    shownGroupId_ = group->GetID();
+    shownPersonId_ = -1;
+    try {
+        auto &d = dm();
+        GPersonsCountLabel->setText(QString::number(group->GetPersonCount()));
+        const int astrand = d.CountAstrandTests(group);
+        const int who = d.CountWHOTests(group);
+        const int ymca = d.CountYMCATests(group);
+        GAstrandTestsLabel->setText(QString::number(astrand));
+        GWHOTestsLabel->setText(QString::number(who));
+        GYMCATestsLabel->setText(QString::number(ymca));
+        GTestsCountLabel->setText(QString::number(astrand + who + ymca));
+        const QString name = KadText::toDisplay(group->GetName());
+        ShowPanel(GroupPanel, name, BrowserText::TypeLabelPointSize(static_cast<int>(name.size())));
+        model_->Refill([group](CKadContentsList &list) { list.FillGroupView(*group); });
+    } catch (const std::exception &e) {
+        ShowViewError(e);
+    }
+}
+
+void TMainBrowserForm::ShowPersonView(CKadPerson *person)
+{
+    if (!person)
+        return;
+    view_ = PersonView;
+    SetToolButtons(ToolButtonsForView(view_));
+    shownPersonId_ = person->GetID();
+    shownGroupId_ = person->GetGroup() ? person->GetGroup()->GetID() : -1;
+    try {
+        const QString name = personName(*person);
+        ShowPanel(PersonPanel, name, BrowserText::TypeLabelPointSize(static_cast<int>(name.size())));
+        const int filter = FilterItem();
+        const ContentsCounts counts = model_->Refill(
+            [person, filter](CKadContentsList &list) { return list.FillPersonView(dm(), *person, filter); });
+        SetFilterTexts(counts);
+        ExpandHeadings();
+        ApplyInitialSort();
+    } catch (const std::exception &e) {
+        ShowViewError(e);
+    }
+}
+
+void TMainBrowserForm::ShowContainerView()
+{
+    view_ = ContainerView;
+    SetToolButtons(ToolButtonsForView(view_));
+    shownGroupId_ = shownPersonId_ = -1;
+    try {
+        ShowPanel(PersonPanel, QStringLiteral("Test Container"), 12);
+        const int filter = FilterItem();
+        const ContentsCounts counts = model_->Refill([this, filter](CKadContentsList &list) {
+            return list.FillContainerView(dm(), container_, filter);
+        });
+        SetFilterTexts(counts);
+        ExpandHeadings();
+        ApplyInitialSort();
+    } catch (const std::exception &e) {
+        ShowViewError(e);
+    }
+}
+
+void TMainBrowserForm::SetFilterTexts(const ContentsCounts &counts)
+{
+    filterRadios_[0]->setText(BrowserText::FilterText(0, counts.Total()));
+    for (int k = 0; k < 3; ++k)
+        filterRadios_[k + 1]->setText(BrowserText::FilterText(k + 1, counts.OfKind(k)));
+}
+
+void TMainBrowserForm::ExpandHeadings()
+{
+    for (const auto &row : model_->List().Rows())
+        if (IsHeadingRow(row->Kind))
+            contentsView_->setExpanded(model_->IndexOf(row.get()), true);
+}
+
+void TMainBrowserForm::ApplyInitialSort()
+{
+    sort_.SortDescending = false;
+    ContentsDrawTreeHeaderClick(0);
+}
+
+int TMainBrowserForm::FilterItem() const
+{
+    const int id = filterButtons_->checkedId();
+    return id < 0 ? 0 : id;
+}
+
+QString TMainBrowserForm::FilterItemText(int item) const
+{
+    return item >= 0 && item < 4 ? filterRadios_[item]->text() : QString();
+}
+
+void TMainBrowserForm::SetFilterItem(int item)
+{
+    if (item < 0 || item > 3)
+        return;
+    filterRadios_[item]->setChecked(true);
+    TestRadioGroupClick();
+}
+
+void TMainBrowserForm::TestRadioGroupClick()
+{
+    if (view_ == ContainerView)
+        ShowContainerView();
+    else if (CKadPerson *p = tree_->SelectedPerson())
+        ShowPersonView(p);
+}
+
+// ---------------------------------------------------------------- list events
+
+void TMainBrowserForm::ContentsDrawTreeHeaderClick(int column)
+{
+    sort_.HeaderClick(column, view_ == DatabaseView || view_ == GroupView);
+    contentsView_->header()->setSortIndicator(sort_.SortColumn,
+                                              sort_.SortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    model_->Sort(sort_.SortColumn, sort_.SortDescending);
+    ExpandHeadings();
+}
+
+const ContentsRow *TMainBrowserForm::SelectedRow() const
+{
+    const QModelIndexList rows = contentsView_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? nullptr : model_->RowAt(rows.first());
+}
+
+void TMainBrowserForm::SelectRow(const ContentsRow *row)
+{
+    const QModelIndex index = model_->IndexOf(row);
+    contentsView_->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TMainBrowserForm::ContentsDrawTreeChange()
+{
+    const ContentsRow *row = SelectedRow();
+    if (!row) {
+        row = model_->RowAt(contentsView_->currentIndex());
+        if (!row)
+            return;
+    }
+    BrowserToolButtons b = ToolButtonsForView(view_);
+    // Removing from the container view would remove nothing.
+    b.Remove = !IsHeadingRow(row->Kind) && view_ != ContainerView;
+    b.Analyse = IsTestRow(row->Kind);
+    SetToolButtons(b);
+}
+
+void TMainBrowserForm::ContentsDrawTreeDblClick(const QModelIndex &index)
+{
+    const ContentsRow *row = model_->RowAt(index);
+    if (!row)
+        return;
+    const int kind = row->Kind;
+    const int id = row->ID;
+    if (kind == RowGroup)
+        tree_->SelectGroupChild(id);
+    else if (kind == RowPerson)
+        tree_->SelectPersonChild(id);
+    else if (IsTestRow(kind))
+        AnalyzeSelected();
+    contentsView_->clearSelection();
+}
+
+QMenu *TMainBrowserForm::ContentsDrawTreeGetPopupMenu(const QModelIndex &index)
+{
+    const ContentsRow *row = model_->RowAt(index);
+    if (!row)
+        return nullptr;
+    SelectRow(row);
+    popupKind_ = row->Kind;
+    popupId_ = row->ID;
+    const bool test = IsTestRow(row->Kind);
+    if (row->Kind == RowGroup)
+        return DatabasePopupMenu;
+    if (row->Kind == RowPerson)
+        return GroupPopupMenu;
+    if (view_ == ContainerView) {
+        for (const char *name : {"RemoveTestItem2", "RemoveFromContainerItem"})
+            ContainerPopupMenu->findChild<QAction *>(QString::fromLatin1(name))->setEnabled(test);
+        return ContainerPopupMenu;
+    }
+    for (const char *name : {"RemoveTestItem", "AddTestToContainerItem"})
+        PersonPopupMenu->findChild<QAction *>(QString::fromLatin1(name))->setEnabled(test);
+    return PersonPopupMenu;
+}
+
+// ---------------------------------------------------------------- row commands
+
+void TMainBrowserForm::AnalyzeSelected()
+{
+    // The analysis windows are not part of the program yet.
+    if (mainForm_)
+        if (QAction *a = mainForm_->action(QStringLiteral("AnalyseToolButtonAction")))
+            a->setEnabled(false);
+}
+
+void TMainBrowserForm::RebuildTestView()
+{
+    if (view_ == ContainerView)
+        ShowContainerView();
+    else if (CKadPerson *p = tree_->SelectedPerson())
+        ShowPersonView(p);
+}
+
+void TMainBrowserForm::DeleteSelectedTest()
+{
+    const ContentsRow *row = SelectedRow();
+    if (!row || !IsTestRow(row->Kind))
+        return;
+    const int refKind = row->Kind - RowAstrand;
+    const int id = row->ID;
+    if (!Notify::askYesNo("Remove test?", Notify::Icon::Question))
+        return;
+    bool removed = false;
+    auto &d = dm();
+    switch (refKind) {
+    case RefAstrand:
+        removed = d.RemoveAstrandTest(d.FindAstrandTestById(id));
+        break;
+    case RefWHO:
+        removed = d.RemoveWHOTest(d.FindWHOTestById(id));
+        break;
+    default:
+        removed = d.RemoveYMCATest(d.FindYMCATestById(id));
+        break;
+    }
+    if (removed)
+        container_.RemoveAllOf(refKind, id);
+    RebuildTestView();
+}
+
+void TMainBrowserForm::RemoveSelected()
+{
+    const ContentsRow *row = SelectedRow();
+    if (!row)
+        return;
+    switch (view_) {
+    case DatabaseView:
+        if (row->Kind == RowGroup) {
+            tree_->SelectGroupChild(row->ID);
+            tree_->RemoveSelectedGroup();
+        }
+        break;
+    case GroupView:
+        if (row->Kind == RowPerson) {
+            tree_->SelectPersonChild(row->ID);
+            tree_->RemoveSelectedPerson();
+        }
+        break;
+    case PersonView:
+        DeleteSelectedTest();
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainBrowserForm::RemoveGroup2ButtonClick()
+{
+    if (popupKind_ != RowGroup)
+        return;
+    tree_->SelectGroupChild(popupId_);
+    tree_->RemoveSelectedGroup();
+}
+
+void TMainBrowserForm::AddPersonItemClick()
+{
+    // A new person of the shown group (the tree has that group selected).
+    tree_->EditPerson(true);
+}
+
+void TMainBrowserForm::RemovePerson2ButtonClick()
+{
+    if (popupKind_ != RowPerson)
+        return;
+    tree_->SelectPersonChild(popupId_);
+    tree_->RemoveSelectedPerson();
+}
+
+void TMainBrowserForm::AddRowTestsToContainer()
+{
+    if (popupKind_ == RowGroup)
+        container_.AddTestsOfGroup(dm(), dm().FindGroupById(popupId_));
+    else if (popupKind_ == RowPerson)
+        tree_->AddTestsToContainer(dm().FindPersonById(popupId_));
+}
+
+void TMainBrowserForm::AddTestToContainer()
+{
+    if (!IsTestRow(popupKind_))
+        return;
+    const CDataReference ref{popupKind_ - RowAstrand, popupId_};
+    if (ref.Test(dm()))
+        container_.Add(ref.Kind, ref.ID);
+}
+
+void TMainBrowserForm::AddAllTestsToContainer() { tree_->AddTestsToContainer(tree_->SelectedPerson()); }
+
+void TMainBrowserForm::RemoveTestFromContainer()
+{
+    if (!IsTestRow(popupKind_))
+        return;
+    container_.RemoveAllOf(popupKind_ - RowAstrand, popupId_);
+    ShowContainerView();
+}
+
+void TMainBrowserForm::RemoveAllTestsFromContainer()
+{
+    container_.Clear();
+    ShowContainerView();
+}
+
+// ---------------------------------------------------------------- database commands
+
+void TMainBrowserForm::NoteSelection(int &groupId, int &personId) const
+{
+    groupId = personId = -1;
+    if (!mainForm_)
+        return;
+    if (const CKadPerson *p = mainForm_->CurrentPerson())
+        personId = p->GetID();
+    else if (const CKadGroup *g = mainForm_->CurrentGroup())
+        groupId = g->GetID();
+}
+
+void TMainBrowserForm::Rebuild(int groupId, int personId)
+{
+    DatabaseEdit->setText(QString::fromStdString(Settings::Instance().GetDatabasePath()));
+    tree_->Build(groupId, personId);
+}
+
+void TMainBrowserForm::DataReloaded(int groupId, int personId)
+{
+    const bool inContainer = view_ == ContainerView;
+    container_.Prune(dm());
+    Rebuild(groupId, personId);
+    // A reload caused by the other program should not take the user out of
+    // the container.
+    if (inContainer && groupId < 0 && personId < 0)
+        tree_->SelectContainer();
+}
+
+bool TMainBrowserForm::ChangeDatabase()
+{
+    if (!mainForm_)
+        return false;
+    Settings &settings = Settings::Instance();
+    const QString current = QString::fromStdString(settings.GetDatabasePath());
+    const QString file = FileDialogs::getOpenFileName(this, QStringLiteral("Load database"),
+                                                      AppPaths::directoryOf(current),
+                                                      QStringLiteral("SQLite-database files (*.s3db)"));
+    if (file.isEmpty())
+        return false;
+    container_.Clear();
+    WaitCursor wait;
+    auto db = std::make_unique<CKadDatabase_BDE>("Kad Database v.3.0");
+    if (!db->Open(file.toStdString())) {
+        wait.restore();
+        // The working database was not touched and stays open.
+        Notify::show("Unable to open the database" + std::string(": ") + file.toStdString()
+                         + "\n\nThe database " + current.toStdString() + " stays open.",
+                     Notify::Icon::Error);
+        if (view_ == ContainerView)
+            ShowContainerView();
+        return false;
+    }
+    try {
+        int groupId = -1, personId = -1;
+        NoteSelection(groupId, personId);
+        CKadDatabase_BDE *opened = db.get();
+        dm().SetDatabase(opened);
+        mainForm_->AdoptDatabase(std::move(db));
+        settings.SetDatabasePath(opened->GetPath());
+        Rebuild(groupId, personId);
+        settings.Save();
+    } catch (const std::exception &e) {
+        wait.restore();
+        Notify::show(std::string(e.what())
+                         + "\n\nMake sure you have file read/write permissions to the database and to the program "
+                           "directories.\n\nApplication will now terminate.",
+                     Notify::Icon::Error);
+        throw;
+    }
+    return true;
+}
+
+void TMainBrowserForm::RefreshDatabase()
+{
+    container_.Clear();
+    int groupId = -1, personId = -1;
+    NoteSelection(groupId, personId);
+    dm().SetDatabase(dm().GetDatabase());
+    Rebuild(groupId, personId);
+}
+
+void TMainBrowserForm::Synchronize()
+{
+    if (!mainForm_ || !HasSyncRunner())
+        return;
+    QTimer *timer = mainForm_->TriggerTimer();
+    timer->stop();
+    if (syncRunner()(*this)) {
+        int groupId = -1, personId = -1;
+        NoteSelection(groupId, personId);
+        dm().SetDatabase(dm().GetDatabase());
+        container_.Prune(dm());
+        Rebuild(groupId, personId);
+    }
+    timer->start();
+}
+
+void TMainBrowserForm::ImportParadox()
+{
+    if (!mainForm_ || !mainForm_->HasImportRunner())
+        return;
+    mainForm_->RunImport();
+    int groupId = -1, personId = -1;
+    NoteSelection(groupId, personId);
+    dm().SetDatabase(dm().GetDatabase());
+    container_.Prune(dm());
+    Rebuild(groupId, personId);
+}
+
+void TMainBrowserForm::closeEvent(QCloseEvent *event)
+{
+    container_.Clear();
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "Browsercontents.h"
+#include "Testcontainer.h"
+
+#include <QWidget>
+#include <functional>
+
+class CKadGroup;
+class CKadPerson;
+class KADDBTreeView;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+class QTreeView;
+class TMainForm;
+
+// Which commands of the main window's tool bar a view offers.
+struct BrowserToolButtons {
+    bool AddGroup = false;
+    bool EditGroup = false;
+    bool AddPerson = false;
+    bool EditPerson = false;
+    bool Remove = false;
+    bool Compare = false;
+    bool Analyse = false;
+    friend bool operator==(const BrowserToolButtons &, const BrowserToolButtons &) = default;
+};
+
+// The browser in the main window's client area: the database tree on the
+// left; on the right an information panel and the contents list of what is
+// selected in the tree (the groups of the database, the persons of a group,
+// the tests of a person, or the tests in the test container).
+class TMainBrowserForm : public QWidget {
+    Q_OBJECT
+public:
+    enum ViewKind : int { DatabaseView = 0, GroupView = 1, PersonView = 2, ContainerView = -1 };
+
+    // mainForm may be null (then there are no tool buttons or database
+    // commands, only the views).
+    explicit TMainBrowserForm(TMainForm *mainForm, QWidget *parent = nullptr);
+    ~TMainBrowserForm() override;
+
+    int View() const { return view_; }
+    int SortColumn() const { return sort_.SortColumn; }
+    bool SortDescending() const { return sort_.SortDescending; }
+    CKadGroup *ShownGroup() const;
+    CKadPerson *ShownPerson() const;
+    KADDBTreeView *Tree() const { return tree_; }
+    CKadTestContainer &TestContainer() { return container_; }
+    TContentsModel &Contents() { return *model_; }
+    QTreeView *ContentsDrawTree() const { return contentsView_; }
+
+    // The tool buttons a view enables (the row selection may enable Remove).
+    static BrowserToolButtons ToolButtonsForView(int view);
+
+    // Puts the database path into the information panel and rebuilds the
+    // tree with that selection (-1 for none).
+    void Rebuild(int groupId, int personId);
+    void ShowDatabaseView();
+    void ShowGroupView(CKadGroup *group);
+    void ShowPersonView(CKadPerson *person);
+    void ShowContainerView();
+
+    // Commands on the list's rows.
+    void AnalyzeSelected();
+    void DeleteSelectedTest();
+    void RemoveSelected();
+    void ContentsDrawTreeHeaderClick(int column);
+    void ContentsDrawTreeDblClick(const QModelIndex &index);
+    void ContentsDrawTreeChange();
+    // The popup menu for a row (null for none); its commands act on that row.
+    QMenu *ContentsDrawTreeGetPopupMenu(const QModelIndex &index);
+    // Selects a row of the list (tests and popup commands use it).
+    void SelectRow(const ContentsRow *row);
+    const ContentsRow *SelectedRow() const;
+
+    // The filter "Show": 0 all tests, 1 Astrand, 2 WHO, 3 YMCA.
+    int FilterItem() const;
+    QString FilterItemText(int item) const;
+    void SetFilterItem(int item);
+    void TestRadioGroupClick();
+
+    // Database commands. ChangeDatabase returns true when another file was
+    // opened.
+    bool ChangeDatabase();
+    void RefreshDatabase();
+    void Synchronize();
+    void ImportParadox();
+
+    // After the refresh timer reloaded the model: drops the container entries
+    // whose tests have gone and rebuilds with the selection.
+    void DataReloaded(int groupId, int personId);
+
+    // The synchronisation window, installed by the module that provides it;
+    // it returns true when it closed with OK (and the database changed).
+    using SyncRunner = std::function<bool(QWidget &owner)>;
+    static void SetSyncRunner(SyncRunner runner);
+    static bool HasSyncRunner();
+
+    // Controls the tests and the main window reach.
+    QLabel *TypeLabel;
+    QLineEdit *DatabaseEdit;
+    QLabel *GroupCountLabel, *PersonCountLabel, *TestCountLabel, *AstrandTestsLabel, *WHOTestsLabel,
+        *YMCATestsLabel;
+    QLabel *GPersonsCountLabel, *GTestsCountLabel, *GAstrandTestsLabel, *GWHOTestsLabel, *GYMCATestsLabel;
+    QGroupBox *TestRadioGroup;
+    QMenu *DBOptionsPopupMenu, *DatabasePopupMenu, *GroupPopupMenu, *PersonPopupMenu, *ContainerPopupMenu;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void CreateLeftPanel(QWidget *left);
+    QWidget *CreateInfoPanel();
+    void CreateMenus();
+    void SetToolButtons(const BrowserToolButtons &b);
+    void ShowPanel(QWidget *panel, const QString &typeText, int pointSize);
+    void SetFilterTexts(const ContentsCounts &counts);
+    void ExpandHeadings();
+    void ApplyInitialSort();
+    void NoteSelection(int &groupId, int &personId) const;
+    void RebuildTestView();
+    void ShowViewError(const std::exception &e);
+
+    // Popup commands on the row the menu was opened for.
+    void RemoveGroup2ButtonClick();
+    void AddPersonItemClick();
+    void RemovePerson2ButtonClick();
+    void AddRowTestsToContainer();
+    void AddTestToContainer();
+    void AddAllTestsToContainer();
+    void RemoveTestFromContainer();
+    void RemoveAllTestsFromContainer();
+
+    TMainForm *mainForm_;
+    int view_ = DatabaseView;
+    CKadContentsSort sort_;
+    int shownGroupId_ = -1;
+    int shownPersonId_ = -1;
+    CKadTestContainer container_;
+    KADDBTreeView *tree_ = nullptr;
+    TContentsModel *model_ = nullptr;
+    QTreeView *contentsView_ = nullptr;
+    QLabel *DatabaseImage = nullptr;
+    QStackedWidget *panels_ = nullptr;
+    QWidget *DatabasePanel = nullptr, *GroupPanel = nullptr, *PersonPanel = nullptr;
+    QButtonGroup *filterButtons_ = nullptr;
+    QRadioButton *filterRadios_[4] = {};
+    QToolButton *MoreSpeedButton = nullptr;
+    // The row a popup menu was opened for (kind and ID).
+    int popupKind_ = -1;
+    int popupId_ = -1;
+};

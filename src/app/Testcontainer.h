@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+class CKadBDataManager;
+class CKadBaseTest;
+class CKadGroup;
+class CKadPerson;
+
+// Reference kinds of the test container: 0 Astrand, 1 WHO, 2 YMCA.
+enum TestRefKind : int { RefAstrand = 0, RefWHO = 1, RefYMCA = 2 };
+
+// One entry of the test container. It names a stored test by its kind and
+// its ID instead of holding its address, so an entry stays meaningful when
+// the data manager reloads (the test is found again by the same key) and
+// simply finds nothing when the test has gone.
+struct CDataReference {
+    int Kind = RefAstrand;
+    int ID = -1;
+
+    friend bool operator==(const CDataReference &, const CDataReference &) = default;
+
+    // The stored test, or null when the current model has no such test.
+    CKadBaseTest *Test(CKadBDataManager &dm) const;
+};
+
+// The tests the user collects from any persons and groups for the container
+// comparison. Ordered; the same test may be in it more than once.
+class CKadTestContainer {
+public:
+    const std::vector<CDataReference> &Entries() const { return entries_; }
+    std::size_t Size() const { return entries_.size(); }
+    bool Empty() const { return entries_.empty(); }
+    // Entries of one reference kind.
+    int Count(int kind) const;
+
+    // Appends one entry; no check for entries already present.
+    void Add(int kind, int id);
+    // Every Astrand test, then every WHO test, then every YMCA test of the
+    // person, each in the data manager's order.
+    void AddTestsOf(CKadBDataManager &dm, const CKadPerson *person);
+    // AddTestsOf for every person of the group, in the group's order.
+    void AddTestsOfGroup(CKadBDataManager &dm, const CKadGroup *group);
+
+    // Removes every copy of the test.
+    void RemoveAllOf(int kind, int id);
+    void Clear() { entries_.clear(); }
+    // Drops the entries whose tests the data manager no longer has (removed
+    // here or by the other program). Returns how many went.
+    int Prune(CKadBDataManager &dm);
+
+private:
+    std::vector<CDataReference> entries_;
+};
