@@ -49,7 +49,7 @@ bool CBaseKadDataManager::SetDatabase(CKadDatabase_BDE *db)
     GroupCtrl->LoadGroups(Groups);
     PersonCtrl->LoadAllPersons(Groups);
     for (CKadGroup &g : Groups) {
-        groupsById_.emplace(g.GetID(), &g);
+        groupsById_.add(g.GetID(), &g);
         IndexMembers(g);
     }
     GroupCursor = Groups.end();
@@ -60,7 +60,7 @@ bool CBaseKadDataManager::SetDatabase(CKadDatabase_BDE *db)
 void CBaseKadDataManager::IndexMembers(CKadGroup &g)
 {
     for (CKadPerson &p : g.GetMembers())
-        personsById_.emplace(p.GetID(), &p);
+        personsById_.add(p.GetID(), &p);
 }
 
 CKadGroup *CBaseKadDataManager::FirstGroup()
@@ -90,7 +90,7 @@ CKadGroup *CBaseKadDataManager::AddGroup(CKadGroup &g)
     // Members of the copy still point at the caller's record.
     for (CKadPerson &p : stored.GetMembers())
         p.SetGroup(&stored);
-    groupsById_[stored.GetID()] = &stored;
+    groupsById_.set(stored.GetID(), &stored);
     IndexMembers(stored);
     return &stored;
 }
@@ -162,7 +162,7 @@ CKadPerson *CBaseKadDataManager::AddPerson(CKadPerson &p)
     if (!PersonCtrl->Insert(p))
         return nullptr;
     CKadPerson *stored = group->AddPerson(p);
-    personsById_[stored->GetID()] = stored;
+    personsById_.set(stored->GetID(), stored);
     return stored;
 }
 
@@ -250,14 +250,12 @@ bool CBaseKadDataManager::FindPersonLike(CKadPerson &p)
 
 CKadGroup *CBaseKadDataManager::FindGroupById(int id)
 {
-    const auto it = groupsById_.find(id);
-    return it == groupsById_.end() ? nullptr : it->second;
+    return groupsById_.find(id);
 }
 
 CKadPerson *CBaseKadDataManager::FindPersonById(int id)
 {
-    const auto it = personsById_.find(id);
-    return it == personsById_.end() ? nullptr : it->second;
+    return personsById_.find(id);
 }
 
 CKadPerson *CBaseKadDataManager::StoredPerson(const CKadPerson *person)

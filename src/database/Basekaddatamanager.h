@@ -5,10 +5,68 @@
 #include "Kaddatabase.h"
 #include "Kaddatactrls.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <memory>
-#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// Records by ID in one sorted array: a single allocation for the whole model
+// instead of a node per record, which counts when a hundred thousand tests
+// are loaded and discarded at every reload.
+template <class T>
+class KadIdIndex {
+public:
+    void clear()
+    {
+        entries_.clear();
+        sorted_ = true;
+    }
+    void reserve(std::size_t n) { entries_.reserve(n); }
+    // Bulk loading: appends; the order is put right at the next lookup.
+    void add(int id, T *record)
+    {
+        if (!entries_.empty() && entries_.back().first >= id)
+            sorted_ = false;
+        entries_.emplace_back(id, record);
+    }
+    void set(int id, T *record)
+    {
+        const auto it = lowerBound(id);
+        if (it != entries_.end() && it->first == id)
+            it->second = record;
+        else
+            entries_.insert(it, {id, record});
+    }
+    void erase(int id)
+    {
+        const auto it = lowerBound(id);
+        if (it != entries_.end() && it->first == id)
+            entries_.erase(it);
+    }
+    T *find(int id)
+    {
+        const auto it = lowerBound(id);
+        return it != entries_.end() && it->first == id ? it->second : nullptr;
+    }
+
+private:
+    using Entry = std::pair<int, T *>;
+    typename std::vector<Entry>::iterator lowerBound(int id)
+    {
+        if (!sorted_) {
+            std::stable_sort(entries_.begin(), entries_.end(),
+                             [](const Entry &a, const Entry &b) { return a.first < b.first; });
+            sorted_ = true;
+        }
+        return std::lower_bound(entries_.begin(), entries_.end(), id,
+                                [](const Entry &e, int key) { return e.first < key; });
+    }
+
+    std::vector<Entry> entries_;
+    bool sorted_ = true;
+};
 
 // The in-memory model of one database file: every group with its persons,
 // loaded completely when the manager is given a database and kept in step
@@ -112,7 +170,7 @@ private:
     void IndexMembers(CKadGroup &g);
     void EraseGroup(int id);
 
-    std::unordered_map<int, CKadGroup *> groupsById_;
-    std::unordered_map<int, CKadPerson *> personsById_;
+    KadIdIndex<CKadGroup> groupsById_;
+    KadIdIndex<CKadPerson> personsById_;
     uint64_t generation_ = 0;
 };

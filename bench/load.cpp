@@ -1,0 +1,333 @@
+// Loading a large database file into the data manager.
+//
+// Builds a file with 200 groups, 20,000 persons and 100,000 tests (a third of
+// each kind; Astrand tests carry an 8-minute record) and compares
+// SetDatabase with the floor: one pass in this process over every row and
+// column of the five tables with the plain SQLite API. Also prints what the
+// person-by-person test queries would cost, the memory the model takes and
+// the cost of the change poll.
+//
+//   bench_load [directory]     (default: a temporary directory)
+
+#include "Ckadastranddatactrl.h"
+#include "Ckadwhodatactrl.h"
+#include "Ckadymcadatactrl.h"
+#include "Kadbdatamanager.h"
+
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include <sys/resource.h>
+#include <time.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kGroups = 200;
+constexpr int kPersons = 20000;
+constexpr int kTests = 100000;
+constexpr int kRepeats = 7;
+constexpr int kPerPersonSample = 300;
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// CPU time of this process: on a machine shared with other work the wall
+// clock mostly measures the neighbours, so the ratio is taken on this.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+struct Timing {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+void check(int rc, sqlite3 *db, const char *what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+void exec(sqlite3 *db, const char *sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql); }
+
+struct Stmt {
+    Stmt(sqlite3 *db, const char *sql) { check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, sql); }
+    ~Stmt() { sqlite3_finalize(s); }
+    void run(sqlite3 *db)
+    {
+        check(sqlite3_step(s), db, "step");
+        sqlite3_reset(s);
+    }
+    sqlite3_stmt *s = nullptr;
+};
+
+void text(sqlite3_stmt *s, int i, const std::string &v) { sqlite3_bind_text(s, i, v.data(), (int)v.size(), SQLITE_TRANSIENT); }
+
+// Fills a file whose tables the data manager has just created.
+void fill(const std::string &path)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(path.c_str(), &db), db, "open");
+    exec(db, "BEGIN");
+    {
+        Stmt g(db, "INSERT INTO Groups VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        for (int i = 1; i <= kGroups; ++i) {
+            sqlite3_bind_int(g.s, 1, i);
+            text(g.s, 2, "Group " + std::to_string(i * 7919 % kGroups));
+            text(g.s, 3, "Contact");
+            text(g.s, 4, "Person");
+            text(g.s, 5, "+358 40 1234567");
+            text(g.s, 6, "contact@example.org");
+            sqlite3_bind_double(g.s, 7, 45000.5 + i);
+            text(g.s, 8, "A group of test persons");
+            g.run(db);
+        }
+        Stmt p(db, "INSERT INTO Persons VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        for (int i = 1; i <= kPersons; ++i) {
+            sqlite3_bind_int(p.s, 1, i);
+            text(p.s, 2, "Lastname" + std::to_string(i * 104729 % kPersons));
+            text(p.s, 3, "Firstname");
+            text(p.s, 4, "Street 12 B");
+            text(p.s, 5, "00100");
+            text(p.s, 6, "Helsinki");
+            text(p.s, 7, "Finland");
+            text(p.s, 8, "+358 40 7654321");
+            text(p.s, 9, "person@example.org");
+            sqlite3_bind_int(p.s, 10, (i - 1) % kGroups + 1);
+            text(p.s, 11, i % 2 ? "M" : "F");
+            sqlite3_bind_double(p.s, 12, 29000.0 + i % 9000);
+            sqlite3_bind_int(p.s, 13, 160 + i % 40);
+            sqlite3_bind_int(p.s, 14, 55000 + i % 40000);
+            sqlite3_bind_double(p.s, 15, 45100.25);
+            text(p.s, 16, "");
+            p.run(db);
+        }
+        Stmt a(db, "INSERT INTO Korvel725AstrandTests VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        Stmt w(db, "INSERT INTO Korvel725WHOTests VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        Stmt y(db, "INSERT INTO Korvel725YMCATests VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        int32_t data[8 * 5] = {};
+        for (int m = 0; m < 8; ++m) {
+            data[m * 5] = (8 - m) * 60; // latest first
+            data[m * 5 + 1] = 150 - m * 3;
+        }
+        const int32_t workloads[9] = {300, 450, 600, 750, 900, 1050, 1200, 1350, 1500};
+        for (int i = 0; i < kTests; ++i) {
+            Stmt &s = i % 3 == 0 ? a : i % 3 == 1 ? w : y;
+            const int id = i / 3 + 1;
+            sqlite3_bind_int(s.s, 1, id);
+            sqlite3_bind_int(s.s, 2, i % kPersons + 1);
+            sqlite3_bind_double(s.s, 3, 45200.0 + i * 0.01);
+            text(s.s, 4, "");
+            text(s.s, 5, "Supervisor");
+            text(s.s, 6, "Felt fine, slight headwind.");
+            sqlite3_bind_double(s.s, 7, 72.5);
+            sqlite3_bind_int(s.s, 8, 190);
+            if (&s == &a) {
+                sqlite3_bind_int(s.s, 9, 900);
+                sqlite3_bind_int(s.s, 10, 138);
+                sqlite3_bind_int(s.s, 11, 1);
+                sqlite3_bind_int(s.s, 12, 0);
+                sqlite3_bind_blob(s.s, 13, workloads, sizeof workloads, SQLITE_STATIC);
+                sqlite3_bind_null(s.s, 14);
+                sqlite3_bind_blob(s.s, 15, data, sizeof data, SQLITE_STATIC);
+            } else {
+                for (int c = 9; c <= 14; ++c)
+                    sqlite3_bind_int(s.s, c, 100 + c);
+                sqlite3_bind_int(s.s, 15, 0);
+                sqlite3_bind_int(s.s, 16, 0);
+                sqlite3_bind_null(s.s, 17);
+                sqlite3_bind_null(s.s, 18);
+            }
+            s.run(db);
+        }
+    }
+    exec(db, "COMMIT");
+    sqlite3_close(db);
+}
+
+// Every row and column of the five tables, read as the controllers read
+// them, once.
+Timing floorPass(const std::string &path, uint64_t &checksum)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(path.c_str(), &db), db, "open");
+    const auto t0 = Clock::now();
+    const double c0 = cpuMs();
+    for (const char *table : {"Groups", "Persons", "Korvel725AstrandTests", "Korvel725WHOTests", "Korvel725YMCATests"}) {
+        const std::string sql = std::string("SELECT * FROM ") + table;
+        Stmt s(db, sql.c_str());
+        const int n = sqlite3_column_count(s.s);
+        while (sqlite3_step(s.s) == SQLITE_ROW) {
+            for (int c = 0; c < n; ++c) {
+                switch (sqlite3_column_type(s.s, c)) {
+                case SQLITE_INTEGER: checksum += (uint32_t)sqlite3_column_int(s.s, c); break;
+                case SQLITE_FLOAT: checksum += (uint64_t)sqlite3_column_double(s.s, c); break;
+                case SQLITE_TEXT: {
+                    const auto *t = sqlite3_column_text(s.s, c);
+                    const int len = sqlite3_column_bytes(s.s, c);
+                    checksum += len ? t[0] + len : 0;
+                    break;
+                }
+                case SQLITE_BLOB: {
+                    const auto *b = static_cast<const unsigned char *>(sqlite3_column_blob(s.s, c));
+                    const int len = sqlite3_column_bytes(s.s, c);
+                    checksum += len ? b[0] + len : 0;
+                    break;
+                }
+                default: break;
+                }
+            }
+        }
+    }
+    const Timing t{msSince(t0), cpuMs() - c0};
+    sqlite3_close(db);
+    return t;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+long maxRssKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+std::size_t heapInUse() { return mallinfo2().uordblks; }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir tmp;
+    const std::string dir = argc > 1 ? argv[1] : tmp.path().toStdString();
+    const std::string path = dir + "/bench_load.s3db";
+    std::remove(path.c_str());
+
+    CKadBDataManager dm; // deletes the database it holds at the end
+    auto *file = new CKadDatabase_BDE("Kad Database v.3.0");
+    if (!file->Open(path.c_str())) {
+        std::fprintf(stderr, "cannot open %s\n", path.c_str());
+        return 1;
+    }
+    dm.SetDatabase(file); // creates the tables
+    auto t0 = Clock::now();
+    fill(path);
+    std::printf("file: %d groups, %d persons, %d tests, built in %.0f ms\n", kGroups, kPersons, kTests, msSince(t0));
+
+    const std::size_t heapEmpty = heapInUse();
+    const long rssBefore = maxRssKb();
+
+    std::vector<double> floors, loads, floorsCpu, loadsCpu;
+    uint64_t checksum = 0;
+    for (int r = 0; r < kRepeats; ++r) {
+        const Timing f = floorPass(path, checksum);
+        floors.push_back(f.wall);
+        floorsCpu.push_back(f.cpu);
+        t0 = Clock::now();
+        const double c0 = cpuMs();
+        dm.SetDatabase(file);
+        loadsCpu.push_back(cpuMs() - c0);
+        loads.push_back(msSince(t0));
+    }
+    const std::size_t heapLoaded = heapInUse();
+    int stored = 0;
+    for (CKadGroup *g = dm.FirstGroup(); g; g = dm.NextGroup())
+        stored += dm.CountAstrandTests(g) + dm.CountWHOTests(g) + dm.CountYMCATests(g);
+    if (dm.PersonCount() != kPersons || stored != kTests) {
+        std::fprintf(stderr, "loaded %d persons and %d tests, expected %d and %d\n", dm.PersonCount(), stored,
+                     kPersons, kTests);
+        return 1;
+    }
+
+    // Where the time of one load goes.
+    {
+        std::list<CKadGroup> groups;
+        CGroupKadDataCtrl gc(file);
+        CPersonKadDataCtrl pc(file);
+        t0 = Clock::now();
+        gc.LoadGroups(groups);
+        pc.LoadAllPersons(groups);
+        const double gp = msSince(t0);
+        CKadAstrandDataCtrl a(file);
+        CKadWHODataCtrl w(file);
+        CKadYMCADataCtrl y(file);
+        CKadAstrandDataCtrl::TestsByPersonId ar;
+        CKadWHODataCtrl::TestsByPersonId wr;
+        CKadYMCADataCtrl::TestsByPersonId yr;
+        t0 = Clock::now();
+        a.LoadAll(ar);
+        const double am = msSince(t0);
+        t0 = Clock::now();
+        w.LoadAll(wr);
+        y.LoadAll(yr);
+        const double wy = msSince(t0);
+        std::printf("breakdown: groups+persons %.1f ms, Astrand table %.1f ms, WHO+YMCA tables %.1f ms\n", gp, am, wy);
+    }
+
+    // Person-by-person queries (one per person and kind, each a scan of the
+    // whole table), measured on a sample and scaled to all persons.
+    {
+        CKadAstrandDataCtrl a(file);
+        CKadWHODataCtrl w(file);
+        CKadYMCADataCtrl y(file);
+        CKadAstrandDataCtrl::TestMap am;
+        CKadWHODataCtrl::TestMap wm;
+        CKadYMCADataCtrl::TestMap ym;
+        int n = 0;
+        t0 = Clock::now();
+        for (CKadGroup *g = dm.FirstGroup(); g && n < kPerPersonSample; g = dm.NextGroup()) {
+            for (CKadPerson *p = g->FirstPerson(); p && n < kPerPersonSample; p = g->NextPerson(), ++n) {
+                a.LoadTests(p, am);
+                w.LoadTests(p, wm);
+                y.LoadTests(p, ym);
+            }
+        }
+        const double sample = msSince(t0);
+        std::printf("per-person test queries: %.0f ms for %d persons, about %.1f s for all %d\n", sample, n,
+                    sample / n * kPersons / 1000.0, kPersons);
+    }
+
+    // The change poll the main window runs every five seconds.
+    constexpr int kPolls = 2000;
+    t0 = Clock::now();
+    int unchanged = 0;
+    for (int i = 0; i < kPolls; ++i)
+        unchanged += file->IsUnchanged() ? 1 : 0;
+    const double pollUs = msSince(t0) * 1000.0 / kPolls;
+
+    const double floorMs = median(floors), floorCpu = median(floorsCpu);
+    const double loadMs = median(loads), loadCpu = median(loadsCpu);
+    std::printf("floor (one pass over all rows and columns): median %.1f ms wall, %.1f ms CPU (checksum %llu)\n",
+                floorMs, floorCpu, (unsigned long long)(checksum % 1000));
+    std::printf("SetDatabase: median %.1f ms wall, %.1f ms CPU over %d runs\n", loadMs, loadCpu, kRepeats);
+    std::printf("wall-clock ratio: %.2f\n", loadMs / floorMs);
+    std::printf("peak memory (ru_maxrss): %ld KiB (%ld KiB before loading)\n", maxRssKb(), rssBefore);
+    std::printf("model heap: %.1f MiB, %.0f bytes per stored test (groups and persons included)\n",
+                (double)(heapLoaded - heapEmpty) / (1024.0 * 1024.0), (double)(heapLoaded - heapEmpty) / kTests);
+    std::printf("IsUnchanged: %.2f us per call (%d of %d unchanged)\n", pollUs, unchanged, kPolls);
+    std::printf("SetDatabase/floor = %.2f\n", loadCpu / floorCpu);
+    return 0;
+}
