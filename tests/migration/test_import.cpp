@@ -1,0 +1,455 @@
+// The import of the predecessor's Paradox database, on tables written by the
+// test with pxlib: field conversions, the minute data, recognising what is
+// already there, missing and damaged tables, and the import window.
+
+#include "AppPaths.h"
+#include "DialogRunner.h"
+#include "FileDialogs.h"
+#include "Fkaddbconvert.h"
+#include "KadBlob.h"
+#include "Kadparadoxquery.h"
+#include "MigrationTestSupport.h"
+#include "ParadoxFixture.h"
+#include "Settings.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace MigrationTest;
+using namespace ParadoxFixture;
+
+namespace {
+
+class ImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Settings::Instance().Reload();
+        oldDir = env.path("KadDB20");
+        ASSERT_TRUE(QDir().mkpath(oldDir));
+        dm = openManager(env.pathStd("kad.s3db"), "Kad Database v.3.0");
+    }
+
+    std::string prefix() const { return (oldDir + "/").toStdString(); }
+
+    // Two groups; the runners have two persons, the rowers one.
+    void writeGroupsAndPersons()
+    {
+        std::string why;
+        ASSERT_TRUE(writeGroups(oldDir,
+                                {{7, "Runners", "Eva", "Meier", "555-1", "morning group", "eva@example.org",
+                                  at(2001, 1, 2)},
+                                 {9, "Rowers", "Olli", "Aho", "555-2", "", "", at(2002, 3, 4)}},
+                                &why))
+            << why;
+        ASSERT_TRUE(writePersons(oldDir,
+                                 {{21, 7, "Anna", "Virtanen", "Main St 1", "00100", "Helsinki", "Finland", "555-9",
+                                   "anna@example.org", "F", "likes hills", at(1980, 2, 3, 0), at(2003, 1, 1),
+                                   72900.7, 168},
+                                  {22, 7, "Bert", "Berg", "", "", "", "", "", "", "M", "", at(1975, 6, 7, 0),
+                                   at(2003, 1, 2), 80000.0, 181},
+                                  {23, 9, "Cay", "Carlsson", "", "", "", "", "", "", "M", "", at(1990, 1, 1, 0),
+                                   at(2003, 1, 3), 90500.2, 190}},
+                                 &why))
+            << why;
+    }
+
+    // Tests of Anna (21) and Cay (23): three Astrand tests (three minutes,
+    // a single value, no data), one WHO test, one YMCA test.
+    void writeTests()
+    {
+        std::string why;
+        AstrandRow three;
+        three.id = 21;
+        three.created = at(2004, 5, 6, 10, 30);
+        three.supervisor = "Dr. Who";
+        three.additionalInfo = "first";
+        three.personWeight = 72.6;
+        three.maxHeartRate = 190;
+        three.workLoad = 600;
+        three.rate = 135;
+        three.testData = heartRates({120, 130, 135});
+        AstrandRow single = three;
+        single.created = at(2004, 6, 6, 9, 0);
+        single.testData = heartRates({125});
+        AstrandRow none = three;
+        none.id = 23;
+        none.created = at(2004, 7, 6, 9, 0);
+        none.testData.clear();
+        ASSERT_TRUE(writeAstrand(oldDir, {three, single, none}, &why)) << why;
+
+        WhoRow who;
+        who.id = 21;
+        who.created = at(2005, 1, 1, 8, 0);
+        who.supervisor = "Dr. Who";
+        who.personWeight = 73.0;
+        who.maxHeartRate = 188;
+        who.power1 = 50;
+        who.power2 = 100;
+        who.power3 = 150;
+        who.rate1 = 100;
+        who.rate2 = 120;
+        who.rate3 = 140;
+        ASSERT_TRUE(writeWho(oldDir, {who}, &why)) << why;
+
+        YmcaRow ymca;
+        ymca.id = 23;
+        ymca.created = at(2005, 2, 1, 8, 0);
+        ymca.supervisor = "Coach";
+        ymca.personWeight = 90.0;
+        ymca.maxHeartRate = 180;
+        ymca.passed3 = true;
+        ymca.workLoad2 = 450;
+        ymca.workLoad3 = 600;
+        ymca.rate1 = 110;
+        ymca.rate2 = 125;
+        ymca.rate3 = 140;
+        ASSERT_TRUE(writeYmca(oldDir, {ymca}, &why)) << why;
+    }
+
+    bool import(bool withTests = true, std::vector<std::string> *statuses = nullptr)
+    {
+        CKadParadoxQuery query;
+        return dm->ImportLegacyDatabase(
+            prefix(), query,
+            [&](const std::string &s) {
+                if (statuses && (statuses->empty() || statuses->back() != s))
+                    statuses->push_back(s);
+            },
+            [](int, int) {}, withTests);
+    }
+
+    TestEnv env;
+    RecordingSink sink;
+    QString oldDir;
+    std::unique_ptr<CKadBDataManager> dm;
+};
+
+} // namespace
+
+TEST_F(ImportTest, GroupsPersonsAndAllThreeTestKindsArriveConverted)
+{
+    writeGroupsAndPersons();
+    writeTests();
+    std::vector<std::string> statuses;
+    ASSERT_TRUE(import(true, &statuses));
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Groups", "Persons", "Tests"}));
+    EXPECT_TRUE(sink.messages.empty()) << sink.texts().front();
+    reload(*dm);
+    EXPECT_EQ(counts(*dm), (Counts{2, 3, 3, 1, 1}));
+
+    CKadGroup *runners = nullptr;
+    for (CKadGroup &g : dm->GetGroups())
+        if (g.GetName() == "Runners")
+            runners = &g;
+    ASSERT_NE(runners, nullptr);
+    EXPECT_EQ(runners->GetContactFirstName(), "Eva");
+    EXPECT_EQ(runners->GetContactLastName(), "Meier");
+    EXPECT_EQ(runners->GetContactPhone(), "555-1");
+    EXPECT_EQ(runners->GetContactEmail(), "eva@example.org");
+    EXPECT_EQ(runners->GetAdditionalInfo(), "morning group");
+
+    const CKadPerson *anna = findPerson(*dm, "Runners", "Virtanen", "Anna");
+    ASSERT_NE(anna, nullptr);
+    EXPECT_EQ(anna->GetWeight(), 72900); // the whole part
+    EXPECT_EQ(anna->GetHeight(), 168);
+    EXPECT_EQ(anna->GetSex(), "F");
+    EXPECT_EQ(anna->GetStreetAddress(), "Main St 1");
+    EXPECT_EQ(anna->GetPostCode(), "00100");
+    EXPECT_EQ(anna->GetTown(), "Helsinki");
+    EXPECT_EQ(anna->GetCountry(), "Finland");
+    EXPECT_EQ(anna->GetPhone(), "555-9");
+    EXPECT_EQ(anna->GetEmail(), "anna@example.org");
+    EXPECT_EQ(anna->GetAdditionalInfo(), "likes hills");
+    EXPECT_DOUBLE_EQ(anna->GetDateOfBirth(), at(1980, 2, 3, 0));
+
+    // Astrand: three minutes latest first; one value means no minute data.
+    std::map<double, const CKadAstrand *> astrand;
+    for (const CKadAstrand &t : dm->AstrandTestsOf(anna))
+        astrand[t.GetCreated()] = &t;
+    ASSERT_EQ(astrand.size(), 2u);
+    const CKadAstrand &three = *astrand.at(at(2004, 5, 6, 10, 30));
+    EXPECT_EQ(three.GetData(), (std::vector<TestParams::TestData>{{180, 135, 0, 0, 0}, {120, 130, 0, 0, 0},
+                                                                   {60, 120, 0, 0, 0}}));
+    EXPECT_EQ(three.GetMisc(), 1);
+    EXPECT_EQ(three.GetSupervisor(), "Dr. Who");
+    EXPECT_EQ(three.GetAdditionalInfo(), "first");
+    EXPECT_EQ(three.GetName(), "6.5.2004 10:30:00");
+    EXPECT_DOUBLE_EQ(three.GetPersonWeight(), 73.0); // taken as a whole number
+    EXPECT_EQ(three.GetMaxHeartRate(), 190);
+    EXPECT_EQ(three.GetWorkload(), 600);
+    EXPECT_EQ(three.GetAcceptedHr(), 135);
+    EXPECT_FALSE(three.GetBorgOn());
+    const CKadAstrand &single = *astrand.at(at(2004, 6, 6, 9, 0));
+    EXPECT_TRUE(single.GetData().empty());
+    EXPECT_EQ(single.GetMisc(), 0);
+
+    const CKadPerson *cay = findPerson(*dm, "Rowers", "Carlsson", "Cay");
+    ASSERT_NE(cay, nullptr);
+    ASSERT_EQ(dm->AstrandTestsOf(cay).size(), 1u);
+    EXPECT_TRUE(dm->AstrandTestsOf(cay).front().GetData().empty());
+    EXPECT_EQ(dm->AstrandTestsOf(cay).front().GetMisc(), 1); // no BLOB at all is not "one value"
+
+    ASSERT_EQ(dm->WHOTestsOf(anna).size(), 1u);
+    const CKadWHO &who = dm->WHOTestsOf(anna).front();
+    EXPECT_FLOAT_EQ(who.GetPower1(), 50.0f);
+    EXPECT_FLOAT_EQ(who.GetPower2(), 100.0f);
+    EXPECT_FLOAT_EQ(who.GetPower3(), 150.0f);
+    EXPECT_EQ(who.GetRate1(), 100);
+    EXPECT_EQ(who.GetRate2(), 120);
+    EXPECT_EQ(who.GetRate3(), 140);
+    EXPECT_EQ(who.GetMisc(), 0);
+    EXPECT_TRUE(who.GetData().empty());
+
+    ASSERT_EQ(dm->YMCATestsOf(cay).size(), 1u);
+    const CKadYMCA &ymca = dm->YMCATestsOf(cay).front();
+    EXPECT_TRUE(ymca.GetPassed3());
+    EXPECT_FLOAT_EQ(ymca.GetWorkload2(), 450.0f);
+    EXPECT_FLOAT_EQ(ymca.GetWorkload3(), 600.0f);
+    EXPECT_EQ(ymca.GetRate1(), 110);
+    EXPECT_EQ(ymca.GetRate3(), 140);
+    EXPECT_EQ(ymca.GetSupervisor(), "Coach");
+    EXPECT_EQ(ymca.GetMisc(), 0);
+}
+
+TEST_F(ImportTest, RunningTheImportTwiceAddsNothing)
+{
+    writeGroupsAndPersons();
+    writeTests();
+    ASSERT_TRUE(import());
+    reload(*dm);
+    const Counts once = counts(*dm);
+    ASSERT_TRUE(import());
+    EXPECT_EQ(counts(*dm), once);
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(ImportTest, WithoutTheTestOptionOnlyGroupsAndPersonsArriveAndTestsIsNeverShown)
+{
+    writeGroupsAndPersons();
+    writeTests();
+    std::vector<std::string> statuses;
+    ASSERT_TRUE(import(false, &statuses));
+    EXPECT_EQ(counts(*dm), (Counts{2, 3, 0, 0, 0}));
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "Tests"), 0);
+}
+
+TEST_F(ImportTest, AnEqualOldGroupMergesAndAPersonDifferingInBirthDateIsNew)
+{
+    // The working database already has the runners with Anna in it.
+    CKadGroup g;
+    g.SetName("Runners");
+    g.SetContactFirstName("Eva");
+    g.SetContactLastName("Meier");
+    g.SetContactPhone("555-1");
+    g.SetContactEmail("eva@example.org");
+    g.SetAdditionalInfo("morning group");
+    CKadGroup *runners = dm->AddGroup(g);
+    ASSERT_NE(runners, nullptr);
+    addPerson(*dm, runners, "Virtanen", "Anna", "F", at(1980, 2, 3, 0));
+    // Bert is there too, but born a day later than the old table says.
+    addPerson(*dm, runners, "Berg", "Bert", "M", at(1975, 6, 8, 0));
+
+    writeGroupsAndPersons();
+    ASSERT_TRUE(import(false));
+    reload(*dm);
+    EXPECT_EQ(counts(*dm), (Counts{2, 4, 0, 0, 0}));
+    for (const CKadGroup &group : dm->GetGroups()) {
+        if (group.GetName() == "Runners") {
+            EXPECT_EQ(group.GetID(), runners->GetID());
+            EXPECT_EQ(group.GetPersonCount(), 3u); // Anna once, Bert twice (two birth dates)
+        }
+    }
+}
+
+TEST_F(ImportTest, WithoutTestTablesGroupsAndPersonsArriveAndTheImportSucceeds)
+{
+    writeGroupsAndPersons();
+    ASSERT_TRUE(import(true));
+    EXPECT_EQ(counts(*dm), (Counts{2, 3, 0, 0, 0}));
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+// Missing and damaged tables: a groups or persons table that cannot be read
+// fails the import before anything is written; a test table that cannot be
+// read leaves out that kind only.
+struct BrokenTableCase {
+    const char *what;
+    const char *file; // inside the old directory
+    enum { Remove, Truncate, Garbage, GarbageMemo } damage;
+    bool succeeds;
+    Counts after;
+};
+
+class ImportBrokenTableTest : public ImportTest, public ::testing::WithParamInterface<BrokenTableCase> {};
+
+TEST_P(ImportBrokenTableTest, IsReportedWithoutACrashAndWithoutPartialWrites)
+{
+    const BrokenTableCase &c = GetParam();
+    writeGroupsAndPersons();
+    writeTests();
+    const QString path = QDir(oldDir).filePath(QString::fromLatin1(c.file));
+    ASSERT_TRUE(QFile::exists(path)) << c.file;
+    QFile f(path);
+    switch (c.damage) {
+    case BrokenTableCase::Remove:
+        ASSERT_TRUE(QFile::remove(path));
+        break;
+    case BrokenTableCase::Truncate:
+        ASSERT_TRUE(f.resize(100)); // the header is cut off
+        break;
+    case BrokenTableCase::Garbage:
+    case BrokenTableCase::GarbageMemo: {
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        for (qsizetype i = c.damage == BrokenTableCase::Garbage ? 0 : 1; i < bytes.size(); i += 7)
+            bytes[i] = static_cast<char>(0xA5 ^ i);
+        f.seek(0);
+        f.write(bytes);
+        f.close();
+        break;
+    }
+    }
+    EXPECT_EQ(import(true), c.succeeds) << c.what;
+    EXPECT_EQ(counts(*dm), c.after) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportBrokenTableTest,
+    ::testing::Values(
+        BrokenTableCase{"missing persons", "PERSONS.DB", BrokenTableCase::Remove, false, {0, 0, 0, 0, 0}},
+        BrokenTableCase{"missing groups", "GROUPS.DB", BrokenTableCase::Remove, false, {0, 0, 0, 0, 0}},
+        BrokenTableCase{"truncated groups", "GROUPS.DB", BrokenTableCase::Truncate, false, {0, 0, 0, 0, 0}},
+        BrokenTableCase{"garbage persons", "PERSONS.DB", BrokenTableCase::Garbage, false, {0, 0, 0, 0, 0}},
+        BrokenTableCase{"garbage Astrand table", "Astra604.DB", BrokenTableCase::Garbage, true, {2, 3, 0, 1, 1}},
+        BrokenTableCase{"truncated WHO table", "WHO604.DB", BrokenTableCase::Truncate, true, {2, 3, 3, 0, 1}},
+        BrokenTableCase{"missing YMCA table", "YMCA604.DB", BrokenTableCase::Remove, true, {2, 3, 3, 1, 0}}),
+    [](const ::testing::TestParamInfo<BrokenTableCase> &info) {
+        std::string n = info.param.what;
+        for (char &ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return n;
+    });
+
+TEST_F(ImportTest, AFailedWriteNamesThePersonAndTheImportGoesOnWithTheNextGroup)
+{
+    writeGroupsAndPersons();
+    writeTests();
+    // The working file refuses Anna's WHO test (Runners); the Rowers' tests
+    // still arrive.
+    ASSERT_TRUE(dm->GetDatabase()->Exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON Korvel725WHOTests BEGIN SELECT RAISE(ABORT, 'disk says no'); END;"));
+    ASSERT_TRUE(import(true));
+    EXPECT_TRUE(sink.saw("disk says no"));
+    EXPECT_TRUE(sink.saw("Error converting 'Anna Virtanen'-person content"));
+    const Counts c = counts(*dm);
+    EXPECT_EQ(c.who, 0);
+    EXPECT_EQ(c.ymca, 1); // Cay's, in the next group
+    EXPECT_EQ(c.persons, 3);
+}
+
+// ---------------------------------------------------------------- the window
+
+class ImportFormTest : public ImportTest {
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        CKadBDataManager::Instance().SetDatabase(dm->GetDatabase());
+    }
+    void TearDown() override
+    {
+        CKadBDataManager::Instance().SetDatabase(nullptr);
+        FileDialogs::setHandler({});
+    }
+};
+
+TEST_F(ImportFormTest, ConvertImportsReloadsAndRestoresTheRefreshTimer)
+{
+    writeGroupsAndPersons();
+    writeTests();
+    QTimer timer;
+    timer.start(5000);
+    bool timerOffWhileOpen = false;
+    DialogRunner::ScopedHandler answer([&](QDialog &d) {
+        auto &form = dynamic_cast<TDBConvertForm &>(d);
+        timerOffWhileOpen = !timer.isActive();
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Database Conversion"));
+        EXPECT_EQ(form.DirEdit->text(), AppPaths::oldDatabaseDir() + "/");
+        EXPECT_TRUE(form.GroupsCheckBox->isChecked());
+        EXPECT_TRUE(form.OtherCheckBox->isChecked());
+        form.DirEdit->setText(oldDir); // without the trailing separator
+        form.ConvertButton->click();
+        return d.result();
+    });
+    const uint64_t generation = CKadBDataManager::Instance().Generation();
+    int rebuilt = 0;
+    EXPECT_TRUE(TDBConvertForm::ImportOldParadoxDatabase(nullptr, &timer, [&] { ++rebuilt; }));
+    EXPECT_TRUE(timerOffWhileOpen);
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(rebuilt, 1);
+    auto &model = CKadBDataManager::Instance();
+    EXPECT_GT(model.Generation(), generation);
+    EXPECT_EQ(model.PersonCount(), 3);
+    EXPECT_NE(findPerson(model, "Rowers", "Carlsson", "Cay"), nullptr);
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(ImportFormTest, MissingTablesAreReportedAndCancelDoesNothing)
+{
+    // An empty directory: no tables at all.
+    DialogRunner::ScopedHandler answer([&](QDialog &d) {
+        auto &form = dynamic_cast<TDBConvertForm &>(d);
+        form.DirEdit->setText(oldDir + "/");
+        form.ConvertButton->click();
+        return d.result();
+    });
+    EXPECT_FALSE(TDBConvertForm::ImportOldParadoxDatabase(nullptr, nullptr));
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{"Some of the old database table files are missing!"});
+
+    sink.messages.clear();
+    writeGroupsAndPersons();
+    DialogRunner::ScopedHandler cancel([](QDialog &) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(TDBConvertForm::ImportOldParadoxDatabase(nullptr, nullptr));
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_EQ(counts(*dm).groups, 0);
+}
+
+TEST_F(ImportFormTest, CheckBoxesAndDirectoryChoice)
+{
+    TDBConvertForm form;
+    // Groups and persons cannot be switched off.
+    form.GroupsCheckBox->click();
+    EXPECT_TRUE(form.GroupsCheckBox->isChecked());
+    // Switching the tests off and on again leaves the groups on.
+    form.OtherCheckBox->click();
+    EXPECT_FALSE(form.OtherCheckBox->isChecked());
+    form.OtherCheckBox->click();
+    EXPECT_TRUE(form.OtherCheckBox->isChecked());
+    EXPECT_TRUE(form.GroupsCheckBox->isChecked());
+
+    FileDialogs::setHandler([&](const FileDialogs::Request &req) {
+        EXPECT_EQ(req.caption, QStringLiteral("Select old database"));
+        return oldDir + "/GROUPS.DB";
+    });
+    form.DirButtonClick();
+    EXPECT_EQ(form.DirEdit->text(), oldDir + "/");
+    EXPECT_EQ(form.TablePrefix(), prefix());
+
+    // The bar never gets a position beyond its maximum.
+    form.ShowProgress(150, 300);
+    EXPECT_EQ(form.ProgressBar->maximum(), 300);
+    EXPECT_EQ(form.ProgressBar->value(), 150);
+    form.ShowProgress(2, 5);
+    EXPECT_EQ(form.ProgressBar->maximum(), 5);
+    EXPECT_EQ(form.ProgressBar->value(), 2);
+    form.ShowStatus("Persons");
+    EXPECT_EQ(form.ProgressLabel->text(), QStringLiteral("Persons"));
+}
