@@ -303,7 +303,7 @@ std::string checkTableFile(QFile &f, qint64 fileSize, Layout &layout, bool &notT
     layout.blocks.clear();
     std::vector<bool> seen(size_t(fileBlocks) + 1, false);
     int64_t total = 0;
-    int block = numRecords == 0 && firstBlock == 0 ? 0 : firstBlock;
+    int block = firstBlock;
     while (block != 0) {
         if (block < 0 || block > fileBlocks)
             return "the block chain points to block " + std::to_string(block) + " of " + std::to_string(fileBlocks);

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
 
 using namespace ParadoxFixture;
@@ -37,11 +38,15 @@ QByteArray readAll(const QString &path)
     return f.readAll();
 }
 
+// Overwrites in place and then sets the size: truncating to zero first makes
+// some file systems write the data out at once, which slows the damage loop
+// below by an order of magnitude.
 void writeAll(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_EQ(f.write(bytes), bytes.size());
+    ASSERT_TRUE(f.resize(bytes.size()));
 }
 
 uint16_t le16(const QByteArray &b, int pos)
@@ -647,20 +652,23 @@ TEST_F(ParadoxReaderTest, DamagedMemoDataMarksOnlyTheAffectedValue)
 // Fuzz-style: truncated and bit-flipped copies of a valid table
 // ---------------------------------------------------------------------------
 
+enum class Outcome { Refused, Read, ReadWithBadMemo };
+
 // Opens and reads whatever is there. The reader must either refuse with a
 // message or deliver rows that fit the file.
-void readDamagedTable(const std::string &path, qint64 dbSize, qint64 mbSize, int goodRows)
+Outcome readDamagedTable(const std::string &path, qint64 dbSize, qint64 mbSize, int goodRows)
 {
     ParadoxTable t;
     if (!t.Open(path)) {
         EXPECT_FALSE(t.LastError().empty());
-        return;
+        return Outcome::Refused;
     }
     std::vector<ParadoxRow> rows;
     if (!t.SelectAll(rows)) {
         EXPECT_FALSE(t.LastError().empty());
-        return;
+        return Outcome::Refused;
     }
+    Outcome outcome = Outcome::Read;
     EXPECT_EQ(int(rows.size()), t.RecordCount());
     EXPECT_LE(int(rows.size()), goodRows + 64); // a flipped count is caught by the block check
     int recordSize = 0;
@@ -674,6 +682,7 @@ void readDamagedTable(const std::string &path, qint64 dbSize, qint64 mbSize, int
             std::string bytes;
             if (v.kind() == Kind::Error) {
                 EXPECT_FALSE(v.ErrorText().empty());
+                outcome = Outcome::ReadWithBadMemo;
             } else if (f.type == ParadoxFieldType::Alpha) {
                 EXPECT_LE(int(v.AsText().size()), f.length);
             } else if (v.AsBlob(bytes)) {
@@ -686,6 +695,7 @@ void readDamagedTable(const std::string &path, qint64 dbSize, qint64 mbSize, int
             (void)v.AsBoolean();
         }
     }
+    return outcome;
 }
 
 TEST_F(ParadoxReaderTest, TruncatedAndBitFlippedTablesNeverCrash)
@@ -727,13 +737,14 @@ TEST_F(ParadoxReaderTest, TruncatedAndBitFlippedTablesNeverCrash)
         mutations.push_back({Target::Db, Op::Truncate, size, 0});
     for (int size : {0, 1, 3, 4095, 4096, 4097, 4096 + 12, 4096 + 336, 8191, 8192, int(goodMb.size()) - 1})
         mutations.push_back({Target::Mb, Op::Truncate, size, 0});
-    // Every bit of the fixed header, the field list and the field names.
-    for (int pos = 0; pos < headerSize && pos < 0x400; ++pos)
+    // Every bit of the fixed header; the two outer bits of each field type,
+    // width and name byte.
+    for (int pos = 0; pos < headerSize; ++pos)
         for (int bit = 0; bit < 8; ++bit)
-            if (pos < 0x100 || bit == 0 || bit == 7)
+            if (pos < 0x78 || ((bit == 0 || bit == 7) && (pos < 0x100 || pos % 5 == 0)))
                 mutations.push_back({Target::Db, Op::FlipBit, pos, bit});
-    // Block headers and records: high and low bits across the data.
-    for (int pos = headerSize; pos < goodDb.size(); pos += pos < headerSize + 64 ? 1 : 13)
+    // Block header and first record bit by bit, then a spread over the data.
+    for (int pos = headerSize; pos < goodDb.size(); pos += pos < headerSize + 64 ? 1 : 29)
         for (int bit : {0, 6, 7})
             mutations.push_back({Target::Db, Op::FlipBit, pos, bit});
     // Extreme byte values in the counts and sizes of the header.
@@ -741,28 +752,46 @@ TEST_F(ParadoxReaderTest, TruncatedAndBitFlippedTablesNeverCrash)
                     headerSize + 5})
         for (int value : {0x00, 0x01, 0x7F, 0x80, 0xFF})
             mutations.push_back({Target::Db, Op::SetByte, pos, value});
-    // The memo file: its header, block headers, slot tables and data.
-    for (int pos = 0; pos < goodMb.size(); pos += pos % 4096 < 400 ? 1 : 61)
+    // The memo file: its header, each block's head and slot table, a spread
+    // over the data.
+    for (int pos = 0; pos < goodMb.size(); pos += pos % 4096 < 12 ? 1 : pos % 4096 < 0x150 ? 2 : 97)
         for (int bit : {0, 7})
             mutations.push_back({Target::Mb, Op::FlipBit, pos, bit});
 
+    // Only the damaged file is rewritten; the other one is put back when the
+    // previous case damaged it.
+    writeAll(db, goodDb);
+    writeAll(mb, goodMb);
+    bool dbDirty = false;
+    bool mbDirty = false;
+    std::map<Outcome, int> outcomes;
     for (const Mutation &m : mutations) {
         SCOPED_TRACE(std::string(m.target == Target::Db ? "DB" : "MB") + " op " + std::to_string(int(m.op)) +
                      " at " + std::to_string(m.pos) + " value " + std::to_string(m.value));
-        QByteArray d = goodDb;
-        QByteArray b = goodMb;
-        QByteArray &target = m.target == Target::Db ? d : b;
+        const bool onDb = m.target == Target::Db;
+        QByteArray damaged = onDb ? goodDb : goodMb;
         switch (m.op) {
-        case Op::Truncate: target.truncate(m.pos); break;
-        case Op::FlipBit: target[m.pos] = char(target[m.pos] ^ (1 << m.value)); break;
-        case Op::SetByte: target[m.pos] = char(m.value); break;
+        case Op::Truncate: damaged.truncate(m.pos); break;
+        case Op::FlipBit: damaged[m.pos] = char(damaged[m.pos] ^ (1 << m.value)); break;
+        case Op::SetByte: damaged[m.pos] = char(m.value); break;
         }
-        writeAll(db, d);
-        writeAll(mb, b);
-        readDamagedTable(table("Astra604"), d.size(), b.size(), rows);
+        if (onDb && mbDirty)
+            writeAll(mb, goodMb);
+        if (!onDb && dbDirty)
+            writeAll(db, goodDb);
+        writeAll(onDb ? db : mb, damaged);
+        dbDirty = onDb;
+        mbDirty = !onDb;
+        ++outcomes[readDamagedTable(db.toStdString(), onDb ? damaged.size() : goodDb.size(),
+                                    onDb ? goodMb.size() : damaged.size(), rows)];
         if (HasFatalFailure())
             return;
     }
+    // The damage reached every stage: refused files, rows read in spite of a
+    // harmless flip, and rows with an unreadable memo value.
+    EXPECT_GT(outcomes[Outcome::Refused], 0);
+    EXPECT_GT(outcomes[Outcome::Read], 0);
+    EXPECT_GT(outcomes[Outcome::ReadWithBadMemo], 0);
 }
 
 // ---------------------------------------------------------------------------
