@@ -101,7 +101,7 @@ int Statement::columnCount() const { return stmt_ ? sqlite3_column_count(stmt_) 
 
 void ReportError(const std::string &text)
 {
-    Notify::show(text.empty() ? std::string("unknown database error") : text, Notify::Icon::Error);
+    Notify::show(text.empty() ? std::string("unknown database error") : text);
 }
 
 void ReportError(CKadDatabase_BDE *db)
