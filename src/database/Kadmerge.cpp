@@ -10,6 +10,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <string_view>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -68,6 +70,16 @@ std::string groupKey(const CKadGroup &g)
     return k;
 }
 
+// Two birth dates are the same when they give the same short date text,
+// that is when they fall on the same calendar day (the day number stands
+// for the text; an invalid date gives the same key for every invalid date,
+// as the empty text would).
+int64_t birthDay(TDateTime t)
+{
+    const QDate d = KadDateTime::toQDate(t);
+    return d.isValid() ? d.toJulianDay() : std::numeric_limits<int64_t>::min();
+}
+
 std::string personKey(int groupKey, const CKadPerson &p)
 {
     std::string k;
@@ -75,37 +87,55 @@ std::string personKey(int groupKey, const CKadPerson &p)
     put(k, trimmed(p.GetLastName()));
     put(k, trimmed(p.GetFirstName()));
     put(k, p.GetSex());
-    put(k, KadDateTime::shortDate(p.GetDateOfBirth()).toStdString());
+    put(k, birthDay(p.GetDateOfBirth()));
     return k;
 }
 
-// Created is compared bit for bit: a time that differs in the last digit is
-// another test.
-std::string testKey(int personKey, const CKadBaseTest &t)
-{
-    std::string k;
-    put(k, personKey);
-    put(k, static_cast<int64_t>(std::bit_cast<uint64_t>(t.GetCreated())));
-    put(k, t.GetSupervisor());
-    put(k, t.GetAdditionalInfo());
-    return k;
-}
+// A test's identity: its person, Created bit for bit (a time that differs in
+// the last digit is another test), Supervisor and AdditionalInfo. The texts
+// are views into the records, which stay where they are while a plan is
+// made.
+struct TestKey {
+    int person;
+    uint64_t created;
+    std::string_view supervisor;
+    std::string_view info;
+
+    TestKey(int personKey, const CKadBaseTest &t)
+        : person(personKey), created(std::bit_cast<uint64_t>(t.GetCreated())), supervisor(t.GetSupervisor()),
+          info(t.GetAdditionalInfo())
+    {
+    }
+    bool operator==(const TestKey &) const = default;
+};
+
+struct TestKeyHash {
+    std::size_t operator()(const TestKey &k) const noexcept
+    {
+        std::size_t h = std::hash<uint64_t>()(k.created);
+        h ^= std::hash<int>()(k.person) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        h ^= std::hash<std::string_view>()(k.supervisor) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        h ^= std::hash<std::string_view>()(k.info) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        return h;
+    }
+};
+
+using TestIndex = std::unordered_set<TestKey, TestKeyHash>;
 
 template <class T>
-void indexTests(std::unordered_set<std::string> &index, int personId, const std::list<T> &tests)
+void indexTests(TestIndex &index, int personId, const std::list<T> &tests)
 {
     for (const T &t : tests)
-        index.insert(testKey(personId, t));
+        index.emplace(personId, t);
 }
 
 // Moves the tests of one kind that dest lacks into the plan step.
 template <class T>
-int planTests(std::unordered_set<std::string> &index, int personKey, const std::vector<const T *> &source,
-              std::vector<const T *> &toAdd)
+int planTests(TestIndex &index, int personKey, const std::vector<const T *> &source, std::vector<const T *> &toAdd)
 {
     int n = 0;
     for (const T *t : source) {
-        if (index.insert(testKey(personKey, *t)).second) {
+        if (index.emplace(personKey, *t).second) {
             toAdd.push_back(t);
             ++n;
         }
@@ -126,7 +156,11 @@ KadMergePlan KadMerge::Plan(CaKadMergeSource &source, CKadBDataManager &dest)
     // member wins.
     std::unordered_map<std::string, int> groups;
     std::unordered_map<std::string, int> persons;
-    std::unordered_set<std::string> astrand, who, ymca;
+    TestIndex astrand, who, ymca;
+    const std::size_t expected = static_cast<std::size_t>(dest.PersonCount()) * 2 + 64;
+    persons.reserve(expected);
+    for (TestIndex *index : {&astrand, &who, &ymca})
+        index->reserve(expected * 2);
     for (CKadGroup &g : dest.GetGroups()) {
         groups.emplace(groupKey(g), g.GetID());
         for (const CKadPerson &p : g.GetMembers()) {

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -237,16 +238,21 @@ bool TSyncForm::CopyWithProgress(Direction direction)
         return false;
     AnimationPanel->show();
     AnimationPanel->repaint();
-    const KadSync::PersonProgress progress = [this](int g, int G, int p, int P) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The text follows every person; painting and pending events are let
+    // through a few times a second, which keeps the window alive without
+    // costing more than the copy itself.
+    QElapsedTimer sincePaint;
+    sincePaint.start();
+    const KadSync::PersonProgress progress = [this, &sincePaint](int g, int G, int p, int P) {
         InfoLabel->setText(KadSync::InfoText(g, G, p, P));
-        AnimationPanel->repaint();
+        if (sincePaint.elapsed() >= 40) {
+            AnimationPanel->repaint();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sincePaint.restart();
+        }
     };
     const KadMergeResult result = direction == Direction::Import ? KadSync::Copy(*Target, *Current, progress)
                                                                   : KadSync::Copy(*Current, *Target, progress);
-    // The target's model is read again from its file, so that nothing the
-    // copy put in memory outlives it.
-    Target->SetDatabase(Target->GetDatabase());
     AnimationPanel->hide();
     return result.Ok;
 }
@@ -260,11 +266,13 @@ void TSyncForm::RunCommand(const char *errorText, bool import, bool exportToo)
             ok = CopyWithProgress(Direction::Import);
         if (ok && exportToo)
             ok = CopyWithProgress(Direction::Export);
-        // The working database changed under the views: reload its model now,
-        // the caller rebuilds its views on the accepted result.
+        // Both models are read again from their files, so that nothing the
+        // copy put in memory outlives the command; the caller rebuilds its
+        // views on the accepted result.
+        if (Target)
+            Target->SetDatabase(Target->GetDatabase());
         if (Current && Current->GetDatabase())
             Current->SetDatabase(Current->GetDatabase());
-        RebuildTree();
     }
     if (!ok)
         Notify::show(errorText);

@@ -255,6 +255,7 @@ TEST_F(ImportTest, AnEqualOldGroupMergesAndAPersonDifferingInBirthDateIsNew)
     addPerson(*dm, runners, "Virtanen", "Anna", "F", at(1980, 2, 3, 0));
     // Bert is there too, but born a day later than the old table says.
     addPerson(*dm, runners, "Berg", "Bert", "M", at(1975, 6, 8, 0));
+    const int runnersId = runners->GetID(); // the record goes with the reload
 
     writeGroupsAndPersons();
     ASSERT_TRUE(import(false));
@@ -262,7 +263,7 @@ TEST_F(ImportTest, AnEqualOldGroupMergesAndAPersonDifferingInBirthDateIsNew)
     EXPECT_EQ(counts(*dm), (Counts{2, 4, 0, 0, 0}));
     for (const CKadGroup &group : dm->GetGroups()) {
         if (group.GetName() == "Runners") {
-            EXPECT_EQ(group.GetID(), runners->GetID());
+            EXPECT_EQ(group.GetID(), runnersId);
             EXPECT_EQ(group.GetPersonCount(), 3u); // Anna once, Bert twice (two birth dates)
         }
     }

@@ -1,0 +1,156 @@
+// Importing a large old Paradox database.
+//
+// Writes the five old tables with pxlib (50 groups, 5,000 persons, 20,000
+// tests: per person two Astrand tests with an 8-minute heart-rate record, one
+// WHO and one YMCA test), then imports them into a new database file through
+// the data manager, as the import window does, and runs the import a second
+// time (which must add nothing). Prints the times.
+//
+//   bench_import [directory]     (default: a temporary directory)
+
+#include "Kadbdatamanager.h"
+#include "Kaddatabase.h"
+#include "Kadparadoxquery.h"
+#include "ParadoxFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+using namespace ParadoxFixture;
+
+namespace {
+
+constexpr int kGroups = 50;
+constexpr int kPersons = 5000;
+
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+int rows(CKadDatabase_BDE *db, const char *table)
+{
+    sqlite3_stmt *s = nullptr;
+    const std::string sql = std::string("SELECT COUNT(*) FROM ") + table;
+    int n = -1;
+    if (sqlite3_prepare_v2(db->Handle(), sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        n = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    return n;
+}
+
+bool writeOldDatabase(const QString &dir)
+{
+    std::vector<GroupRow> groups;
+    for (int g = 1; g <= kGroups; ++g)
+        groups.push_back({g, "Group " + std::to_string(g), "Eva", "Meier", "555-1", "old group", "g@example.org",
+                          40000.0 + g});
+    std::vector<PersonRow> persons;
+    std::vector<AstrandRow> astrand;
+    std::vector<WhoRow> who;
+    std::vector<YmcaRow> ymca;
+    const std::string minutes = heartRates({110, 120, 128, 133, 136, 138, 139, 139});
+    for (int p = 1; p <= kPersons; ++p) {
+        PersonRow r;
+        r.id = p;
+        r.groupId = (p - 1) % kGroups + 1;
+        r.firstName = "First" + std::to_string(p);
+        r.lastName = "Last" + std::to_string(p);
+        r.town = "Helsinki";
+        r.sex = p % 2 ? "M" : "F";
+        r.dateOfBirth = 25000.0 + p % 9000;
+        r.created = 41000.0;
+        r.weight = 60000.0 + p % 30000 + 0.5;
+        r.height = static_cast<int16_t>(160 + p % 40);
+        persons.push_back(r);
+        for (int k = 0; k < 2; ++k) {
+            AstrandRow a;
+            a.id = p;
+            a.created = 42000.0 + p * 0.01 + k * 0.001;
+            a.supervisor = "Supervisor";
+            a.personWeight = 72.0;
+            a.maxHeartRate = 190;
+            a.workLoad = 900;
+            a.rate = 138;
+            a.testData = minutes;
+            astrand.push_back(a);
+        }
+        WhoRow w;
+        w.id = p;
+        w.created = 43000.0 + p * 0.01;
+        w.supervisor = "Supervisor";
+        w.power1 = 50;
+        w.power2 = 100;
+        w.power3 = 150;
+        w.rate1 = 100;
+        who.push_back(w);
+        YmcaRow y;
+        y.id = p;
+        y.created = 44000.0 + p * 0.01;
+        y.supervisor = "Supervisor";
+        y.passed3 = true;
+        y.workLoad2 = 450;
+        y.workLoad3 = 600;
+        ymca.push_back(y);
+    }
+    std::string why;
+    if (!writeGroups(dir, groups, &why) || !writePersons(dir, persons, &why) || !writeAstrand(dir, astrand, &why)
+        || !writeWho(dir, who, &why) || !writeYmca(dir, ymca, &why)) {
+        std::fprintf(stderr, "cannot write the old tables: %s\n", why.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir tmp;
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+    const QString oldDir = dir + "/KadDB20";
+    QDir().mkpath(oldDir);
+
+    auto t0 = Clock::now();
+    if (!writeOldDatabase(oldDir))
+        return 1;
+    std::printf("write old tables          %.3f s\n", secondsSince(t0));
+
+    const std::string path = (dir + "/kad.s3db").toStdString();
+    std::remove(path.c_str());
+    auto *db = new CKadDatabase_BDE("Kad Database v.3.0");
+    if (!db->Open(path))
+        return 1;
+    CKadBDataManager dm(db);
+    const std::string prefix = (oldDir + "/").toStdString();
+
+    double first = 0.0;
+    for (int run = 1; run <= 2; ++run) {
+        CKadParadoxQuery query;
+        t0 = Clock::now();
+        const bool ok = dm.ImportLegacyDatabase(prefix, query, {}, {}, true);
+        const double importS = secondsSince(t0);
+        t0 = Clock::now();
+        dm.SetDatabase(db);
+        const double reloadS = secondsSince(t0);
+        if (run == 1)
+            first = importS + reloadS;
+        std::printf("import run %d: %s, import %.3f s, reload %.3f s: groups %d, persons %d, Astrand %d, WHO %d, "
+                    "YMCA %d\n",
+                    run, ok ? "ok" : "FAILED", importS, reloadS, rows(db, "Groups"), rows(db, "Persons"),
+                    rows(db, "Korvel725AstrandTests"), rows(db, "Korvel725WHOTests"), rows(db, "Korvel725YMCATests"));
+        if (!ok)
+            return 1;
+    }
+    const bool complete = rows(db, "Persons") == kPersons && rows(db, "Korvel725AstrandTests") == 2 * kPersons
+                          && rows(db, "Korvel725WHOTests") == kPersons && rows(db, "Korvel725YMCATests") == kPersons;
+    if (!complete)
+        std::printf("the import is incomplete or has duplicates\n");
+    std::printf("import seconds = %.3f\n", first);
+    return complete ? 0 : 1;
+}
