@@ -1,6 +1,7 @@
 #include "KadApplication.h"
 #include "Mainform.h"
 #include "MessageBoxSink.h"
+#include "Migrationcommands.h"
 #include "Notify.h"
 
 #include <exception>
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
     KadApplication app(argc, argv);
     MessageBoxSink messageBoxes;
     Notify::ScopedSink sink(&messageBoxes);
+    InstallMigrationCommands();
     try {
         TMainForm form;
         if (!form.StartupSucceeded() || Notify::terminationRequested())

@@ -7,6 +7,9 @@
 #include "FileDialogs.h"
 #include "Fkaddbconvert.h"
 #include "KadBlob.h"
+#include "Mainbrowser.h"
+#include "Mainform.h"
+#include "Migrationcommands.h"
 #include "Kadparadoxquery.h"
 #include "MigrationTestSupport.h"
 #include "ParadoxFixture.h"
@@ -453,4 +456,49 @@ TEST_F(ImportFormTest, CheckBoxesAndDirectoryChoice)
     EXPECT_EQ(form.ProgressBar->value(), 2);
     form.ShowStatus("Persons");
     EXPECT_EQ(form.ProgressLabel->text(), QStringLiteral("Persons"));
+}
+
+// The import offered at the first start, with the commands installed as the
+// program installs them.
+TEST(ImportAtFirstStart, AnsweringYesImportsTheOldDatabaseBeforeTheWindowOpens)
+{
+    TestEnv env;
+    env.installDataFiles();
+    Settings::Instance().Reload();
+    Notify::clearTermination();
+    RecordingSink sink;
+    sink.answers = {true, true}; // create the database directory; import the old database
+    InstallMigrationCommands();
+    ASSERT_TRUE(TMainBrowserForm::HasSyncRunner());
+
+    const QString oldDir = AppPaths::oldDatabaseDir();
+    ASSERT_TRUE(QDir().mkpath(oldDir));
+    std::string why;
+    ASSERT_TRUE(writeGroups(oldDir, {{1, "Runners", "Eva", "Meier", "", "", "", at(2001, 1, 2)}}, &why)) << why;
+    ASSERT_TRUE(writePersons(oldDir,
+                             {{5, 1, "Anna", "Virtanen", "", "", "", "", "", "", "F", "", at(1980, 2, 3, 0),
+                               at(2003, 1, 1), 70000.0, 168}},
+                             &why))
+        << why;
+    QStringList shown;
+    DialogRunner::ScopedHandler dialogs([&](QDialog &d) {
+        shown.push_back(QString::fromLatin1(d.metaObject()->className()));
+        if (auto *convert = dynamic_cast<TDBConvertForm *>(&d)) {
+            convert->ConvertButton->click();
+            return d.result();
+        }
+        return int(QDialog::Rejected);
+    });
+    {
+        TMainForm form;
+        ASSERT_TRUE(form.StartupSucceeded());
+        EXPECT_TRUE(shown.contains(QStringLiteral("TDBConvertForm")));
+        EXPECT_EQ(CKadBDataManager::Instance().PersonCount(), 1);
+        EXPECT_NE(findPerson(CKadBDataManager::Instance(), "Runners", "Virtanen", "Anna"), nullptr);
+        EXPECT_TRUE(form.TriggerTimer()->isActive());
+    }
+    TMainForm::SetImportRunner({});
+    TMainBrowserForm::SetSyncRunner({});
+    Notify::clearTermination();
+    Settings::Instance().Reload();
 }

@@ -1,0 +1,20 @@
+#include "Migrationcommands.h"
+
+#include "Fkaddbconvert.h"
+#include "Mainbrowser.h"
+#include "Mainform.h"
+#include "Synchronizeform.h"
+
+void InstallMigrationCommands()
+{
+    TMainForm::SetImportRunner([](TMainForm &form) {
+        // The selection is kept by key, so it survives the reload; the views
+        // are rebuilt with it.
+        TDBConvertForm::ImportOldParadoxDatabase(&form, form.TriggerTimer(), [&form] {
+            form.RefreshAfterChange(form.CurrentGroupId(), form.CurrentPersonId());
+        });
+    });
+    // The browser switches the refresh timer off around the window and
+    // reloads and rebuilds when it returns true.
+    TMainBrowserForm::SetSyncRunner([](QWidget &owner) { return TSyncForm::Execute(&owner) == QDialog::Accepted; });
+}
