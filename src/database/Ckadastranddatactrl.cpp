@@ -11,7 +11,7 @@ const KadTestTableSql kSql{
     "MaxHeartRate, Workload, AcceptedHr, Misc, BorgOn, WorkloadInfo, BorgScale, Data) VALUES (?, ?, ?, ?, ?, ?, "
     "?, ?, ?, ?, ?, ?, ?, ?, ?)",
     "Select * FROM Korvel725AstrandTests WHERE PersonID = ? ORDER BY Name ASC",
-    "Select * FROM Korvel725AstrandTests ORDER BY Name ASC, ID ASC",
+    "Select * FROM Korvel725AstrandTests",
     "DELETE FROM Korvel725AstrandTests WHERE ID = ?",
     "SELECT COUNT(*) as 'Amount' FROM Korvel725AstrandTests",
     "Select * FROM Korvel725AstrandTests WHERE PersonID = ? AND Created = ? AND Supervisor = ? AND "

@@ -9,7 +9,7 @@ const KadTestTableSql kSql{
     "MaxHeartRate, Power1, Power2, Power3, Rate1, Rate2, Rate3, Misc, BorgOn, BorgScale, Data) VALUES (?, ?, ?, "
     "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
     "Select * FROM Korvel725WHOTests WHERE PersonID = ? ORDER BY Name ASC",
-    "Select * FROM Korvel725WHOTests ORDER BY Name ASC, ID ASC",
+    "Select * FROM Korvel725WHOTests",
     "DELETE FROM Korvel725WHOTests WHERE ID = ?",
     "SELECT COUNT(*) as 'Amount' FROM Korvel725WHOTests",
     "Select * FROM Korvel725WHOTests WHERE PersonID = ? AND Created = ? AND Supervisor = ? AND AdditionalInfo = ?",

@@ -9,7 +9,7 @@ const KadTestTableSql kSql{
     "MaxHeartRate, Passed3, Workload2, Workload3, Rate1, Rate2, Rate3, Misc, BorgOn, BorgScale, Data) VALUES (?, "
     "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
     "Select * FROM Korvel725YMCATests WHERE PersonID = ? ORDER BY Name ASC",
-    "Select * FROM Korvel725YMCATests ORDER BY Name ASC, ID ASC",
+    "Select * FROM Korvel725YMCATests",
     "DELETE FROM Korvel725YMCATests WHERE ID = ?",
     "SELECT COUNT(*) as 'Amount' FROM Korvel725YMCATests",
     "Select * FROM Korvel725YMCATests WHERE PersonID = ? AND Created = ? AND Supervisor = ? AND AdditionalInfo = ?",

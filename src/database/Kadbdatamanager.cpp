@@ -85,11 +85,7 @@ bool CKadBDataManager::LoadShelf(KadTestShelf<T, Ctrl> &shelf)
             T &stored = list.emplace_back(std::move(t));
             shelf.byId.add(stored.GetID(), &stored);
         }
-        // A person's tests by Name (bytes, as SQLite compares text), equal
-        // names by ID, whatever order the table pass delivered them in.
-        list.sort([](const T &a, const T &b) {
-            return a.GetName() < b.GetName() || (a.GetName() == b.GetName() && a.GetID() < b.GetID());
-        });
+        // The controller delivers each person's tests by Name, then ID.
     }
     return true;
 }

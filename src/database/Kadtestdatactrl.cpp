@@ -131,6 +131,14 @@ bool CaKadTestDataCtrl<T>::LoadAll(TestsByPersonId &byPersonId)
     TestsByPersonId loaded;
     for (auto &row : rows)
         loaded[row.first].push_back(std::move(row.second));
+    // The table pass comes unsorted: letting SQLite sort would copy every
+    // row, BLOBs included, into its sorter. Each person's tests are put in
+    // the order of the per-person query here, by Name (bytes, as SQLite
+    // compares text) and equal names by ID.
+    for (auto &entry : loaded)
+        std::sort(entry.second.begin(), entry.second.end(), [](const T &a, const T &b) {
+            return a.GetName() < b.GetName() || (a.GetName() == b.GetName() && a.GetID() < b.GetID());
+        });
     byPersonId = std::move(loaded);
     return true;
 }
