@@ -209,7 +209,10 @@ std::string checkTableFile(QFile &f, qint64 fileSize, Layout &layout, bool &notT
 
     if (fileType != pxfFileTypIndexDB && fileType != pxfFileTypNonIndexDB)
         return "file type " + std::to_string(fileType) + " is not a data table";
-    if (versionId < 3 || versionId > 15)
+    // 3 and 4: Paradox 3.x; 5 to 9: 4.x; 10 and 11: 5.x; 12: 7.x. pxlib knows
+    // no others, and it lays out the header by this number, so a number it
+    // does not know must not reach it.
+    if (versionId < 3 || versionId > 12)
         return "unknown file version " + std::to_string(versionId);
     if (maxTableSize < 1 || maxTableSize > 32)
         return "unknown block size " + std::to_string(maxTableSize) + "K";

@@ -566,6 +566,8 @@ TEST_F(ParadoxReaderTest, UnreadableTablesFailWithAClearMessage)
         {"a text file", [&] { writeAll(db, QByteArray("GROUPS;PERSONS\r\n").repeated(200)); }, "not a Paradox"},
         {"a directory", [&] { QFile::remove(db); QDir(dir()).mkdir("Astra604.DB"); }, "does not exist"},
         {"an index file", [&] { QByteArray b = good; b[4] = 1; writeAll(db, b); }, "not a data table"},
+        // pxlib lays the header out by the version and knows none above 12.
+        {"an unknown file version", [&] { QByteArray b = good; b[0x39] = 13; writeAll(db, b); }, "file version 13"},
         {"password-protected",
          [&] { QByteArray b = good; putLe32(b, 0x5C, 0x12345678); writeAll(db, b); }, "password"},
         {"record count too high", [&] { QByteArray b = good; putLe32(b, 6, 4); writeAll(db, b); }, "3"},
