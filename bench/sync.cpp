@@ -25,6 +25,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -39,6 +40,15 @@ constexpr int kTestsPerPerson = 5;
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// Processor time of this process, which other programs on the machine do not
+// inflate the way they inflate wall time.
+double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 void check(int rc, sqlite3 *db, const char *what)
 {
@@ -242,8 +252,10 @@ int main(int argc, char **argv)
         TSyncForm form;
         form.OpenTarget(QString::fromStdString(target));
         const auto t0 = Clock::now();
+        const double c0 = cpuSeconds();
         form.SyncSpeedButtonClick();
         seconds = secondsSince(t0);
+        std::printf("synchronize command: %.3f s processor time\n", cpuSeconds() - c0);
         ok = report("current", db) & report("target", form.TargetManager()->GetDatabase());
     }
     CKadBDataManager::Instance().SetDatabase(nullptr);

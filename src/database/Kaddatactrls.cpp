@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <limits>
+#include <optional>
 
 namespace KadStore {
 
@@ -19,7 +20,51 @@ Statement::Statement(CKadDatabase_BDE *db, const char *sql)
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement()
+{
+    if (!kept_) {
+        sqlite3_finalize(stmt_);
+    } else if (stmt_) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+}
+
+namespace {
+StatementCache *innermostCache = nullptr; // all database work runs on the GUI thread
+}
+
+StatementCache::StatementCache(CKadDatabase_BDE *db) : Db(db), Outer(innermostCache) { innermostCache = this; }
+
+StatementCache::~StatementCache()
+{
+    for (auto &entry : Stmts)
+        sqlite3_finalize(entry.second);
+    // Caches end in the reverse order of their creation.
+    innermostCache = Outer;
+}
+
+StatementCache *StatementCache::Active(CKadDatabase_BDE *db)
+{
+    for (StatementCache *c = innermostCache; c; c = c->Outer)
+        if (c->Db == db)
+            return c;
+    return nullptr;
+}
+
+sqlite3_stmt *StatementCache::Get(const std::string &sql)
+{
+    const auto it = Stmts.find(sql);
+    if (it != Stmts.end())
+        return it->second;
+    sqlite3_stmt *stmt = nullptr;
+    if (!Db || !Db->Handle() || sqlite3_prepare_v2(Db->Handle(), sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    Stmts.emplace(sql, stmt);
+    return stmt;
+}
 
 bool Statement::bindInt(int index, int32_t value)
 {
@@ -116,12 +161,22 @@ constexpr int kInsertAttempts = 5;
 
 // A write transaction of its own, or a savepoint inside one the caller
 // already holds (a bulk copy may wrap many inserts in one transaction).
+// Runs a statement without results, through the cache when there is one.
+bool run(CKadDatabase_BDE *db, StatementCache *cache, const char *sql)
+{
+    sqlite3_stmt *kept = cache ? cache->Get(sql) : nullptr;
+    if (!kept)
+        return db->Exec(sql);
+    Statement s(kept);
+    return s.step() == Statement::Step::Done;
+}
+
 class WriteTransaction {
 public:
-    explicit WriteTransaction(CKadDatabase_BDE *db) : db_(db)
+    explicit WriteTransaction(CKadDatabase_BDE *db) : db_(db), cache_(StatementCache::Active(db))
     {
         nested_ = sqlite3_get_autocommit(db_->Handle()) == 0;
-        open_ = db_->Exec(nested_ ? "SAVEPOINT kad_insert;" : "BEGIN IMMEDIATE;");
+        open_ = run(db_, cache_, nested_ ? "SAVEPOINT kad_insert;" : "BEGIN IMMEDIATE;");
     }
     ~WriteTransaction()
     {
@@ -133,7 +188,7 @@ public:
     {
         if (!open_)
             return false;
-        if (!db_->Exec(nested_ ? "RELEASE kad_insert;" : "COMMIT;"))
+        if (!run(db_, cache_, nested_ ? "RELEASE kad_insert;" : "COMMIT;"))
             return false; // the destructor rolls back
         open_ = false;
         return true;
@@ -141,8 +196,8 @@ public:
     void rollback()
     {
         if (nested_) {
-            db_->Exec("ROLLBACK TO kad_insert;");
-            db_->Exec("RELEASE kad_insert;");
+            run(db_, cache_, "ROLLBACK TO kad_insert;");
+            run(db_, cache_, "RELEASE kad_insert;");
         } else if (sqlite3_get_autocommit(db_->Handle()) == 0) {
             // A failed COMMIT or an I/O error may already have ended it.
             db_->Exec("ROLLBACK;");
@@ -152,9 +207,28 @@ public:
 
 private:
     CKadDatabase_BDE *db_;
+    StatementCache *cache_;
     bool nested_ = false;
     bool open_ = false;
 };
+
+} // namespace
+
+namespace {
+
+// The same as the database's NextId, with the query kept in the cache.
+int NextIdCached(CKadDatabase_BDE *db, StatementCache &cache, const char *table)
+{
+    sqlite3_stmt *kept = cache.Get(std::string("SELECT MAX(ID) AS NEXTID FROM ") + KadSql::quoteIdentifier(table));
+    if (!kept)
+        return db->NextId(table);
+    Statement s(kept);
+    int next = 1;
+    Statement::Step step;
+    while ((step = s.step()) == Statement::Step::Row)
+        next = s.columnInt(0) + 1;
+    return step == Statement::Step::Done ? next : 0;
+}
 
 } // namespace
 
@@ -171,7 +245,8 @@ bool InsertWithNextId(CKadDatabase_BDE *db, const char *table, const char *inser
             ReportError(db);
             return false;
         }
-        const int newId = db->NextId(table);
+        StatementCache *cache = StatementCache::Active(db);
+        const int newId = cache ? NextIdCached(db, *cache, table) : db->NextId(table);
         if (newId <= 0) {
             const std::string why = db->LastError();
             tx.rollback();
@@ -181,7 +256,14 @@ bool InsertWithNextId(CKadDatabase_BDE *db, const char *table, const char *inser
         std::string why;
         bool clash = false;
         {
-            Statement s(db, insertSql);
+            sqlite3_stmt *kept = cache ? cache->Get(insertSql) : nullptr;
+            std::optional<Statement> own;
+            if (!kept)
+                own.emplace(db, insertSql);
+            std::optional<Statement> borrowed;
+            if (kept)
+                borrowed.emplace(kept);
+            Statement &s = kept ? *borrowed : *own;
             if (!s.ok()) {
                 why = db->LastError();
             } else if (!bindRow || !bindRow(s, newId)) {

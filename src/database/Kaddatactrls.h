@@ -65,6 +65,9 @@ public:
 
     Statement(CKadDatabase_BDE *db, const char *sql);
     Statement(CKadDatabase_BDE *db, const std::string &sql) : Statement(db, sql.c_str()) {}
+    // Uses a statement that stays prepared (see StatementCache): it is reset
+    // and its parameters cleared when the object goes, not finalized.
+    explicit Statement(sqlite3_stmt *kept) : stmt_(kept), kept_(true) {}
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -101,7 +104,33 @@ public:
 
 private:
     sqlite3_stmt *stmt_ = nullptr;
+    bool kept_ = false;
     int lastCode_ = 0;
+};
+
+// Prepared statements kept while a bulk copy writes many rows into the same
+// few tables. While one is alive on a database, InsertWithNextId takes its
+// statements (the insert, the MAX(ID) query, the savepoint) from it instead
+// of preparing them for every row, which otherwise costs more than writing
+// the row. The rows are written exactly as without it. The cache must go
+// before the database is closed.
+class StatementCache {
+public:
+    explicit StatementCache(CKadDatabase_BDE *db);
+    ~StatementCache();
+    StatementCache(const StatementCache &) = delete;
+    StatementCache &operator=(const StatementCache &) = delete;
+
+    // The innermost cache alive on db, or null.
+    static StatementCache *Active(CKadDatabase_BDE *db);
+    // The statement for sql, prepared on first use; null when it cannot be
+    // prepared.
+    sqlite3_stmt *Get(const std::string &sql);
+
+private:
+    CKadDatabase_BDE *Db;
+    std::unordered_map<std::string, sqlite3_stmt *> Stmts;
+    StatementCache *Outer;
 };
 
 // Shows the connection's last error text in a plain message box.

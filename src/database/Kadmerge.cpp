@@ -392,7 +392,7 @@ KadMergeResult KadMerge::Copy(CaKadMergeSource &source, CKadBDataManager &dest, 
 // ---------------------------------------------------------------- batch
 
 CKadWriteBatch::CKadWriteBatch(CKadDatabase_BDE *db, int maxRows, std::chrono::milliseconds maxTime)
-    : Db(db), MaxRows(maxRows), MaxTime(maxTime)
+    : Db(db), Cache(db), MaxRows(maxRows), MaxTime(maxTime)
 {
     Begin();
 }

@@ -28,6 +28,7 @@
 #include "Ckadperson.h"
 #include "Ckadwho.h"
 #include "Ckadymca.h"
+#include "Kaddatactrls.h"
 
 #include <chrono>
 #include <cstddef>
@@ -144,7 +145,8 @@ KadMergeResult Copy(CaKadMergeSource &source, CKadBDataManager &dest, const KadM
 // controllers see it and take a savepoint each, so every row is still whole
 // or absent. Tick after each row commits and opens a new transaction when
 // enough rows or time have gone by. Without an open database, or when the
-// database already has a transaction, it does nothing.
+// database already has a transaction, it opens none. While it lives, the
+// inserts keep their prepared statements (KadStore::StatementCache).
 class CKadWriteBatch {
 public:
     explicit CKadWriteBatch(CKadDatabase_BDE *db, int maxRows = 5000,
@@ -163,6 +165,7 @@ private:
     bool Begin();
 
     CKadDatabase_BDE *Db;
+    KadStore::StatementCache Cache;
     int MaxRows;
     std::chrono::milliseconds MaxTime;
     bool Open = false;

@@ -156,8 +156,13 @@ void TDBConvertForm::ShowProgress(int done, int total)
         ProgressBar->setValue(done);
         ProgressBar->setMaximum(total);
     }
-    ProgressBar->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Painted a few times a second: once per person would cost more than the
+    // import of the person.
+    if (!SincePaint.isValid() || SincePaint.elapsed() >= 40) {
+        ProgressBar->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        SincePaint.start();
+    }
 }
 
 bool TDBConvertForm::RunImport()

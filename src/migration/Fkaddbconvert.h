@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -68,4 +69,5 @@ private:
 
     // The start directory of the file dialog.
     QString CurrentDir;
+    QElapsedTimer SincePaint;
 };

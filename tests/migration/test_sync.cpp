@@ -462,3 +462,32 @@ TEST_F(SyncFormTest, UnusableTargetsAreRefusedAndThePreviousTargetStays)
     EXPECT_EQ(sink.messages[0].text.rfind("Cannot load database '", 0), 0u);
     EXPECT_EQ(form.TargetManager(), before);
 }
+
+// Bulk copies keep their prepared statements; the rows must come out the same
+// and a refused row must not spoil the statements for the rows after it.
+TEST_F(SyncTest, KeptStatementsWriteTheSameRowsAndSurviveARefusedRow)
+{
+    CKadPerson *anna = addPerson(*current, addGroup(*current, "Runners"), "Virtanen", "Anna", "F");
+    ASSERT_TRUE(current->GetDatabase()->Exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON Korvel725AstrandTests WHEN NEW.Supervisor = 'refused' "
+        "BEGIN SELECT RAISE(ABORT, 'row refused'); END;"));
+    {
+        CKadWriteBatch batch(current->GetDatabase());
+        ASSERT_NE(KadStore::StatementCache::Active(current->GetDatabase()), nullptr);
+        EXPECT_TRUE(addAstrand(*current, anna, at(2020, 1, 1), "kept"));
+        EXPECT_FALSE(addAstrand(*current, anna, at(2020, 1, 2), "refused"));
+        EXPECT_TRUE(addAstrand(*current, anna, at(2020, 1, 3), "kept"));
+        EXPECT_TRUE(batch.Finish());
+    }
+    EXPECT_EQ(KadStore::StatementCache::Active(current->GetDatabase()), nullptr);
+    EXPECT_TRUE(addAstrand(*current, anna, at(2020, 1, 4), "own"));
+
+    KadStore::Statement s(current->GetDatabase(),
+                          "SELECT ID, Supervisor, Created, length(Data) FROM Korvel725AstrandTests ORDER BY ID");
+    std::vector<std::tuple<int, std::string, double, int>> rowsRead;
+    while (s.step() == KadStore::Statement::Step::Row)
+        rowsRead.emplace_back(s.columnInt(0), s.columnText(1), s.columnDouble(2), s.columnInt(3));
+    EXPECT_EQ(rowsRead, (std::vector<std::tuple<int, std::string, double, int>>{
+                            {1, "kept", at(2020, 1, 1), 40}, {2, "kept", at(2020, 1, 3), 40}, {3, "own", at(2020, 1, 4), 40}}));
+    EXPECT_TRUE(sink.saw("row refused"));
+}
