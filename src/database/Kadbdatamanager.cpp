@@ -301,7 +301,7 @@ public:
     const std::list<CKadGroup> &MergeGroups() override { return Groups; }
     void MergeTestsOf(const CKadPerson &person, KadMergeTests &out) override
     {
-        out = {};
+        out.clear();
         collect(Tests.Astrand, person, out.astrand);
         collect(Tests.WHO, person, out.who);
         collect(Tests.YMCA, person, out.ymca);

@@ -22,7 +22,7 @@ const std::list<CKadGroup> &CKadManagerMergeSource::MergeGroups() { return Manag
 
 void CKadManagerMergeSource::MergeTestsOf(const CKadPerson &person, KadMergeTests &out)
 {
-    out = {};
+    out.clear();
     for (const CKadAstrand &t : Manager.AstrandTestsOf(&person))
         out.astrand.push_back(&t);
     for (const CKadWHO &t : Manager.WHOTestsOf(&person))
@@ -120,22 +120,50 @@ struct TestKeyHash {
     }
 };
 
-using TestIndex = std::unordered_set<TestKey, TestKeyHash>;
+// The tests one destination person has, and those the plan adds to it. Made
+// only for the persons a source person is matched with; most persons have a
+// handful of tests, so a list is searched until it grows long, then a hash
+// set takes over.
+class PersonTests {
+public:
+    template <class T>
+    void Load(const std::list<T> &tests, int personKey)
+    {
+        for (const T &t : tests)
+            Insert(TestKey(personKey, t));
+    }
+    // True when the key was not there (and is now).
+    bool Insert(const TestKey &key)
+    {
+        if (!Large.empty())
+            return Large.insert(key).second;
+        for (const TestKey &k : Small)
+            if (k == key)
+                return false;
+        Small.push_back(key);
+        if (Small.size() > 32) {
+            Large.insert(Small.begin(), Small.end());
+            Small.clear();
+        }
+        return true;
+    }
 
-template <class T>
-void indexTests(TestIndex &index, int personId, const std::list<T> &tests)
-{
-    for (const T &t : tests)
-        index.emplace(personId, t);
-}
+private:
+    std::vector<TestKey> Small;
+    std::unordered_set<TestKey, TestKeyHash> Large;
+};
 
-// Moves the tests of one kind that dest lacks into the plan step.
+struct KnownTests {
+    PersonTests astrand, who, ymca;
+};
+
+// Moves the tests of one kind that the person lacks into the plan step.
 template <class T>
-int planTests(TestIndex &index, int personKey, const std::vector<const T *> &source, std::vector<const T *> &toAdd)
+int planTests(PersonTests &known, int personKey, const std::vector<const T *> &source, std::vector<const T *> &toAdd)
 {
     int n = 0;
     for (const T *t : source) {
-        if (index.emplace(personKey, *t).second) {
+        if (known.Insert(TestKey(personKey, *t))) {
             toAdd.push_back(t);
             ++n;
         }
@@ -156,20 +184,26 @@ KadMergePlan KadMerge::Plan(CaKadMergeSource &source, CKadBDataManager &dest)
     // member wins.
     std::unordered_map<std::string, int> groups;
     std::unordered_map<std::string, int> persons;
-    TestIndex astrand, who, ymca;
-    const std::size_t expected = static_cast<std::size_t>(dest.PersonCount()) * 2 + 64;
-    persons.reserve(expected);
-    for (TestIndex *index : {&astrand, &who, &ymca})
-        index->reserve(expected * 2);
+    persons.reserve(static_cast<std::size_t>(dest.PersonCount()) * 2 + 64);
     for (CKadGroup &g : dest.GetGroups()) {
         groups.emplace(groupKey(g), g.GetID());
-        for (const CKadPerson &p : g.GetMembers()) {
+        for (const CKadPerson &p : g.GetMembers())
             persons.emplace(personKey(g.GetID(), p), p.GetID());
-            indexTests(astrand, p.GetID(), dest.AstrandTestsOf(&p));
-            indexTests(who, p.GetID(), dest.WHOTestsOf(&p));
-            indexTests(ymca, p.GetID(), dest.YMCATestsOf(&p));
-        }
     }
+    // The tests of a destination person, read when a source person is first
+    // matched with it (a person the plan adds starts without tests).
+    std::unordered_map<int, KnownTests> known;
+    auto knownTestsOf = [&](int destKey) -> KnownTests & {
+        const auto [it, first] = known.try_emplace(destKey);
+        if (first && destKey > 0) {
+            if (const CKadPerson *p = dest.FindPersonById(destKey)) {
+                it->second.astrand.Load(dest.AstrandTestsOf(p), destKey);
+                it->second.who.Load(dest.WHOTestsOf(p), destKey);
+                it->second.ymca.Load(dest.YMCATestsOf(p), destKey);
+            }
+        }
+        return it->second;
+    };
 
     KadMergeTests tests;
     for (const CKadGroup &g : source.MergeGroups()) {
@@ -192,9 +226,12 @@ KadMergePlan KadMerge::Plan(CaKadMergeSource &source, CKadBDataManager &dest)
                 ++plan.NewPersons;
 
             source.MergeTestsOf(p, tests);
-            plan.NewTests += planTests(astrand, ps.DestKey, tests.astrand, ps.Tests.astrand);
-            plan.NewTests += planTests(who, ps.DestKey, tests.who, ps.Tests.who);
-            plan.NewTests += planTests(ymca, ps.DestKey, tests.ymca, ps.Tests.ymca);
+            if (tests.size() == 0)
+                continue;
+            KnownTests &k = knownTestsOf(ps.DestKey);
+            plan.NewTests += planTests(k.astrand, ps.DestKey, tests.astrand, ps.Tests.astrand);
+            plan.NewTests += planTests(k.who, ps.DestKey, tests.who, ps.Tests.who);
+            plan.NewTests += planTests(k.ymca, ps.DestKey, tests.ymca, ps.Tests.ymca);
         }
     }
     return plan;

@@ -46,6 +46,13 @@ struct KadMergeTests {
     std::vector<const CKadYMCA *> ymca;
 
     std::size_t size() const { return astrand.size() + who.size() + ymca.size(); }
+    // Empties the lists, keeping their room for the next person.
+    void clear()
+    {
+        astrand.clear();
+        who.clear();
+        ymca.clear();
+    }
 };
 
 // Where the records to copy come from.
