@@ -81,7 +81,9 @@ void onPxError(pxdoc_t *, int type, const char *msg, void *data)
         static_cast<Messages *>(data)->error = msg;
 }
 
-void *onAlloc(pxdoc_t *, size_t size, const char *) { return std::malloc(size ? size : 1); }
+// Zeroed memory: pxlib leaves parts of its header record unset and writes
+// them to the file, which would make the fixture files differ between runs.
+void *onAlloc(pxdoc_t *, size_t size, const char *) { return std::calloc(size ? size : 1, 1); }
 void *onRealloc(pxdoc_t *, void *mem, size_t size, const char *) { return std::realloc(mem, size ? size : 1); }
 void onFree(pxdoc_t *, void *mem) { std::free(mem); }
 
