@@ -1,0 +1,125 @@
+// Building the browser's views over a large group.
+//
+// Fills a database file with one group of 20,000 persons (and 3,000 tests of
+// one person of them), then times, each as the median of several runs:
+//   - the database tree (Build with a person selected, which also fills the
+//     person view);
+//   - the group view of the 20,000 persons (list rows and counts);
+//   - a header click in the group view (sorting 20,000 rows by name);
+//   - the person view of the person with 3,000 tests.
+// Runs headless (QT_QPA_PLATFORM=offscreen unless set).
+//
+//   bench_browser [directory]     (default: a temporary directory)
+
+#include "AppPaths.h"
+#include "Kadbdatamanager.h"
+#include "Kaddatabase.h"
+#include "Kaddbtree.h"
+#include "Mainbrowser.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPersons = 20000;
+constexpr int kTests = 3000;
+constexpr int kRepeats = 7;
+
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double timeIt(const std::function<void()> &f)
+{
+    std::vector<double> runs;
+    for (int i = 0; i < kRepeats; ++i) {
+        const auto t0 = Clock::now();
+        f();
+        runs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    return median(runs);
+}
+
+bool exec(CKadDatabase_BDE &db, const std::string &sql)
+{
+    if (db.Exec(sql.c_str()))
+        return true;
+    std::fprintf(stderr, "%s: %s\n", sql.c_str(), db.LastError().c_str());
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir tmp;
+    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+    AppPaths::setProgramDir(dir);
+    AppPaths::setDataHome(dir);
+    const std::string path = (dir + QStringLiteral("/bench_browser.s3db")).toStdString();
+    std::remove(path.c_str());
+
+    auto *db = new CKadDatabase_BDE("Kad Database v.3.0");
+    if (!db->Open(path))
+        return 1;
+    auto &dm = CKadBDataManager::Instance();
+    dm.SetDatabase(db); // creates the tables
+
+    // Filled in one transaction with plain SQL; the data manager writes row
+    // by row, which is not what is measured here.
+    const auto f0 = Clock::now();
+    bool ok = exec(*db, "BEGIN") && exec(*db, "INSERT INTO Groups (ID, Name, Created) VALUES (1, 'Everybody', 45000.5)");
+    for (int i = 1; ok && i <= kPersons; ++i) {
+        const std::string n = std::to_string(i);
+        ok = exec(*db, "INSERT INTO Persons (ID, LastName, FirstName, GroupID, Sex, DateOfBirth, Height, Weight, "
+                       "Created) VALUES (" + n + ", 'Person" + std::to_string((i * 7919) % kPersons) + "', 'First"
+                           + n + "', 1, 'M', 30000.0, 180, 80000, " + std::to_string(45000.0 + i / 100.0) + ")");
+    }
+    for (int i = 1; ok && i <= kTests; ++i)
+        ok = exec(*db, "INSERT INTO Korvel725AstrandTests (ID, PersonID, Created, Supervisor, Workload, AcceptedHr) "
+                       "VALUES (" + std::to_string(i) + ", 1, " + std::to_string(45000.0 + i) + ", 'S"
+                           + std::to_string(i % 13) + "', 600, 140)");
+    if (!ok || !exec(*db, "COMMIT"))
+        return 2;
+    dm.SetDatabase(db);
+    const double fillMs = std::chrono::duration<double, std::milli>(Clock::now() - f0).count();
+    CKadGroup *group = dm.FindGroupById(1);
+    CKadPerson *person = dm.FindPersonById(1);
+    if (!group || group->GetPersonCount() != static_cast<std::size_t>(kPersons) || !person)
+        return 3;
+
+    TMainBrowserForm browser(nullptr);
+    browser.resize(1200, 800);
+    const double treeMs = timeIt([&] { browser.Tree()->Build(-1, 1); });
+    const double groupMs = timeIt([&] { browser.ShowGroupView(group); });
+    const double sortMs = timeIt([&] { browser.ContentsDrawTreeHeaderClick(0); });
+    const double personMs = timeIt([&] { browser.ShowPersonView(person); });
+    if (browser.Contents().List().Rows().size() != 1)
+        return 4;
+
+    std::printf("database: %d persons in one group, %d tests of one person (filled and loaded in %.0f ms)\n",
+                kPersons, kTests, fillMs);
+    std::printf("median of %d runs:\n", kRepeats);
+    std::printf("  tree Build with a person selected   %8.1f ms\n", treeMs);
+    std::printf("  group view of %d persons        %8.1f ms\n", kPersons, groupMs);
+    std::printf("  header click (sort %d rows)     %8.1f ms\n", kPersons, sortMs);
+    std::printf("  person view with %d tests        %8.1f ms\n", kTests, personMs);
+    dm.SetDatabase(nullptr);
+    delete db;
+    return 0;
+}

@@ -1,0 +1,241 @@
+#include "BrowserFixture.h"
+
+#include "Kaddragdata.h"
+
+#include <QLabel>
+#include <QMimeData>
+
+namespace {
+
+class Container : public BrowserFixture {
+protected:
+    void SetUp() override
+    {
+        BrowserFixture::SetUp();
+        g = addGroup("G");
+        p1 = addPerson(g, "Aho", "Eva");
+        p2 = addPerson(g, "Ek", "Jan");
+        a1 = addAstrand(p1, day(2024, 1, 1));
+        w1 = addWHO(p1, day(2024, 1, 2));
+        y1 = addYMCA(p1, day(2024, 1, 3));
+        a2 = addAstrand(p2, day(2024, 2, 1));
+        w2 = addWHO(p2, day(2024, 2, 2));
+    }
+    std::vector<CDataReference> entries() { return browser().TestContainer().Entries(); }
+    std::vector<std::string> headings()
+    {
+        std::vector<std::string> out;
+        for (const auto &r : browser().Contents().List().Rows())
+            out.push_back(r->Text.toStdString() + " (" + std::to_string(r->Children.size()) + ")");
+        return out;
+    }
+    std::vector<std::string> filters()
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < 4; ++i)
+            out.push_back(browser().FilterItemText(i).toStdString());
+        return out;
+    }
+
+    CKadGroup *g = nullptr;
+    CKadPerson *p1 = nullptr, *p2 = nullptr;
+    int a1 = -1, w1 = -1, y1 = -1, a2 = -1, w2 = -1;
+};
+
+TEST_F(Container, AnEmptyContainerShowsItsThreeHeadings)
+{
+    tree().Build(-1, -1);
+    tree().SelectContainer();
+    EXPECT_EQ(browser().View(), TMainBrowserForm::ContainerView);
+    EXPECT_EQ(browser().TypeLabel->text(), QStringLiteral("Test Container"));
+    EXPECT_EQ(headings(), (std::vector<std::string>{"Astrand Tests - 0 (0)", "WHO Tests - 0 (0)", "YMCA Tests - 0 (0)"}));
+    EXPECT_EQ(filters(), (std::vector<std::string>{"All Tests - 0", "Astrand Tests - 0", "WHO Tests - 0",
+                                                   "YMCA Tests - 0"}));
+    EXPECT_EQ(browser().Contents().headerData(2, Qt::Horizontal).toString(), QStringLiteral("Protocol Name"));
+}
+
+TEST_F(Container, ATestAddedTwiceIsListedAndCountedTwiceAndLeavesAtOnce)
+{
+    tree().Build(-1, p1->GetID());
+    popup(findRow(RowAstrand, a1), "AddTestToContainerItem");
+    popup(findRow(RowAstrand, a1), "AddTestToContainerItem");
+    popup(findRow(RowWHO, w1), "AddTestToContainerItem");
+    EXPECT_EQ(browser().View(), TMainBrowserForm::PersonView) << "adding does not change the view";
+    EXPECT_EQ(entries(), (std::vector<CDataReference>{{RefAstrand, a1}, {RefAstrand, a1}, {RefWHO, w1}}));
+
+    tree().SelectContainer();
+    EXPECT_EQ(headings(), (std::vector<std::string>{"Astrand Tests - 2 (2)", "WHO Tests - 1 (1)", "YMCA Tests - 0 (0)"}));
+    EXPECT_EQ(filters(), (std::vector<std::string>{"All Tests - 3", "Astrand Tests - 2", "WHO Tests - 1",
+                                                   "YMCA Tests - 0"}));
+
+    popup(findRow(RowAstrand, a1), "RemoveFromContainerItem");
+    EXPECT_EQ(entries(), (std::vector<CDataReference>{{RefWHO, w1}}));
+    EXPECT_EQ(headings(), (std::vector<std::string>{"Astrand Tests - 0 (0)", "WHO Tests - 1 (1)", "YMCA Tests - 0 (0)"}));
+    EXPECT_NE(dm().FindAstrandTestById(a1), nullptr) << "the test itself stays";
+
+    popup(findRow(RowWHO, w1), "RemoveAllFromContainerItem");
+    EXPECT_TRUE(entries().empty());
+    EXPECT_EQ(browser().View(), TMainBrowserForm::ContainerView);
+}
+
+TEST_F(Container, TheFilterListsOneTypeWhileTheHeadingsCountAll)
+{
+    browser().TestContainer().AddTestsOfGroup(dm(), g);
+    tree().Build(-1, -1);
+    tree().SelectContainer();
+    browser().SetFilterItem(2);
+    EXPECT_EQ(headings(), (std::vector<std::string>{"Astrand Tests - 2 (0)", "WHO Tests - 2 (2)", "YMCA Tests - 1 (0)"}));
+    EXPECT_EQ(filters()[0], "All Tests - 5");
+    browser().SetFilterItem(0);
+    EXPECT_EQ(headings(), (std::vector<std::string>{"Astrand Tests - 2 (2)", "WHO Tests - 2 (2)", "YMCA Tests - 1 (1)"}));
+}
+
+TEST_F(Container, DropsAndMenusAddTestsInTheirOrder)
+{
+    tree().Build(-1, -1);
+    const std::vector<CDataReference> p1Tests{{RefAstrand, a1}, {RefWHO, w1}, {RefYMCA, y1}};
+    const std::vector<CDataReference> p2Tests{{RefAstrand, a2}, {RefWHO, w2}};
+    auto join = [](std::vector<CDataReference> a, const std::vector<CDataReference> &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const struct {
+        int kind;
+        int id;
+        std::vector<CDataReference> added;
+    } drops[] = {
+        {RowGroup, g->GetID(), join(p1Tests, p2Tests)},
+        {RowPerson, p2->GetID(), p2Tests},
+        {RowYMCA, y1, {{RefYMCA, y1}}},
+        {RowWHO, 99999, {}}, // a test that is not there
+    };
+    for (const auto &d : drops) {
+        browser().TestContainer().Clear();
+        std::unique_ptr<QMimeData> mime(KadDrag::ContentsRow(d.kind, d.id));
+        tree().HandleDrop(tree().ContainerNode(), mime.get());
+        EXPECT_EQ(entries(), d.added) << "row kind " << d.kind;
+    }
+
+    // The same through the row menus of each view.
+    browser().TestContainer().Clear();
+    popup(findRow(RowGroup, g->GetID()), "AddGroupTestsItem");
+    EXPECT_EQ(entries(), join(p1Tests, p2Tests));
+    browser().TestContainer().Clear();
+    tree().SelectGroupChild(g->GetID());
+    popup(findRow(RowPerson, p1->GetID()), "AddPersonTestsItem");
+    EXPECT_EQ(entries(), p1Tests);
+    browser().TestContainer().Clear();
+    tree().SelectPersonChild(p2->GetID());
+    popup(findRow(RowWHO, w2), "AddAllTestsItem");
+    EXPECT_EQ(entries(), p2Tests);
+
+    // The list drags the first selected row.
+    tree().SelectRoot();
+    std::unique_ptr<QMimeData> mime(
+        browser().Contents().mimeData({browser().Contents().IndexOf(findRow(RowGroup, g->GetID()))}));
+    int kind = -1, id = -1;
+    ASSERT_TRUE(KadDrag::DecodeContentsRow(mime.get(), kind, id));
+    EXPECT_EQ(kind, RowGroup);
+    EXPECT_EQ(id, g->GetID());
+}
+
+TEST_F(Container, RemovedTestsLeaveTheContainer)
+{
+    browser().TestContainer().AddTestsOfGroup(dm(), g);
+    browser().TestContainer().Add(RefAstrand, a1);
+    tree().Build(-1, -1);
+    tree().SelectContainer();
+
+    // "Remove Test" in the container view removes it from the database, and
+    // every entry of it; the view stays.
+    sink.answers = {true};
+    popup(findRow(RowAstrand, a1), "RemoveTestItem2");
+    EXPECT_EQ(dm().FindAstrandTestById(a1), nullptr);
+    EXPECT_EQ(browser().View(), TMainBrowserForm::ContainerView);
+    EXPECT_EQ(entries(), (std::vector<CDataReference>{{RefWHO, w1}, {RefYMCA, y1}, {RefAstrand, a2}, {RefWHO, w2}}));
+    EXPECT_EQ(headings()[0], "Astrand Tests - 1 (1)");
+
+    // Removing a person takes its tests out as well.
+    tree().Build(-1, p2->GetID());
+    sink.answers = {true};
+    ASSERT_TRUE(tree().RemoveSelectedPerson());
+    EXPECT_EQ(entries(), (std::vector<CDataReference>{{RefWHO, w1}, {RefYMCA, y1}}));
+}
+
+TEST_F(Container, TheRefreshTimerKeepsTheEntriesWhoseTestsRemain)
+{
+    // Load once more so that the file's change counter is in place, then
+    // take the counter's current value.
+    const int gid = g->GetID();
+    browser().RefreshDatabase(); // the records of the fixture are gone now
+    form->TriggerTimerTimer();
+    const int reloads = form->ReloadCount();
+    browser().TestContainer().AddTestsOfGroup(dm(), dm().FindGroupById(gid));
+    browser().TestContainer().Add(RefAstrand, a1);
+    const auto before = entries();
+    tree().SelectContainer();
+
+    ASSERT_EQ(runSibling({QStringLiteral("insert-person"), dbPath()}), 0);
+    form->TriggerTimerTimer();
+    ASSERT_EQ(form->ReloadCount(), reloads + 1);
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(browser().View(), TMainBrowserForm::ContainerView);
+    EXPECT_EQ(headings(), (std::vector<std::string>{"Astrand Tests - 3 (3)", "WHO Tests - 2 (2)", "YMCA Tests - 1 (1)"}));
+    // The rows name the records of the new load.
+    for (const CDataReference &e : entries()) {
+        const CKadBaseTest *t = e.Test(dm());
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(dm().FindPersonById(t->GetPerson()->GetID()), t->GetPerson());
+    }
+
+    // The other program removes a test: its entries go with the next reload.
+    ASSERT_EQ(runSibling({QStringLiteral("exec"), dbPath(),
+                          QStringLiteral("DELETE FROM Korvel725AstrandTests WHERE ID = %1").arg(a1)}),
+              0);
+    ASSERT_EQ(runSibling({QStringLiteral("insert-person"), dbPath()}), 0);
+    form->TriggerTimerTimer();
+    ASSERT_EQ(form->ReloadCount(), reloads + 2);
+    EXPECT_EQ(entries(), (std::vector<CDataReference>{{RefWHO, w1}, {RefYMCA, y1}, {RefAstrand, a2}, {RefWHO, w2}}));
+    EXPECT_EQ(headings()[0], "Astrand Tests - 1 (1)");
+
+    // "Refresh" empties it.
+    browser().RefreshDatabase();
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(Container, AReloadUnderEveryViewLeavesNoStaleRows)
+{
+    browser().TestContainer().AddTestsOfGroup(dm(), g);
+    const int gid = g->GetID(), p1Id = p1->GetID();
+    tree().Build(-1, -1);
+    // Nodes are looked up again each time: a rebuild replaces them.
+    const std::function<QTreeWidgetItem *()> nodes[] = {
+        [this] { return tree().ContainerNode(); }, [this, gid] { return tree().FindGroupNode(gid); },
+        [this, p1Id] { return tree().FindPersonNode(p1Id); }, [this] { return tree().RootNode(); }};
+    for (const auto &node : nodes) {
+        tree().setCurrentItem(node());
+        const int view = browser().View();
+        const auto lines = listLines();
+        // The model goes away under the views; they are rebuilt from the new
+        // load with the same selection.
+        dm().SetDatabase(dm().GetDatabase());
+        form->RefreshAfterChange(form->CurrentGroupId(), form->CurrentPersonId());
+        EXPECT_EQ(browser().View(), view);
+        EXPECT_EQ(listLines(), lines);
+        for (const ContentsRow *r : browser().Contents().List().Flattened()) {
+            if (r->Kind == RowPerson) {
+                EXPECT_NE(dm().FindPersonById(r->ID), nullptr);
+            }
+        }
+        EXPECT_EQ(browser().TestContainer().Size(), 5u);
+    }
+}
+
+TEST_F(Container, ClosingTheBrowserEmptiesIt)
+{
+    browser().TestContainer().AddTestsOfGroup(dm(), g);
+    browser().close();
+    EXPECT_TRUE(entries().empty());
+}
+
+} // namespace

@@ -1,0 +1,329 @@
+#include "Ckadgroup.h"
+#include "Ckadperson.h"
+#include "DialogRunner.h"
+#include "Editfindgrouppersonctrls.h"
+#include "Editgroup.h"
+#include "Editperson.h"
+#include "KadDateTime.h"
+#include "RecordingSink.h"
+#include "Settings.h"
+#include "TestEnv.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// ---------------------------------------------------------------- unit rules
+
+struct UnitCase {
+    bool metric;
+    int heightCm;
+    int grams;
+    PersonBodyFields shown;
+    int storedHeight; // after OK with the shown values
+    int storedGrams;
+};
+
+class PersonUnitRules : public ::testing::TestWithParam<UnitCase> {};
+
+TEST_P(PersonUnitRules, ShowAndStore)
+{
+    const UnitCase &c = GetParam();
+    const CKadPersonUnits units(c.metric);
+    EXPECT_EQ(units.ToFields(c.heightCm, c.grams), c.shown);
+    int height = 0, grams = 0;
+    units.FromFields(c.shown, height, grams);
+    EXPECT_EQ(height, c.storedHeight);
+    EXPECT_EQ(grams, c.storedGrams);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PersonUnitRules,
+    ::testing::Values(
+        // Whole kilograms, the fraction dropped.
+        UnitCase{true, 175, 70000, {175, 0, 70}, 175, 70000}, UnitCase{true, 180, 70500, {180, 0, 70}, 180, 70000},
+        UnitCase{true, 160, 999, {160, 0, 0}, 160, 0},
+        // Pounds: grams / 454 to the nearest pound; back to the nearest half
+        // kilogram (154 lb are 69.9 kg, stored as 70 kg).
+        UnitCase{false, 175, 70000, {5, 9, 154}, 175, 70000}, UnitCase{false, 182, 80000, {6, 0, 176}, 183, 80000},
+        UnitCase{false, 190, 70500, {6, 3, 155}, 190, 70500}, UnitCase{false, 0, 227, {0, 0, 1}, 0, 500}));
+
+TEST(PersonUnitLabels, FollowTheUnits)
+{
+    EXPECT_EQ(CKadPersonUnits(true).HeightLabel(), QStringLiteral("Height [cm]"));
+    EXPECT_EQ(CKadPersonUnits(true).WeightLabel(), QStringLiteral("Weight [kg]"));
+    EXPECT_EQ(CKadPersonUnits(false).HeightLabel(), QStringLiteral("Height [ft, in]"));
+    EXPECT_EQ(CKadPersonUnits(false).WeightLabel(), QStringLiteral("Weight [lb]"));
+}
+
+TEST(PersonNames, BothAreNeeded)
+{
+    const struct {
+        const char *first, *last;
+        bool ok;
+    } cases[] = {{"Aino", "Virtanen", true}, {"Aino", "", false}, {"", "Virtanen", false}, {"", "", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(CKadEditPersonCtrl::NamesComplete(QString::fromUtf8(c.first), QString::fromUtf8(c.last)), c.ok)
+            << c.first << "/" << c.last;
+}
+
+// ---------------------------------------------------------------- dialogs
+
+class EditDialogs : public ::testing::Test {
+protected:
+    EditDialogs()
+    {
+        Settings::Instance().Reload();
+        Settings::Instance().SetCountry("Finland");
+    }
+    ~EditDialogs() override { Settings::Instance().Reload(); }
+
+    // Answers the next dialog: fill runs on it, then OK (or Cancel) is
+    // clicked; the result is what the dialog ended with.
+    void answer(std::function<void(QDialog &)> fill, bool ok = true)
+    {
+        // The old handler goes first: its end clears whatever is installed.
+        handler_.reset();
+        handler_ = std::make_unique<DialogRunner::ScopedHandler>([fill, ok, this](QDialog &d) {
+            d.setResult(QDialog::Rejected);
+            fill(d);
+            d.findChild<QPushButton *>(ok ? QStringLiteral("OKBitBtn") : QStringLiteral("CancelBitBtn"))->click();
+            ++shown;
+            return d.result();
+        });
+    }
+    template <class T>
+    static T *child(QDialog &d, const char *name)
+    {
+        T *w = d.findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    static CKadPerson samplePerson()
+    {
+        CKadPerson p;
+        p.SetID(7);
+        p.SetFirstName("Aino");
+        p.SetLastName("Virtanen");
+        p.SetSex("F");
+        p.SetCountry("Sweden");
+        p.SetHeight(168);
+        p.SetWeight(61000);
+        p.SetDateOfBirth(KadDateTime::fromQDate(QDate(1985, 6, 15)));
+        p.SetTown("Turku");
+        return p;
+    }
+
+    TestEnv env;
+    RecordingSink sink;
+    int shown = 0;
+    std::unique_ptr<DialogRunner::ScopedHandler> handler_;
+};
+
+struct NewPersonCase {
+    bool metric;
+    int height, inches, weight;
+};
+
+class NewPersonDialog : public EditDialogs, public ::testing::WithParamInterface<NewPersonCase> {};
+
+TEST_P(NewPersonDialog, OpensWithTheDefaultsAndStoresThem)
+{
+    const NewPersonCase &c = GetParam();
+    CKadEditPersonCtrl ctrl(c.metric);
+    answer([&](QDialog &d) {
+        EXPECT_EQ(child<QSpinBox>(d, "HeightUpDown")->value(), c.height);
+        EXPECT_EQ(child<QSpinBox>(d, "InchUpDown")->value(), c.inches);
+        EXPECT_EQ(child<QSpinBox>(d, "InchUpDown")->isVisibleTo(&d), !c.metric);
+        EXPECT_EQ(child<QSpinBox>(d, "WeightUpDown")->value(), c.weight);
+        EXPECT_EQ(child<QDateEdit>(d, "DateTimePicker")->date(), QDate(1970, 1, 1));
+        EXPECT_TRUE(child<QRadioButton>(d, "MaleRadioButton")->isChecked());
+        EXPECT_EQ(child<QComboBox>(d, "CountryComboBox")->currentText(), QStringLiteral("Finland"));
+        EXPECT_TRUE(child<QLineEdit>(d, "HeightEdit")->isReadOnly());
+        EXPECT_TRUE(child<QLineEdit>(d, "WeightEdit")->isReadOnly());
+        EXPECT_EQ(child<QLabel>(d, "HeightLabel")->text(), CKadPersonUnits(c.metric).HeightLabel());
+        child<QLineEdit>(d, "FirstNameEdit")->setText(QStringLiteral("Jan"));
+        child<QLineEdit>(d, "LastNameEdit")->setText(QStringLiteral("M\u00fcller"));
+    });
+    CKadPerson p;
+    ASSERT_TRUE(ctrl.Edit(p, true));
+    EXPECT_EQ(p.GetHeight(), 175);
+    EXPECT_EQ(p.GetWeight(), 70000);
+    EXPECT_EQ(KadDateTime::toQDate(p.GetDateOfBirth()), QDate(1970, 1, 1));
+    EXPECT_EQ(p.GetCountry(), "Finland");
+    EXPECT_EQ(p.GetSex(), "M");
+    EXPECT_EQ(p.GetLastName(), "M\xC3\xBCller");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothUnits, NewPersonDialog,
+                         ::testing::Values(NewPersonCase{true, 175, 0, 70}, NewPersonCase{false, 5, 9, 154}));
+
+TEST_F(EditDialogs, ARoundTripWithoutChangesKeepsEveryValueInBothUnits)
+{
+    for (bool metric : {true, false}) {
+        CKadEditPersonCtrl ctrl(metric);
+        const CKadPerson before = samplePerson();
+        CKadPerson p = before;
+        answer([](QDialog &) {});
+        ASSERT_TRUE(ctrl.Edit(p, false));
+        EXPECT_EQ(p.GetFirstName(), before.GetFirstName());
+        EXPECT_EQ(p.GetSex(), "F");
+        EXPECT_EQ(p.GetCountry(), "Sweden");
+        EXPECT_EQ(p.GetTown(), "Turku");
+        EXPECT_EQ(p.GetDateOfBirth(), before.GetDateOfBirth());
+        // 168 cm show as 5 ft 6 in, which are 66 * 2.545 = 167.97, truncated.
+        EXPECT_EQ(p.GetHeight(), metric ? 168 : 167);
+        EXPECT_EQ(p.GetWeight(), 61000);
+    }
+}
+
+TEST_F(EditDialogs, WeightsShowAndStoreByTheUnitRules)
+{
+    const struct {
+        bool metric;
+        int grams;
+        int shown;
+        int stored;
+    } cases[] = {{true, 70500, 70, 70000}, {false, 70000, 154, 70000}, {false, 70300, 155, 70500}};
+    for (const auto &c : cases) {
+        CKadEditPersonCtrl ctrl(c.metric);
+        CKadPerson p = samplePerson();
+        p.SetWeight(c.grams);
+        int seen = -1;
+        answer([&seen](QDialog &d) { seen = d.findChild<QSpinBox *>(QStringLiteral("WeightUpDown"))->value(); });
+        ASSERT_TRUE(ctrl.Edit(p, false));
+        EXPECT_EQ(seen, c.shown) << c.grams;
+        EXPECT_EQ(p.GetWeight(), c.stored) << c.grams;
+    }
+}
+
+TEST_F(EditDialogs, AnUnknownCountryLeavesTheBoxEmptyAndIsStoredEmpty)
+{
+    CKadEditPersonCtrl ctrl(true);
+    CKadPerson p = samplePerson();
+    p.SetCountry("Atlantis");
+    int index = 0;
+    answer([&index](QDialog &d) { index = d.findChild<QComboBox *>(QStringLiteral("CountryComboBox"))->currentIndex(); });
+    ASSERT_TRUE(ctrl.Edit(p, false));
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(p.GetCountry(), "");
+}
+
+TEST_F(EditDialogs, AnUnusualSexOpensAsMaleAndIsStoredAsM)
+{
+    CKadEditPersonCtrl ctrl(true);
+    CKadPerson p = samplePerson();
+    p.SetSex("x");
+    bool male = false;
+    answer([&male](QDialog &d) { male = d.findChild<QRadioButton *>(QStringLiteral("MaleRadioButton"))->isChecked(); });
+    ASSERT_TRUE(ctrl.Edit(p, false));
+    EXPECT_TRUE(male);
+    EXPECT_EQ(p.GetSex(), "M");
+}
+
+TEST_F(EditDialogs, AMissingNameKeepsTheDialogOpenUntilItIsGiven)
+{
+    CKadEditPersonCtrl ctrl(true);
+    CKadPerson p = samplePerson();
+    std::vector<int> results;
+    handler_.reset();
+    handler_ = std::make_unique<DialogRunner::ScopedHandler>([&results, this](QDialog &d) {
+        d.setResult(QDialog::Rejected);
+        auto *ok = d.findChild<QPushButton *>(QStringLiteral("OKBitBtn"));
+        d.findChild<QLineEdit *>(QStringLiteral("LastNameEdit"))->clear();
+        ok->click();
+        results.push_back(d.result());
+        EXPECT_TRUE(sink.saw("Please enter both first and last name."));
+        EXPECT_EQ(sink.messages.back().icon, Notify::Icon::Information);
+        d.findChild<QLineEdit *>(QStringLiteral("LastNameEdit"))->setText(QStringLiteral("Korhonen"));
+        ok->click();
+        results.push_back(d.result());
+        return d.result();
+    });
+    ASSERT_TRUE(ctrl.Edit(p, false));
+    EXPECT_EQ(results, (std::vector<int>{QDialog::Rejected, QDialog::Accepted}));
+    EXPECT_EQ(p.GetLastName(), "Korhonen");
+}
+
+TEST_F(EditDialogs, CancelChangesNothing)
+{
+    for (bool isNew : {false, true}) {
+        CKadEditPersonCtrl ctrl(false);
+        const CKadPerson before = samplePerson();
+        CKadPerson p = before;
+        answer(
+            [](QDialog &d) {
+                d.findChild<QLineEdit *>(QStringLiteral("LastNameEdit"))->setText(QStringLiteral("Other"));
+                d.findChild<QSpinBox *>(QStringLiteral("WeightUpDown"))->setValue(300);
+                d.findChild<QRadioButton *>(QStringLiteral("MaleRadioButton"))->setChecked(true);
+            },
+            false);
+        EXPECT_FALSE(ctrl.Edit(p, isNew));
+        EXPECT_EQ(p.GetLastName(), before.GetLastName());
+        EXPECT_EQ(p.GetWeight(), before.GetWeight());
+        EXPECT_EQ(p.GetHeight(), before.GetHeight());
+        EXPECT_EQ(p.GetSex(), before.GetSex());
+        EXPECT_EQ(p.GetDateOfBirth(), before.GetDateOfBirth());
+        EXPECT_EQ(p.GetCountry(), before.GetCountry());
+    }
+}
+
+TEST_F(EditDialogs, GroupDialogCopiesEveryFieldOnOkAndNothingOnCancel)
+{
+    CKadGroup g;
+    g.SetName("Runners");
+    g.SetContactFirstName("Eva");
+    g.SetContactLastName("Ek");
+    g.SetContactPhone("123");
+    g.SetContactEmail("eva@example.org");
+    g.SetAdditionalInfo("line one\nline two");
+
+    CKadEditGroupCtrl ctrl;
+    answer(
+        [](QDialog &d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Group Information"));
+            d.findChild<QLineEdit *>(QStringLiteral("NameEdit"))->setText(QStringLiteral("Changed"));
+        },
+        false);
+    EXPECT_FALSE(ctrl.Edit(g));
+    EXPECT_EQ(g.GetName(), "Runners");
+
+    answer([](QDialog &d) {
+        EXPECT_EQ(d.findChild<QLineEdit *>(QStringLiteral("FNameEdit"))->text(), QStringLiteral("Eva"));
+        EXPECT_EQ(d.findChild<QPlainTextEdit *>(QStringLiteral("AddInfoMemo"))->toPlainText(),
+                  QStringLiteral("line one\nline two"));
+        d.findChild<QLineEdit *>(QStringLiteral("NameEdit"))->clear(); // an empty name is accepted
+        d.findChild<QLineEdit *>(QStringLiteral("LNameEdit"))->setText(QStringLiteral("\u00c5kesson"));
+        d.findChild<QLineEdit *>(QStringLiteral("PhoneEdit"))->setText(QStringLiteral("555"));
+        d.findChild<QLineEdit *>(QStringLiteral("EMailEdit"))->setText(QStringLiteral("a@b.c"));
+    });
+    ASSERT_TRUE(ctrl.Edit(g));
+    EXPECT_EQ(g.GetName(), "");
+    EXPECT_EQ(g.GetContactFirstName(), "Eva");
+    EXPECT_EQ(g.GetContactLastName(), "\xC3\x85kesson");
+    EXPECT_EQ(g.GetContactPhone(), "555");
+    EXPECT_EQ(g.GetContactEmail(), "a@b.c");
+    EXPECT_EQ(g.GetAdditionalInfo(), "line one\nline two");
+}
+
+TEST_F(EditDialogs, UnchangedTextKeepsTheBytesAnotherProgramWrote)
+{
+    CKadEditPersonCtrl ctrl(true);
+    CKadPerson p = samplePerson();
+    p.SetLastName("M\xFCller"); // Windows-1252
+    answer([](QDialog &) {});
+    ASSERT_TRUE(ctrl.Edit(p, false));
+    EXPECT_EQ(p.GetLastName(), "M\xFCller");
+}
+
+} // namespace
