@@ -419,6 +419,8 @@ TEST_F(SyncFormTest, ImportCommandCopiesReloadsBothModelsAndAccepts)
     EXPECT_EQ(dm.AstrandTestsOf(anna).size(), 2u);
     EXPECT_TRUE(sink.messages.empty());
     EXPECT_FALSE(form.AnimationPanel->isVisible());
+    // The progress text was last set for the last member of the last group.
+    EXPECT_EQ(form.InfoLabel->text(), QStringLiteral("Groups 2/2, Persons 2/2"));
 }
 
 TEST_F(SyncFormTest, CommandsReportErrorsAndStillAccept)
