@@ -308,7 +308,13 @@ void CKadContentsSort::HeaderClick(int column, bool databaseOrGroupView)
 
 // ---------------------------------------------------------------- model
 
-TContentsModel::TContentsModel(QObject *parent) : QAbstractItemModel(parent) {}
+TContentsModel::TContentsModel(QObject *parent) : QAbstractItemModel(parent)
+{
+    const KadIcons::Id ids[] = {KadIcons::Id::Group, KadIcons::Id::Person, KadIcons::Id::Astrand, KadIcons::Id::WHO,
+                                KadIcons::Id::YMCA};
+    for (int i = 0; i < 5; ++i)
+        icons_[i] = KadIcons::icon(ids[i]);
+}
 
 void TContentsModel::Sort(int column, bool descending)
 {
@@ -367,10 +373,8 @@ QVariant TContentsModel::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole: {
         if (index.column() != 0)
             return {};
-        static const KadIcons::Id icons[] = {KadIcons::Id::Group, KadIcons::Id::Person, KadIcons::Id::Astrand,
-                                             KadIcons::Id::WHO, KadIcons::Id::YMCA};
         const int n = CKadContentsList::IconNumber(r->Kind);
-        return n >= 0 && n < 5 ? QVariant(KadIcons::icon(icons[n])) : QVariant();
+        return n >= 0 && n < 5 ? QVariant(icons_[n]) : QVariant();
     }
     case Qt::FontRole:
         if (heading) {

@@ -3,6 +3,7 @@
 #include "KadDateTime.h"
 
 #include <QAbstractItemModel>
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 
@@ -160,4 +161,6 @@ public:
 
 private:
     CKadContentsList list_;
+    // The icon list: group, person, Astrand, WHO, YMCA (drawn once).
+    QIcon icons_[5];
 };

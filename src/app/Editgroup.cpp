@@ -31,7 +31,7 @@ TEditGroupForm::TEditGroupForm(QWidget *parent) : QDialog(parent)
     NameEdit = named(new QLineEdit, "NameEdit");
     AddInfoMemo = named(new QPlainTextEdit, "AddInfoMemo");
     AddInfoMemo->setTabChangesFocus(true);
-    AddInfoMemo->setMinimumHeight(fontMetrics().lineSpacing() * 4);
+    AddInfoMemo->setFixedHeight(fontMetrics().lineSpacing() * 5);
     FNameEdit = named(new QLineEdit, "FNameEdit");
     LNameEdit = named(new QLineEdit, "LNameEdit");
     PhoneEdit = named(new QLineEdit, "PhoneEdit");

@@ -58,12 +58,6 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-QIcon imageIcon(int image)
-{
-    static const KadIcons::Id ids[] = {KadIcons::Id::Select, KadIcons::Id::Database, KadIcons::Id::Group,
-                                       KadIcons::Id::Person, KadIcons::Id::Container};
-    return image >= 0 && image < 5 ? KadIcons::icon(ids[image]) : QIcon();
-}
 
 } // namespace
 
@@ -89,6 +83,12 @@ KADDBTreeView::KADDBTreeView(QWidget *owner, TMainBrowserForm *browser, TMainFor
     setDefaultDropAction(Qt::CopyAction);
     QApplication::setStartDragDistance(10);
 
+    // Drawn once: every node shares them.
+    const KadIcons::Id ids[] = {KadIcons::Id::Select, KadIcons::Id::Database, KadIcons::Id::Group,
+                                KadIcons::Id::Person, KadIcons::Id::Container};
+    for (int i = 0; i < 5; ++i)
+        images_[i] = KadIcons::icon(ids[i]);
+
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current, QTreeWidgetItem *) { OnSelectionChanged(current); });
 }
@@ -108,7 +108,8 @@ QTreeWidgetItem *KADDBTreeView::NewNode(const QString &text, int image, int id)
 {
     auto *node = new KadTreeNode;
     node->setText(0, text);
-    node->setIcon(0, imageIcon(image));
+    if (image >= 0 && image < 5)
+        node->setIcon(0, images_[image]);
     node->setData(0, ImageRole, image);
     node->setData(0, IdRole, id);
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;

@@ -103,4 +103,7 @@ private:
     int rootImage_ = ImgDatabase;
     int groupImage_ = ImgGroup;
     int personImage_ = ImgPerson;
+    // The image list: IDI_SELECT, IDI_DATABASE, IDI_GROUP, IDI_PERSON,
+    // IDI_CONTAINER.
+    QIcon images_[5];
 };

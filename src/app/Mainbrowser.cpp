@@ -261,6 +261,7 @@ QWidget *TMainBrowserForm::CreateInfoPanel()
         g->addWidget(new QLabel(QStringLiteral("YMCA tests:")), 3, 2);
         g->addWidget(YMCATestsLabel, 3, 3);
         g->setColumnStretch(5, 1);
+        g->setRowStretch(4, 1);
     }
     GroupPanel = named(new QWidget, "GroupPanel");
     {
@@ -282,6 +283,7 @@ QWidget *TMainBrowserForm::CreateInfoPanel()
         g->addWidget(new QLabel(QStringLiteral("YMCA tests:")), 2, 2);
         g->addWidget(GYMCATestsLabel, 2, 3);
         g->setColumnStretch(4, 1);
+        g->setRowStretch(3, 1);
     }
     PersonPanel = named(new QWidget, "PersonPanel");
     {
@@ -309,6 +311,14 @@ QWidget *TMainBrowserForm::CreateInfoPanel()
     layout->addLayout(column, 1);
 
     scroll->setWidget(inner);
+    // As tall as the largest panel with the type label at its largest size;
+    // the list below takes the rest.
+    QFont typeFont = TypeLabel->font();
+    typeFont.setBold(true);
+    typeFont.setPointSize(12);
+    TypeLabel->setFont(typeFont);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(inner->sizeHint().height());
     return scroll;
 }
 
