@@ -898,14 +898,10 @@ void TMainBrowserForm::Synchronize()
 
 void TMainBrowserForm::ImportParadox()
 {
-    if (!mainForm_ || !mainForm_->HasImportRunner())
-        return;
-    mainForm_->RunImport();
-    int groupId = -1, personId = -1;
-    NoteSelection(groupId, personId);
-    dm().SetDatabase(dm().GetDatabase());
-    container_.Prune(dm());
-    Rebuild(groupId, personId);
+    // The import reloads the model itself and rebuilds the views through
+    // the main window's RefreshAfterChange, with the selection kept by key.
+    if (mainForm_ && mainForm_->HasImportRunner())
+        mainForm_->RunImport();
 }
 
 void TMainBrowserForm::closeEvent(QCloseEvent *event)

@@ -97,6 +97,8 @@ public:
     void DBSelectionInsideStatusPanelDraw(class QPainter &painter, const QRect &rect) const;
 
     // Hook that the import module installs: the import of the old database.
+    // When it changed data it reloads the data manager and calls
+    // RefreshAfterChange, which rebuilds the browser.
     static void SetImportRunner(std::function<void(TMainForm &)> runner);
 
 signals:

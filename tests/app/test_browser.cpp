@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
@@ -462,6 +463,69 @@ TEST_F(Browser, RefreshKeepsTheSelection)
     EXPECT_EQ(form->CurrentPerson()->GetID(), pid);
     EXPECT_EQ(browser().View(), TMainBrowserForm::PersonView);
     EXPECT_EQ(form->PersonStatusText(), QStringLiteral("Ek Jan"));
+}
+
+} // namespace
+
+namespace {
+
+class DatabaseCommands : public BrowserFixture {
+protected:
+    ~DatabaseCommands() override
+    {
+        TMainBrowserForm::SetSyncRunner({});
+        TMainForm::SetImportRunner({});
+    }
+};
+
+TEST_F(DatabaseCommands, SynchronizeRunsTheWindowWithTheTimerOffAndRebuilds)
+{
+    CKadGroup *g = addGroup("Here");
+    CKadPerson *p = addPerson(g, "Ek");
+    const int pid = p->GetID();
+    const int kept = addAstrand(p, day(2024, 1, 1));
+    const int gone = addAstrand(p, day(2024, 1, 2));
+    browser().TestContainer().AddTestsOf(dm(), p);
+    tree().Build(-1, pid);
+
+    bool timerWasOn = true;
+    TMainBrowserForm::SetSyncRunner([&](QWidget &owner) {
+        timerWasOn = form->TriggerTimer()->isActive();
+        EXPECT_EQ(&owner, &browser());
+        // What a synchronisation might do: rows from the other file arrive,
+        // a test goes.
+        exec("INSERT INTO Groups (ID, Name, Created) VALUES (77, 'From the other file', 45000.0)");
+        exec("DELETE FROM Korvel725AstrandTests WHERE ID = " + std::to_string(gone));
+        return true;
+    });
+    browser().Synchronize();
+    EXPECT_FALSE(timerWasOn);
+    EXPECT_TRUE(form->TriggerTimer()->isActive());
+    EXPECT_NE(tree().FindGroupNode(77), nullptr);
+    EXPECT_EQ(browser().TestContainer().Entries(), (std::vector<CDataReference>{{RefAstrand, kept}}));
+    ASSERT_NE(form->CurrentPerson(), nullptr);
+    EXPECT_EQ(form->CurrentPerson()->GetID(), pid);
+}
+
+TEST_F(DatabaseCommands, TheCommandsAreOfferedOnceTheirWindowsAreInstalled)
+{
+    QMenu *menu = browser().DBOptionsPopupMenu;
+    auto enabled = [menu](const char *name) {
+        emit menu->aboutToShow();
+        return menu->findChild<QAction *>(QString::fromLatin1(name))->isEnabled();
+    };
+    TMainBrowserForm::SetSyncRunner({});
+    TMainForm::SetImportRunner({});
+    EXPECT_FALSE(enabled("SyncSpeedButton"));
+    EXPECT_FALSE(enabled("ConvertSpeedButton"));
+    EXPECT_TRUE(enabled("RefreshSpeedButton"));
+    int imports = 0;
+    TMainBrowserForm::SetSyncRunner([](QWidget &) { return false; });
+    TMainForm::SetImportRunner([&imports](TMainForm &) { ++imports; });
+    EXPECT_TRUE(enabled("SyncSpeedButton"));
+    EXPECT_TRUE(enabled("ConvertSpeedButton"));
+    menu->findChild<QAction *>(QStringLiteral("ConvertSpeedButton"))->trigger();
+    EXPECT_EQ(imports, 1);
 }
 
 } // namespace
