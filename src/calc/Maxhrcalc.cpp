@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <cstdint>
 
 MaxHrCalculator::MaxHrCalculator(int from1, int to1, int from2, int to2, int from3, int to3)
@@ -18,7 +19,10 @@ MaxHrCalculator::MaxHrCalculator(int from1, int to1, int from2, int to2, int fro
     for (const Range r : {Range{from1, to1}, Range{from2, to2}, Range{from3, to3}})
         if (r.from >= 0 && r.to >= r.from)
             taking[std::size_t(n++)] = r;
-    std::sort(taking.begin(), taking.begin() + n, [](const Range &a, const Range &b) { return a.from < b.from; });
+    // At most three ranges: an insertion sort by the start age.
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && taking[std::size_t(j)].from < taking[std::size_t(j - 1)].from; --j)
+            std::swap(taking[std::size_t(j)], taking[std::size_t(j - 1)]);
 
     for (int i = 1; i < n; ++i)
         if (taking[std::size_t(i)].from <= taking[std::size_t(i - 1)].to)

@@ -18,11 +18,7 @@ std::string fixed(double value, int decimals)
     if (!std::isfinite(value))
         return unknownText();
     const int places = decimals < 0 ? 0 : decimals > 17 ? 17 : decimals;
-    const int length = std::snprintf(nullptr, 0, "%.*f", places, value);
-    std::string text(std::size_t(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%.*f", places, value);
-    text.resize(std::size_t(length));
-    return text;
+    return QString::number(value, 'f', places).toStdString();
 }
 
 std::string estimate(double value, int decimals)
