@@ -342,3 +342,74 @@ TEST_F(Tree, AFailedWriteLeavesTheRecordInMemoryAsItWas)
 }
 
 } // namespace
+
+namespace {
+
+using TreeReload = BrowserFixture;
+
+// The refresh timer keeps running while a dialog or a question is open; a
+// reload then replaces every record the command started with.
+TEST_F(TreeReload, AnEditSurvivesAReloadWhileItsDialogIsOpen)
+{
+    CKadGroup *g = addGroup("G");
+    CKadPerson *p = addPerson(g, "Ek", "Jan");
+    const int pid = p->GetID(), gid = g->GetID();
+    tree().Build(-1, pid);
+    onDialog = [this](QDialog &d) {
+        dm().SetDatabase(dm().GetDatabase());
+        form->RefreshAfterChange(form->CurrentGroupId(), form->CurrentPersonId());
+        d.findChild<QLineEdit *>(QStringLiteral("LastNameEdit"))->setText(QStringLiteral("Aho"));
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(tree().EditPerson(false));
+    EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM Persons WHERE LastName = 'Aho' AND GroupID = " + std::to_string(gid)), 1);
+    ASSERT_NE(dm().FindPersonById(pid), nullptr);
+    EXPECT_EQ(dm().FindPersonById(pid)->GetLastName(), "Aho");
+    EXPECT_EQ(dm().FindPersonById(pid)->GetGroup(), dm().FindGroupById(gid));
+    EXPECT_EQ(tree().FindPersonNode(pid)->text(0), QStringLiteral("Aho Jan"));
+}
+
+TEST_F(TreeReload, ARemovalAfterAReloadDuringTheQuestionFindsTheRecordAgain)
+{
+    CKadGroup *g = addGroup("G");
+    CKadPerson *p = addPerson(g, "Ek", "Jan");
+    const int pid = p->GetID();
+    tree().Build(-1, pid);
+    // The question's answer comes after a reload.
+    struct ReloadingSink : RecordingSink {
+        TMainForm *form = nullptr;
+        bool askYesNo(const std::string &text, const std::string &caption, Notify::Icon icon) override
+        {
+            auto &dm = CKadBDataManager::Instance();
+            dm.SetDatabase(dm.GetDatabase());
+            form->RefreshAfterChange(form->CurrentGroupId(), form->CurrentPersonId());
+            RecordingSink::askYesNo(text, caption, icon);
+            return true;
+        }
+    } reloading;
+    reloading.form = form.get();
+    EXPECT_TRUE(tree().RemoveSelectedPerson());
+    EXPECT_EQ(dm().FindPersonById(pid), nullptr);
+    EXPECT_EQ(tree().FindPersonNode(pid), nullptr);
+    EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM Persons"), 0);
+}
+
+TEST_F(TreeReload, AddPersonInTheGroupMenuAddsToTheShownGroup)
+{
+    CKadGroup *g = addGroup("G");
+    CKadPerson *p = addPerson(g, "Ek", "Jan");
+    const int gid = g->GetID();
+    tree().Build(gid, -1);
+    onDialog = [](QDialog &d) {
+        d.findChild<QLineEdit *>(QStringLiteral("FirstNameEdit"))->setText(QStringLiteral("Eva"));
+        d.findChild<QLineEdit *>(QStringLiteral("LastNameEdit"))->setText(QStringLiteral("Aho"));
+        return int(QDialog::Accepted);
+    };
+    popup(findRow(RowPerson, p->GetID()), "AddPersonItem");
+    EXPECT_EQ(g->GetPersonCount(), 2u);
+    EXPECT_EQ(p->GetLastName(), "Ek") << "the row's person is not changed";
+    EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM Persons WHERE GroupID = " + std::to_string(gid)), 2);
+    EXPECT_EQ(form->PersonStatusText(), QStringLiteral("Aho Eva"));
+}
+
+} // namespace
