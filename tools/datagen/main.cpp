@@ -262,7 +262,9 @@ void classTables(const Csv &csv, std::string &menOut, std::string &womenOut)
                 const long v = table[sex][std::size_t(t * kAgeBands + b)];
                 if (v < 0)
                     fail(csv.file, std::string("missing rows for ") + (sex == 0 ? "M" : "F"));
-                out += (b ? " " : "") + std::to_string(v);
+                if (b)
+                    out += ' ';
+                out += std::to_string(v);
             }
             out += "\n";
         }
