@@ -4,20 +4,7 @@
 #include "KadText.h"
 #include "Notify.h"
 
-namespace {
-
-// Blanks and control characters around a name do not make it another name.
-std::string trimmed(const std::string &s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return s.substr(b, e - b);
-}
-
-} // namespace
+using KadText::trimmed;
 
 CBaseKadDataManager::~CBaseKadDataManager()
 {

@@ -1,5 +1,7 @@
 #include "Kadmerge.h"
 
+#include "KadText.h"
+
 #include "KadDateTime.h"
 #include "Kadbdatamanager.h"
 #include "Kaddatabase.h"
@@ -35,17 +37,7 @@ void CKadManagerMergeSource::MergeTestsOf(const CKadPerson &person, KadMergeTest
 
 namespace {
 
-// Blanks and control characters around a name do not make it another name
-// (the same rule as the data manager's person search).
-std::string trimmed(const std::string &s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    return s.substr(b, e - b);
-}
+using KadText::trimmed;
 
 // Keys are byte strings of length-prefixed parts, so no choice of field
 // contents can make two different records collide.

@@ -76,4 +76,14 @@ QString toDisplay(const std::string &bytes)
 
 std::string fromDisplay(const QString &text) { return text.toStdString(); }
 
+std::string trimmed(const std::string &s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    return s.substr(b, e - b);
+}
+
 } // namespace KadText

@@ -15,6 +15,10 @@ QString toDisplay(const std::string &bytes);
 std::string fromDisplay(const QString &text);
 
 bool isValidUtf8(const std::string &bytes);
+
+// Blanks and control characters around a name do not make it another name:
+// the bytes without leading and trailing ones (<= ' ').
+std::string trimmed(const std::string &bytes);
 QString fromWindows1252(const std::string &bytes);
 
 } // namespace KadText

@@ -12,27 +12,14 @@
 #include <QDir>
 #include <QFile>
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
 namespace {
-
-std::string readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll().toStdString();
-}
-
-void writeFile(const QString &path, const std::string &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes.data(), qint64(bytes.size()));
-}
 
 // What a save of freshly defaulted settings writes: every key, each section
 // once, in the order the keys are first written.
@@ -81,7 +68,7 @@ protected:
     QString file() const { return AppPaths::settingsFile(); }
     bool reloadFrom(const std::string &text)
     {
-        writeFile(file(), text);
+        EXPECT_TRUE(writeFile(file(), text));
         return Settings::Instance().Reload();
     }
 
@@ -131,8 +118,9 @@ TEST_F(SettingsStoreTest, FilesWithoutValuesGiveTheDefaults)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(file());
-        if (!c.missing)
-            writeFile(file(), c.bytes);
+        if (!c.missing) {
+            ASSERT_TRUE(writeFile(file(), c.bytes));
+        }
         EXPECT_EQ(Settings::Instance().Reload(), c.loadSucceeds);
         expectDefaults(Settings::Instance());
     }
@@ -296,7 +284,7 @@ TEST_F(SettingsStoreTest, SaveToUnwritableLocationFailsQuietly)
         // created there, whoever runs the test.
         {"directory below a file",
          [](TestEnv &e) {
-             writeFile(e.path("blocker"), "not a directory");
+             ASSERT_TRUE(writeFile(e.path("blocker"), "not a directory"));
              AppPaths::setProgramDir(e.path("blocker") + "/program");
          }},
         // A directory stands where the file should be.

@@ -16,27 +16,14 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
 namespace {
-
-std::string readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll().toStdString();
-}
-
-void writeFile(const QString &path, const std::string &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes.data(), qint64(bytes.size()));
-}
 
 // Every member in one string, so that "nothing changed" is one comparison.
 std::string describe(const Settings &s)
@@ -91,7 +78,7 @@ protected:
     QString file() const { return AppPaths::settingsFile(); }
     void loadFrom(const std::string &text)
     {
-        writeFile(file(), text);
+        ASSERT_TRUE(writeFile(file(), text));
         ASSERT_TRUE(Settings::Instance().Reload());
     }
 

@@ -19,19 +19,13 @@
 #include <QPushButton>
 #include <QTextDocument>
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-std::string readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll().toStdString();
-}
 
 class RecordingOpener : public Shell::Opener {
 public:
