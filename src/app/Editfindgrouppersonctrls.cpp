@@ -54,6 +54,17 @@ void CKadPersonUnits::FromFields(const PersonBodyFields &f, int &heightCm, int &
     }
 }
 
+void CKadPersonUnits::FromFieldsKeeping(const PersonBodyFields &f, int storedHeightCm, int storedWeightGrams,
+                                        int &heightCm, int &weightGrams) const
+{
+    FromFields(f, heightCm, weightGrams);
+    const PersonBodyFields shown = ToFields(storedHeightCm, storedWeightGrams);
+    if (f.Height == shown.Height && f.Inches == shown.Inches)
+        heightCm = storedHeightCm;
+    if (f.Weight == shown.Weight)
+        weightGrams = storedWeightGrams;
+}
+
 // ---------------------------------------------------------------- group
 
 CKadEditGroupCtrl::CKadEditGroupCtrl() : form_(std::make_unique<TEditGroupForm>()) {}

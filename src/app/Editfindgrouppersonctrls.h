@@ -35,6 +35,11 @@ public:
 
     PersonBodyFields ToFields(int heightCm, int weightGrams) const;
     void FromFields(const PersonBodyFields &fields, int &heightCm, int &weightGrams) const;
+    // As FromFields, but a height or weight whose fields still show what the
+    // stored value showed keeps the stored value: opening a person and
+    // pressing OK must not move 168 cm to 167 cm or 70.5 kg to 70 kg.
+    void FromFieldsKeeping(const PersonBodyFields &fields, int storedHeightCm, int storedWeightGrams, int &heightCm,
+                           int &weightGrams) const;
 
     // Pounds to grams, to the nearest half kilogram (154 lb give 70000 g).
     static int PoundsToGrams(int pounds);

@@ -183,7 +183,7 @@ void TEditPersonForm::GetValues(CKadPerson &p) const
     f.Inches = InchUpDown->value();
     f.Weight = WeightUpDown->value();
     int height = 0, weight = 0;
-    ctrl_.Units().FromFields(f, height, weight);
+    ctrl_.Units().FromFieldsKeeping(f, p.GetHeight(), p.GetWeight(), height, weight);
     p.SetHeight(height);
     p.SetWeight(weight);
 }

@@ -181,29 +181,38 @@ TEST_F(EditDialogs, ARoundTripWithoutChangesKeepsEveryValueInBothUnits)
         EXPECT_EQ(p.GetCountry(), "Sweden");
         EXPECT_EQ(p.GetTown(), "Turku");
         EXPECT_EQ(p.GetDateOfBirth(), before.GetDateOfBirth());
-        // 168 cm show as 5 ft 6 in, which are 66 * 2.545 = 167.97, truncated.
-        EXPECT_EQ(p.GetHeight(), metric ? 168 : 167);
+        // 168 cm show as 5 ft 6 in, which would come back as 167 cm
+        // (66 * 2.545 = 167.97, truncated); untouched, the height stays.
+        EXPECT_EQ(p.GetHeight(), 168);
         EXPECT_EQ(p.GetWeight(), 61000);
     }
 }
 
 TEST_F(EditDialogs, WeightsShowAndStoreByTheUnitRules)
 {
+    // typed < 0: the field is left as shown, and the stored grams stay.
     const struct {
         bool metric;
         int grams;
         int shown;
+        int typed;
         int stored;
-    } cases[] = {{true, 70500, 70, 70000}, {false, 70000, 154, 70000}, {false, 70300, 155, 70500}};
+    } cases[] = {{true, 70500, 70, -1, 70500}, {true, 70500, 70, 71, 71000}, {false, 70000, 154, -1, 70000},
+                 {false, 70300, 155, -1, 70300}, {false, 70300, 155, 154, 70000}, {false, 70300, 155, 156, 71000}};
     for (const auto &c : cases) {
         CKadEditPersonCtrl ctrl(c.metric);
         CKadPerson p = samplePerson();
         p.SetWeight(c.grams);
         int seen = -1;
-        answer([&seen](QDialog &d) { seen = d.findChild<QSpinBox *>(QStringLiteral("WeightUpDown"))->value(); });
+        answer([&seen, &c](QDialog &d) {
+            auto *weight = d.findChild<QSpinBox *>(QStringLiteral("WeightUpDown"));
+            seen = weight->value();
+            if (c.typed >= 0)
+                weight->setValue(c.typed);
+        });
         ASSERT_TRUE(ctrl.Edit(p, false));
         EXPECT_EQ(seen, c.shown) << c.grams;
-        EXPECT_EQ(p.GetWeight(), c.stored) << c.grams;
+        EXPECT_EQ(p.GetWeight(), c.stored) << c.grams << " typed " << c.typed;
     }
 }
 
