@@ -174,7 +174,7 @@ void TEditPersonForm::GetValues(CKadPerson &p) const
     p.SetPostCode(StoredText(p.GetPostCode(), PostCodeEdit->text()));
     p.SetPhone(StoredText(p.GetPhone(), PhoneEdit->text()));
     p.SetEmail(StoredText(p.GetEmail(), EmailEdit->text()));
-    p.SetSex(FemaleRadioButton->isChecked() ? "F" : "M");
+    p.SetSex(std::string(FemaleRadioButton->isChecked() ? "F" : "M"));
     p.SetDateOfBirth(KadDateTime::fromQDate(DateTimePicker->date()));
     p.SetCountry(StoredText(p.GetCountry(), CountryComboBox->currentText()));
 
