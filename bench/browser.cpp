@@ -11,6 +11,7 @@
 //
 //   bench_browser [directory]     (default: a temporary directory)
 
+#include "BenchSupport.h"
 #include "AppPaths.h"
 #include "Kadbdatamanager.h"
 #include "Kaddatabase.h"
@@ -29,11 +30,12 @@
 
 namespace {
 
+using namespace bench;
+
 constexpr int kPersons = 20000;
 constexpr int kTests = 3000;
 constexpr int kRepeats = 7;
 
-using Clock = std::chrono::steady_clock;
 
 double median(std::vector<double> v)
 {

@@ -8,6 +8,7 @@
 //
 //   bench_import [directory]     (default: a temporary directory)
 
+#include "BenchSupport.h"
 #include "Kadbdatamanager.h"
 #include "Kaddatabase.h"
 #include "Kadparadoxquery.h"
@@ -26,11 +27,11 @@ using namespace ParadoxFixture;
 
 namespace {
 
+using namespace bench;
+
 constexpr int kGroups = 50;
 constexpr int kPersons = 5000;
 
-using Clock = std::chrono::steady_clock;
-double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 int rows(CKadDatabase_BDE *db, const char *table)
 {

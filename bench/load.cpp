@@ -12,6 +12,7 @@
 #include "Ckadastranddatactrl.h"
 #include "Ckadwhodatactrl.h"
 #include "Ckadymcadatactrl.h"
+#include "BenchSupport.h"
 #include "Kadbdatamanager.h"
 
 #include <QTemporaryDir>
@@ -31,55 +32,18 @@
 
 namespace {
 
+using namespace bench;
+
 constexpr int kGroups = 200;
 constexpr int kPersons = 20000;
 constexpr int kTests = 100000;
 constexpr int kRepeats = 7;
 constexpr int kPerPersonSample = 300;
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-// CPU time of this process: on a machine shared with other work the wall
-// clock mostly measures the neighbours, so the ratio is taken on this.
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 struct Timing {
     double wall = 0.0;
     double cpu = 0.0;
 };
-
-void check(int rc, sqlite3 *db, const char *what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
-void exec(sqlite3 *db, const char *sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql); }
-
-struct Stmt {
-    Stmt(sqlite3 *db, const char *sql) { check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, sql); }
-    ~Stmt() { sqlite3_finalize(s); }
-    void run(sqlite3 *db)
-    {
-        check(sqlite3_step(s), db, "step");
-        sqlite3_reset(s);
-    }
-    sqlite3_stmt *s = nullptr;
-};
-
-void text(sqlite3_stmt *s, int i, const std::string &v) { sqlite3_bind_text(s, i, v.data(), (int)v.size(), SQLITE_TRANSIENT); }
 
 // Fills a file whose tables the data manager has just created.
 void fill(const std::string &path)

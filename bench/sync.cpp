@@ -12,6 +12,7 @@
 //   bench_sync [directory]     (default: a temporary directory)
 
 #include "AppPaths.h"
+#include "BenchSupport.h"
 #include "DialogRunner.h"
 #include "Kadbdatamanager.h"
 #include "Kaddatabase.h"
@@ -33,46 +34,11 @@
 
 namespace {
 
+using namespace bench;
+
 constexpr int kGroups = 200;
 constexpr int kPersons = 20000;
 constexpr int kTestsPerPerson = 5;
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
-// Processor time of this process, which other programs on the machine do not
-// inflate the way they inflate wall time.
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-void check(int rc, sqlite3 *db, const char *what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
-struct Stmt {
-    Stmt(sqlite3 *db, const char *sql) { check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db, sql); }
-    ~Stmt() { sqlite3_finalize(s); }
-    void run(sqlite3 *db)
-    {
-        check(sqlite3_step(s), db, "step");
-        sqlite3_reset(s);
-    }
-    sqlite3_stmt *s = nullptr;
-};
-
-void text(sqlite3_stmt *s, int i, const std::string &v)
-{
-    sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-}
 
 // Fills a file whose tables a data manager has created. side 0 and 1 share
 // the persons with an even number; the odd ones differ by side. IDs are
