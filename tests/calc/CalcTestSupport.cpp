@@ -1,7 +1,5 @@
 #include "CalcTestSupport.h"
 
-#include "Tablelayout.h"
-
 #include <QCoreApplication>
 #include <QFile>
 
@@ -69,13 +67,7 @@ HrFactorLookup failingLookup()
     return [](int &, int &, double &) { return false; };
 }
 
-DataDirEnv::DataDirEnv()
-{
-    for (const char *name : {KadTables::kMenAstrandFile, KadTables::kWomenAstrandFile, KadTables::kHrFactorAstrandFile,
-                             KadTables::kWhoMenFile, KadTables::kWhoWomenFile, KadTables::kMaleClassFile,
-                             KadTables::kFemaleClassFile})
-        QFile::copy(builtDataDir() + QLatin1Char('/') + QLatin1String(name), file(name));
-}
+DataDirEnv::DataDirEnv() { installDataFiles(); }
 
 QString DataDirEnv::file(const char *name) const { return programDir() + QLatin1Char('/') + QLatin1String(name); }
 
