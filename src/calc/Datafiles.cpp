@@ -1,13 +1,16 @@
 #include "Datafiles.h"
 
 #include "AppPaths.h"
+#include "KadBlob.h"
 #include "Notify.h"
 
 #include <QByteArray>
 #include <QFile>
 
-#include <cstring>
+#include <algorithm>
+#include <bit>
 #include <sstream>
+#include <vector>
 
 namespace DataFiles {
 namespace {
@@ -21,23 +24,16 @@ bool readBytes(const char *name, QByteArray &bytes, qint64 count)
     return bytes.size() == count;
 }
 
-std::uint32_t littleEndian32(const char *p)
-{
-    const auto *u = reinterpret_cast<const unsigned char *>(p);
-    return std::uint32_t(u[0]) | std::uint32_t(u[1]) << 8 | std::uint32_t(u[2]) << 16 | std::uint32_t(u[3]) << 24;
-}
-
+// The files hold 4-byte little-endian values, the byte layout of the BLOB
+// integer columns.
 template <typename T>
 bool readLe32(const char *name, T *out, int count)
 {
-    static_assert(sizeof(T) == 4);
     QByteArray bytes;
     if (count < 0 || !readBytes(name, bytes, qint64(count) * 4))
         return false;
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t bits = littleEndian32(bytes.constData() + 4 * i);
-        std::memcpy(&out[i], &bits, 4);
-    }
+    const std::vector<std::int32_t> values = KadBlob::decodeInts(bytes.constData(), std::size_t(bytes.size()));
+    std::ranges::transform(values, out, [](std::int32_t v) { return std::bit_cast<T>(v); });
     return true;
 }
 
