@@ -672,10 +672,11 @@ void TMainBrowserForm::Synchronize()
         return;
     QTimer *timer = mainForm_->TriggerTimer();
     timer->stop();
+    // The window has read the model again from the file; only the container
+    // and the views are left to follow it.
     if (syncRunner()(*this)) {
         int groupId = -1, personId = -1;
         NoteSelection(groupId, personId);
-        dm().SetDatabase(dm().GetDatabase());
         container_.Prune(dm());
         Rebuild(groupId, personId);
     }

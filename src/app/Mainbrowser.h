@@ -99,7 +99,8 @@ public:
     void DataReloaded(int groupId, int personId);
 
     // The synchronisation window, installed by the module that provides it;
-    // it returns true when it closed with OK (and the database changed).
+    // it returns true when it closed with OK, having changed the database and
+    // read the data manager's model again from it.
     using SyncRunner = std::function<bool(QWidget &owner)>;
     static void SetSyncRunner(SyncRunner runner);
     static bool HasSyncRunner();

@@ -14,7 +14,7 @@ void InstallMigrationCommands()
             form.RefreshAfterChange(form.CurrentGroupId(), form.CurrentPersonId());
         });
     });
-    // The browser switches the refresh timer off around the window and
-    // reloads and rebuilds when it returns true.
+    // The window reloads the data manager after a copy; the browser switches
+    // the refresh timer off around it and rebuilds when it returns true.
     TMainBrowserForm::SetSyncRunner([](QWidget &owner) { return TSyncForm::Execute(&owner) == QDialog::Accepted; });
 }

@@ -496,6 +496,8 @@ TEST_F(DatabaseCommands, SynchronizeRunsTheWindowWithTheTimerOffAndRebuilds)
         // a test goes.
         exec("INSERT INTO Groups (ID, Name, Created) VALUES (77, 'From the other file', 45000.0)");
         exec("DELETE FROM Korvel725AstrandTests WHERE ID = " + std::to_string(gone));
+        // The window reads the model again before it closes.
+        dm().SetDatabase(dm().GetDatabase());
         return true;
     });
     browser().Synchronize();
