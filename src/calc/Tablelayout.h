@@ -62,4 +62,10 @@ inline constexpr std::array<AgeBand, kAgeBands> kAgeBandList{{
     {40, 44}, {45, 49}, {50, 54}, {55, 59}, {60, 64}, {65, 69}, {70, 74}, {75, 79},
 }};
 
+// --- All seven, for whatever installs or copies them -----------------------
+inline constexpr std::array<const char *, 7> kDataFiles{
+    kMenAstrandFile, kWomenAstrandFile, kHrFactorAstrandFile, kWhoMenFile,
+    kWhoWomenFile,   kMaleClassFile,    kFemaleClassFile,
+};
+
 } // namespace KadTables

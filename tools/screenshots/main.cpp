@@ -20,6 +20,7 @@
 #include "Mainbrowser.h"
 #include "Mainform.h"
 #include "Settings.h"
+#include "Tablelayout.h"
 
 #include <QApplication>
 #include <QDir>
@@ -139,8 +140,7 @@ int main(int argc, char **argv)
     QTemporaryDir tmp;
     const QString program = tmp.path() + QStringLiteral("/program");
     QDir().mkpath(program);
-    for (const char *name : {"menAstrand.bin", "womenAstrand.bin", "heartRateFactorAstrand.bin", "whomenpar.bin",
-                             "whowomenpar.bin", "Male_class.num", "Female_class.num"})
+    for (const char *name : KadTables::kDataFiles)
         QFile::copy(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name),
                     program + QLatin1Char('/') + QLatin1String(name));
     AppPaths::setProgramDir(program);
