@@ -530,77 +530,20 @@ int32_t dateTimeToTime(TDateTime t)
 // ParadoxValue
 // ---------------------------------------------------------------------------
 
-ParadoxValue ParadoxValue::text(std::string bytes)
+ParadoxValue::ParadoxValue(Kind kind, int64_t i, double num, std::string bytes)
+    : kind_(kind), int_(i), num_(num), bytes_(std::move(bytes))
 {
-    ParadoxValue v;
-    v.kind_ = Kind::Text;
-    v.bytes_ = std::move(bytes);
-    return v;
 }
 
-ParadoxValue ParadoxValue::integer(int64_t value)
-{
-    ParadoxValue v;
-    v.kind_ = Kind::Integer;
-    v.int_ = value;
-    return v;
-}
-
-ParadoxValue ParadoxValue::number(double value)
-{
-    ParadoxValue v;
-    v.kind_ = Kind::Float;
-    v.num_ = value;
-    return v;
-}
-
-ParadoxValue ParadoxValue::boolean(bool value)
-{
-    ParadoxValue v;
-    v.kind_ = Kind::Boolean;
-    v.int_ = value ? 1 : 0;
-    return v;
-}
-
-ParadoxValue ParadoxValue::date(TDateTime t)
-{
-    ParadoxValue v;
-    v.kind_ = Kind::Date;
-    v.num_ = t;
-    return v;
-}
-
-ParadoxValue ParadoxValue::time(TDateTime t)
-{
-    ParadoxValue v;
-    v.kind_ = Kind::Time;
-    v.num_ = t;
-    return v;
-}
-
-ParadoxValue ParadoxValue::timestamp(TDateTime t)
-{
-    ParadoxValue v;
-    v.kind_ = Kind::Timestamp;
-    v.num_ = t;
-    return v;
-}
-
-ParadoxValue ParadoxValue::bytes(std::string data)
-{
-    ParadoxValue v;
-    v.kind_ = Kind::Bytes;
-    v.bytes_ = std::move(data);
-    return v;
-}
-
-ParadoxValue ParadoxValue::error(std::string message)
-{
-    ParadoxValue v;
-    v.kind_ = Kind::Error;
-    v.bytes_ = std::move(message);
-    return v;
-}
+ParadoxValue ParadoxValue::text(std::string bytes) { return {Kind::Text, 0, 0.0, std::move(bytes)}; }
+ParadoxValue ParadoxValue::integer(int64_t v) { return {Kind::Integer, v, 0.0, {}}; }
+ParadoxValue ParadoxValue::number(double v) { return {Kind::Float, 0, v, {}}; }
+ParadoxValue ParadoxValue::boolean(bool v) { return {Kind::Boolean, v ? 1 : 0, 0.0, {}}; }
+ParadoxValue ParadoxValue::date(TDateTime t) { return {Kind::Date, 0, t, {}}; }
+ParadoxValue ParadoxValue::time(TDateTime t) { return {Kind::Time, 0, t, {}}; }
+ParadoxValue ParadoxValue::timestamp(TDateTime t) { return {Kind::Timestamp, 0, t, {}}; }
+ParadoxValue ParadoxValue::bytes(std::string data) { return {Kind::Bytes, 0, 0.0, std::move(data)}; }
+ParadoxValue ParadoxValue::error(std::string message) { return {Kind::Error, 0, 0.0, std::move(message)}; }
 
 std::string ParadoxValue::AsText() const
 {

@@ -105,6 +105,8 @@ public:
     const std::string &ErrorText() const;
 
 private:
+    ParadoxValue(Kind kind, int64_t i, double num, std::string bytes);
+
     Kind kind_ = Kind::Null;
     int64_t int_ = 0;
     double num_ = 0.0;
