@@ -923,6 +923,11 @@ bool ParadoxTable::selectRows(std::vector<ParadoxRow> &rows, int filterField, co
         }
     }
 
+    // Where the filter field lies in a record.
+    int filterOffset = 0;
+    for (int i = 0; i < filterField; ++i)
+        filterOffset += (*d_->fields)[size_t(i)].length;
+
     const Layout &layout = d_->layout;
     const int recordSize = layout.recordSize;
     std::vector<unsigned char> buffer;
@@ -941,11 +946,8 @@ bool ParadoxTable::selectRows(std::vector<ParadoxRow> &rows, int filterField, co
             const unsigned char *record = buffer.data() + size_t(r) * size_t(recordSize);
             if (filterField >= 0) {
                 // Decode the filter field first; most rows are skipped.
-                int offset = 0;
-                for (int i = 0; i < filterField; ++i)
-                    offset += (*d_->fields)[size_t(i)].length;
                 const ParadoxField &field = (*d_->fields)[size_t(filterField)];
-                const ParadoxValue v = d_->decode(record + offset, field, recordNo);
+                const ParadoxValue v = d_->decode(record + filterOffset, field, recordNo);
                 if (v.IsNull())
                     continue;
                 bool match = false;
