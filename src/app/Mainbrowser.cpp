@@ -165,8 +165,7 @@ TMainBrowserForm::TMainBrowserForm(TMainForm *mainForm, QWidget *parent) : QWidg
 
     CreateMenus();
 
-    sort_ = {};
-    ShowDatabaseView();
+    // Building the tree selects its root, which shows the database view.
     Rebuild(-1, -1);
 }
 
@@ -303,11 +302,13 @@ void TMainBrowserForm::ShowPersonView(CKadPerson *person)
         const QString name = personName(*person);
         ShowPanel(PersonPanel, name, BrowserText::TypeLabelPointSize(static_cast<int>(name.size())));
         const int filter = FilterItem();
-        const ContentsCounts counts = model_->Refill(
-            [person, filter](CKadContentsList &list) { return list.FillPersonView(dm(), *person, filter); });
+        const ContentsCounts counts = model_->Refill([this, person, filter](CKadContentsList &list) {
+            const ContentsCounts c = list.FillPersonView(dm(), *person, filter);
+            ApplyInitialSort(list);
+            return c;
+        });
         SetFilterTexts(counts);
-        ExpandHeadings();
-        ApplyInitialSort();
+        ShowSortOrder();
     } catch (const std::exception &e) {
         ShowViewError(e);
     }
@@ -322,11 +323,12 @@ void TMainBrowserForm::ShowContainerView()
         ShowPanel(PersonPanel, QStringLiteral("Test Container"), 12);
         const int filter = FilterItem();
         const ContentsCounts counts = model_->Refill([this, filter](CKadContentsList &list) {
-            return list.FillContainerView(dm(), container_, filter);
+            const ContentsCounts c = list.FillContainerView(dm(), container_, filter);
+            ApplyInitialSort(list);
+            return c;
         });
         SetFilterTexts(counts);
-        ExpandHeadings();
-        ApplyInitialSort();
+        ShowSortOrder();
     } catch (const std::exception &e) {
         ShowViewError(e);
     }
@@ -346,10 +348,20 @@ void TMainBrowserForm::ExpandHeadings()
             contentsView_->setExpanded(model_->IndexOf(row.get()), true);
 }
 
-void TMainBrowserForm::ApplyInitialSort()
+void TMainBrowserForm::ApplyInitialSort(CKadContentsList &list)
 {
+    // As a click on column 0 after the direction was put to ascending: newest
+    // first when column 0 was the sort column already.
     sort_.SortDescending = false;
-    ContentsDrawTreeHeaderClick(0);
+    sort_.HeaderClick(0, false);
+    list.Sort(sort_.SortColumn, sort_.SortDescending);
+}
+
+void TMainBrowserForm::ShowSortOrder()
+{
+    contentsView_->header()->setSortIndicator(sort_.SortColumn,
+                                              sort_.SortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    ExpandHeadings();
 }
 
 int TMainBrowserForm::FilterItem() const
@@ -371,23 +383,15 @@ void TMainBrowserForm::SetFilterItem(int item)
     TestRadioGroupClick();
 }
 
-void TMainBrowserForm::TestRadioGroupClick()
-{
-    if (view_ == ContainerView)
-        ShowContainerView();
-    else if (CKadPerson *p = tree_->SelectedPerson())
-        ShowPersonView(p);
-}
+void TMainBrowserForm::TestRadioGroupClick() { RebuildTestView(); }
 
 // ---------------------------------------------------------------- list events
 
 void TMainBrowserForm::ContentsDrawTreeHeaderClick(int column)
 {
     sort_.HeaderClick(column, view_ == DatabaseView || view_ == GroupView);
-    contentsView_->header()->setSortIndicator(sort_.SortColumn,
-                                              sort_.SortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
     model_->Sort(sort_.SortColumn, sort_.SortDescending);
-    ExpandHeadings();
+    ShowSortOrder();
 }
 
 const ContentsRow *TMainBrowserForm::SelectedRow() const

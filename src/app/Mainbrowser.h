@@ -125,7 +125,11 @@ private:
     void ShowPanel(QWidget *panel, const QString &typeText, int pointSize);
     void SetFilterTexts(const ContentsCounts &counts);
     void ExpandHeadings();
-    void ApplyInitialSort();
+    // The order a person or container view opens in, applied to the freshly
+    // filled list (inside the model's reset, so the view is built once).
+    void ApplyInitialSort(CKadContentsList &list);
+    // The header's sort indicator and the expanded headings after a sort.
+    void ShowSortOrder();
     void NoteSelection(int &groupId, int &personId) const;
     void RebuildTestView();
     void ShowViewError(const std::exception &e);
