@@ -321,6 +321,9 @@ void TMainForm::CreateToolBar()
 
 void TMainForm::CreateStatusBar()
 {
+    // Drawn once here rather than on every paint of the panel.
+    statusIcons_[0] = KadIcons::pixmap(KadIcons::Id::Group, statusIconSize);
+    statusIcons_[1] = KadIcons::pixmap(KadIcons::Id::Person, statusIconSize);
     statusPanel_ = new SelectionStatusPanel(*this);
     statusPanel_->setObjectName(QStringLiteral("StatusBarSelection"));
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
@@ -335,9 +338,8 @@ void TMainForm::DBSelectionInsideStatusPanelDraw(QPainter &painter, const QRect 
     painter.fillRect(r, palette().color(QPalette::Button));
     painter.setPen(palette().color(QPalette::ButtonText));
     QRect t = r.adjusted(1, 1, 0, 0);
-    const int iconSize = 16;
-    const int iconTop = r.top() + (r.height() - iconSize) / 2;
-    painter.drawPixmap(t.left() + 2, iconTop, KadIcons::pixmap(KadIcons::Id::Group, iconSize));
+    const int iconTop = r.top() + (r.height() - statusIconSize) / 2;
+    painter.drawPixmap(t.left() + 2, iconTop, statusIcons_[0]);
 
     const QFontMetrics fm = painter.fontMetrics();
     t.setLeft(t.left() + 18);
@@ -345,7 +347,7 @@ void TMainForm::DBSelectionInsideStatusPanelDraw(QPainter &painter, const QRect 
     t.setRight(t.left() + std::min(160, fm.horizontalAdvance(group)) - 1);
     painter.drawText(t, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, group);
 
-    painter.drawPixmap(t.right() + 1, iconTop, KadIcons::pixmap(KadIcons::Id::Person, iconSize));
+    painter.drawPixmap(t.right() + 1, iconTop, statusIcons_[1]);
     t.setLeft(t.right() + 1 + 16);
     t.setRight(r.right());
     if (r.right() < t.left())

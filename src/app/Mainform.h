@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPointer>
 #include <QRect>
 #include <functional>
@@ -130,5 +131,8 @@ private:
     QPointer<QWidget> welcome_;
     QTimer *triggerTimer_ = nullptr;
     SelectionStatusPanel *statusPanel_ = nullptr;
+    // The group and person pictograms of the status bar's selection panel.
+    static constexpr int statusIconSize = 16;
+    QPixmap statusIcons_[2];
     int reloadCount_ = 0;
 };
