@@ -3,6 +3,7 @@
 #include "Ckadgroup.h"
 #include "Editfindgrouppersonctrls.h"
 #include "KadText.h"
+#include "WidgetHelpers.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -12,16 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-template <class W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-} // namespace
+using KadWidgets::named;
 
 TEditGroupForm::TEditGroupForm(QWidget *parent) : QDialog(parent)
 {

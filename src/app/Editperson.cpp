@@ -6,6 +6,7 @@
 #include "KadDateTime.h"
 #include "KadText.h"
 #include "Notify.h"
+#include "WidgetHelpers.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -20,14 +21,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace {
+using KadWidgets::named;
 
-template <class W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+namespace {
 
 // A number field that changes only through its arrows (and the arrow keys):
 // the text cannot be typed into, has no thousands separators and does not

@@ -11,11 +11,11 @@
 #include "Mainform.h"
 #include "Notify.h"
 #include "Testcontainer.h"
+#include "WidgetHelpers.h"
 
 #include <QApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QSignalBlocker>
@@ -24,6 +24,8 @@
 #include <memory>
 
 #include <vector>
+
+using KadWidgets::WaitCursor;
 
 namespace {
 
@@ -49,15 +51,6 @@ public:
         return r != 0 ? r < 0 : text(0) < other.text(0);
     }
 };
-
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
 
 } // namespace
 

@@ -12,13 +12,13 @@
 #include "Mainform.h"
 #include "Notify.h"
 #include "Settings.h"
+#include "WidgetHelpers.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -35,6 +35,9 @@
 
 #include <exception>
 
+using KadWidgets::named;
+using KadWidgets::WaitCursor;
+
 namespace {
 
 CKadBDataManager &dm() { return CKadBDataManager::Instance(); }
@@ -45,34 +48,10 @@ TMainBrowserForm::SyncRunner &syncRunner()
     return runner;
 }
 
-template <class W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 QString personName(const CKadPerson &p)
 {
     return KadText::toDisplay(p.GetLastName()) + QLatin1Char(' ') + KadText::toDisplay(p.GetFirstName());
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (active_)
-            QGuiApplication::restoreOverrideCursor();
-        active_ = false;
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    bool active_ = true;
-};
 
 } // namespace
 

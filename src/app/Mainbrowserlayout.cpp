@@ -6,6 +6,7 @@
 #include "KadIcons.h"
 #include "Kaddbtree.h"
 #include "Mainform.h"
+#include "WidgetHelpers.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -21,16 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-template <class W>
-W *named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-} // namespace
+using KadWidgets::named;
 
 void TMainBrowserForm::CreateLeftPanel(QWidget *left)
 {
