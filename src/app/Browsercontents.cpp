@@ -63,14 +63,14 @@ int TypeLabelPointSize(int nameLength)
     return 9;
 }
 
-} // namespace BrowserText
-
-namespace {
-
-QString personName(const CKadPerson &p)
+QString PersonName(const CKadPerson &p)
 {
     return KadText::toDisplay(p.GetLastName()) + QLatin1Char(' ') + KadText::toDisplay(p.GetFirstName());
 }
+
+} // namespace BrowserText
+
+namespace {
 
 int compareDates(TDateTime a, TDateTime b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
@@ -134,7 +134,7 @@ void CKadContentsList::FillGroupView(const CKadGroup &group)
         ContentsRow row;
         row.Kind = RowPerson;
         row.ID = p.GetID();
-        row.Text = personName(p);
+        row.Text = BrowserText::PersonName(p);
         row.Owner = groupName;
         row.Created = p.GetCreated();
         Add(std::move(row));
@@ -153,7 +153,7 @@ void CKadContentsList::AddTestRow(CKadBDataManager &dm, int refKind, int id, Con
     row.Created = t->GetCreated();
     row.Supervisor = KadText::toDisplay(t->GetSupervisor());
     if (const CKadPerson *p = t->GetPerson())
-        row.Owner = personName(*p);
+        row.Owner = BrowserText::PersonName(*p);
     Add(std::move(row), heading);
 }
 

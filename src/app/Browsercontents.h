@@ -62,6 +62,8 @@ QString FilterText(int item, int count);
 QStringList Captions(bool testColumns);
 // Font size of the type label for a name of the given length.
 int TypeLabelPointSize(int nameLength);
+// A person as the views and the status bar name one: "Last First".
+QString PersonName(const CKadPerson &person);
 } // namespace BrowserText
 
 // Counts of a person or container view.

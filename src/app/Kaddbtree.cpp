@@ -34,11 +34,6 @@ constexpr int IdRole = Qt::UserRole + 1;
 
 CKadBDataManager &dm() { return CKadBDataManager::Instance(); }
 
-QString personText(const CKadPerson &p)
-{
-    return KadText::toDisplay(p.GetLastName()) + QLatin1Char(' ') + KadText::toDisplay(p.GetFirstName());
-}
-
 std::string utf8(const QString &s) { return s.toStdString(); }
 
 // Nodes sort alphabetically without regard to case.
@@ -134,7 +129,7 @@ void KADDBTreeView::Build(int groupId, int personId)
             QList<QTreeWidgetItem *> persons;
             persons.reserve(static_cast<qsizetype>(g.GetPersonCount()));
             for (CKadPerson &p : g.GetMembers()) {
-                QTreeWidgetItem *pnode = NewNode(personText(p), personImage_, p.GetID());
+                QTreeWidgetItem *pnode = NewNode(BrowserText::PersonName(p), personImage_, p.GetID());
                 if (p.GetID() == personId)
                     remembered = pnode;
                 persons.append(pnode);
@@ -383,7 +378,7 @@ bool KADDBTreeView::EditPerson(bool add)
         QTreeWidgetItem *gnode = FindGroupNode(groupId);
         if (!added || !gnode)
             return false;
-        QTreeWidgetItem *node = NewNode(personText(*added), personImage_, added->GetID());
+        QTreeWidgetItem *node = NewNode(BrowserText::PersonName(*added), personImage_, added->GetID());
         gnode->addChild(node);
         gnode->setExpanded(true);
         SortTree();
@@ -413,7 +408,7 @@ bool KADDBTreeView::EditPerson(bool add)
         return false;
     *stored = work;
     if (QTreeWidgetItem *n = FindPersonNode(id))
-        n->setText(0, personText(*stored));
+        n->setText(0, BrowserText::PersonName(*stored));
     SortTree();
     ReselectCurrent();
     return true;
@@ -568,8 +563,8 @@ bool KADDBTreeView::MovePerson(int personId, int targetGroupId)
     if (!person || !target)
         return false;
     const QString from = person->GetGroup() ? KadText::toDisplay(person->GetGroup()->GetName()) : QString();
-    if (!Notify::askYesNo("Really move person '" + utf8(personText(*person)) + "' from group '" + utf8(from)
-                              + "' to group '" + utf8(KadText::toDisplay(target->GetName())) + "'",
+    if (!Notify::askYesNo("Really move person '" + utf8(BrowserText::PersonName(*person)) + "' from group '"
+                              + utf8(from) + "' to group '" + utf8(KadText::toDisplay(target->GetName())) + "'",
                           Notify::Icon::Question))
         return false;
 

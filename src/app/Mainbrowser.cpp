@@ -48,11 +48,6 @@ TMainBrowserForm::SyncRunner &syncRunner()
     return runner;
 }
 
-QString personName(const CKadPerson &p)
-{
-    return KadText::toDisplay(p.GetLastName()) + QLatin1Char(' ') + KadText::toDisplay(p.GetFirstName());
-}
-
 } // namespace
 
 void TMainBrowserForm::SetSyncRunner(SyncRunner runner) { syncRunner() = std::move(runner); }
@@ -278,7 +273,7 @@ void TMainBrowserForm::ShowPersonView(CKadPerson *person)
     shownPersonId_ = person->GetID();
     shownGroupId_ = person->GetGroup() ? person->GetGroup()->GetID() : -1;
     try {
-        const QString name = personName(*person);
+        const QString name = BrowserText::PersonName(*person);
         ShowPanel(PersonPanel, name, BrowserText::TypeLabelPointSize(static_cast<int>(name.size())));
         const int filter = FilterItem();
         const ContentsCounts counts = model_->Refill([this, person, filter](CKadContentsList &list) {

@@ -359,8 +359,7 @@ void TMainForm::DBSelectionInsideStatusPanelDraw(QPainter &painter, const QRect 
 void TMainForm::SelectionChanged(const CKadGroup *group, const CKadPerson *person)
 {
     if (person) {
-        personStatusText_ = KadText::toDisplay(person->GetLastName()) + QLatin1Char(' ')
-                            + KadText::toDisplay(person->GetFirstName());
+        personStatusText_ = BrowserText::PersonName(*person);
         currentPersonId_ = person->GetID();
         if (!group)
             group = person->GetGroup();
