@@ -566,12 +566,8 @@ void TMainBrowserForm::RemoveAllTestsFromContainer()
 void TMainBrowserForm::NoteSelection(int &groupId, int &personId) const
 {
     groupId = personId = -1;
-    if (!mainForm_)
-        return;
-    if (const CKadPerson *p = mainForm_->CurrentPerson())
-        personId = p->GetID();
-    else if (const CKadGroup *g = mainForm_->CurrentGroup())
-        groupId = g->GetID();
+    if (mainForm_)
+        mainForm_->SelectionToKeep(groupId, personId);
 }
 
 void TMainBrowserForm::Rebuild(int groupId, int personId)

@@ -387,6 +387,15 @@ CKadGroup *TMainForm::CurrentGroup() const
     return currentGroupId_ < 0 ? nullptr : CKadBDataManager::Instance().FindGroupById(currentGroupId_);
 }
 
+void TMainForm::SelectionToKeep(int &groupId, int &personId) const
+{
+    groupId = personId = -1;
+    if (const CKadPerson *p = CurrentPerson())
+        personId = p->GetID();
+    else if (const CKadGroup *g = CurrentGroup())
+        groupId = g->GetID();
+}
+
 void TMainForm::RegisterReportHandlers(PrintHandler print, ExportHandler exportData)
 {
     printHandler_ = std::move(print);
@@ -415,10 +424,7 @@ void TMainForm::TriggerTimerTimer()
         return;
     int groupId = -1;
     int personId = -1;
-    if (CKadPerson *p = CurrentPerson())
-        personId = p->GetID();
-    else if (CKadGroup *g = CurrentGroup())
-        groupId = g->GetID();
+    SelectionToKeep(groupId, personId);
     dm.SetDatabase(db);
     ++reloadCount_;
     RefreshAfterChange(groupId, personId);

@@ -39,6 +39,9 @@ public:
     CKadGroup *CurrentGroup() const;
     int CurrentPersonId() const { return currentPersonId_; }
     int CurrentGroupId() const { return currentGroupId_; }
+    // The selection a rebuild should restore: the current person if it still
+    // exists, else the current group if it does (-1 for none).
+    void SelectionToKeep(int &groupId, int &personId) const;
 
     const QString &GroupStatusText() const { return groupStatusText_; }
     const QString &PersonStatusText() const { return personStatusText_; }
