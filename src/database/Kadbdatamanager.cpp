@@ -79,13 +79,14 @@ bool CKadBDataManager::LoadShelf(KadTestShelf<T, Ctrl> &shelf)
         CKadPerson *person = FindPersonById(personId);
         if (!person)
             continue; // a test of a person that is not in any group
-        std::list<T> &list = shelf.lists[person];
         for (T &t : tests) {
             t.SetPerson(person);
-            T &stored = list.emplace_back(std::move(t));
-            shelf.byId.add(stored.GetID(), &stored);
+            shelf.byId.add(t.GetID(), &t);
         }
-        // The controller delivers each person's tests by Name, then ID.
+        // The controller delivers each person's tests by Name, then ID; the
+        // list nodes are taken over, so the pointers just indexed stay.
+        std::list<T> &list = shelf.lists[person];
+        list.splice(list.end(), tests);
     }
     return true;
 }

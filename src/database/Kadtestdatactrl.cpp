@@ -69,7 +69,8 @@ bool CaKadTestDataCtrl<T>::BindTail(Statement &s, int firstParam, const T &test,
 }
 
 template <class T>
-bool CaKadTestDataCtrl<T>::ReadRows(Statement &s, std::vector<std::pair<int32_t, T>> &rows)
+template <class Slot>
+bool CaKadTestDataCtrl<T>::ReadRows(Statement &s, Slot &&slot)
 {
     if (s.columnCount() < Sql.columnCount) {
         KadStore::ReportError(std::string("The table ") + Sql.table
@@ -78,10 +79,9 @@ bool CaKadTestDataCtrl<T>::ReadRows(Statement &s, std::vector<std::pair<int32_t,
     }
     Statement::Step step;
     while ((step = s.step()) == Statement::Step::Row) {
-        T test;
+        T &test = slot(s.columnInt(KadTestCol::PersonID));
         ReadCommonColumns(s, test);
         ReadKindColumns(s, test);
-        rows.emplace_back(s.columnInt(KadTestCol::PersonID), std::move(test));
     }
     if (step == Statement::Step::Error) {
         KadStore::ReportError(this->Database);
@@ -102,17 +102,11 @@ bool CaKadTestDataCtrl<T>::LoadTests(const CKadPerson *person, TestMap &map)
     }
     if (!s.bindInt(1, person->GetID()))
         return false;
-    std::vector<std::pair<int32_t, T>> rows;
-    if (!ReadRows(s, rows))
-        return false;
-    if (rows.empty())
-        return true;
     std::vector<T> tests;
-    tests.reserve(rows.size());
-    for (auto &row : rows) {
-        row.second.SetPerson(person);
-        tests.push_back(std::move(row.second));
-    }
+    if (!ReadRows(s, [&](int32_t) -> T & { return tests.emplace_back(person); }))
+        return false;
+    if (tests.empty())
+        return true;
     map[person] = std::move(tests);
     return true;
 }
@@ -125,18 +119,16 @@ bool CaKadTestDataCtrl<T>::LoadAll(TestsByPersonId &byPersonId)
         KadStore::ReportError(this->Database);
         return false;
     }
-    std::vector<std::pair<int32_t, T>> rows;
-    if (!ReadRows(s, rows))
-        return false;
+    // Each row is read straight into its person's list.
     TestsByPersonId loaded;
-    for (auto &row : rows)
-        loaded[row.first].push_back(std::move(row.second));
+    if (!ReadRows(s, [&](int32_t personId) -> T & { return loaded[personId].emplace_back(); }))
+        return false;
     // The table pass comes unsorted: letting SQLite sort would copy every
     // row, BLOBs included, into its sorter. Each person's tests are put in
     // the order of the per-person query here, by Name (bytes, as SQLite
     // compares text) and equal names by ID.
     for (auto &entry : loaded)
-        std::sort(entry.second.begin(), entry.second.end(), [](const T &a, const T &b) {
+        entry.second.sort([](const T &a, const T &b) {
             return a.GetName() < b.GetName() || (a.GetName() == b.GetName() && a.GetID() < b.GetID());
         });
     byPersonId = std::move(loaded);
@@ -153,9 +145,13 @@ bool CaKadTestDataCtrl<T>::LoadAll(const PersonsById &persons, TestMap &map)
         const auto it = persons.find(personId);
         if (it == persons.end() || !it->second)
             continue; // a row of a person this model does not hold
-        for (T &t : tests)
+        std::vector<T> &list = map[it->second];
+        list.clear();
+        list.reserve(tests.size());
+        for (T &t : tests) {
             t.SetPerson(it->second);
-        map[it->second] = std::move(tests);
+            list.push_back(std::move(t));
+        }
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "Kaddatactrls.h"
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -40,7 +41,8 @@ public:
     // The per-person lists of the data manager, keyed by its stored persons.
     using TestMap = std::map<const CKadPerson *, std::vector<T>>;
     // The rows of a whole table by PersonID; the tests' Person is left null.
-    using TestsByPersonId = std::unordered_map<int32_t, std::vector<T>>;
+    // Lists, so that the data manager can take the tests over as they are.
+    using TestsByPersonId = std::unordered_map<int32_t, std::list<T>>;
     // The data manager's persons by ID.
     using PersonsById = std::unordered_map<int32_t, const CKadPerson *>;
 
@@ -117,7 +119,9 @@ protected:
                          const std::vector<TestParams::TestData> &data, bool withWorkloadInfo);
 
 private:
-    bool ReadRows(KadStore::Statement &s, std::vector<std::pair<int32_t, T>> &rows);
+    // Reads every row of s into the test slot(PersonID) returns.
+    template <class Slot>
+    bool ReadRows(KadStore::Statement &s, Slot &&slot);
 
     KadTestTableSql Sql;
 };
