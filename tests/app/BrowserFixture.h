@@ -19,11 +19,11 @@
 #include "Notify.h"
 #include "RecordingSink.h"
 #include "Settings.h"
+#include "SettingsFile.h"
 #include "TestEnv.h"
 
 #include <QAction>
 #include <QDialog>
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QTreeView>
@@ -42,14 +42,7 @@ protected:
     {
         env.installDataFiles();
         Notify::clearTermination();
-        QFile f(AppPaths::settingsFile());
-        if (f.open(QIODevice::WriteOnly)) {
-            f.write((QStringLiteral("[General]\nWelcoming Screen=0\n[Database]\nOptional Path=") + dbPath()
-                     + QStringLiteral("\n[Settings]\nParadoxImported=1\n"))
-                        .toUtf8());
-            f.close();
-        }
-        Settings::Instance().Reload();
+        writeSettingsFile(quietStartSettings(dbPath()));
     }
     ~BrowserFixture() override
     {

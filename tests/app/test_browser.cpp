@@ -423,10 +423,7 @@ TEST_F(ChangeDatabase, OpensAnotherFileRebuildsAndRemembersIt)
 TEST_F(ChangeDatabase, AFileThatDoesNotOpenKeepsThePreviousDatabase)
 {
     const QString bad = env.path(QStringLiteral("bad.s3db"));
-    QFile f(bad);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, 'x'));
-    f.close();
+    ASSERT_TRUE(writeFile(bad, std::string(4096, 'x')));
     CKadGroup *g = addGroup("Here");
     browser().TestContainer().Add(RefAstrand, 1);
     CKadDatabase_BDE *before = form->Database();

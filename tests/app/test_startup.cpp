@@ -6,6 +6,7 @@
 #include "Mainform.h"
 #include "RecordingSink.h"
 #include "Settings.h"
+#include "SettingsFile.h"
 #include "TestEnv.h"
 
 #include <QAction>
@@ -13,7 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QTextStream>
+#include <QFileInfo>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -39,21 +40,7 @@ protected:
         Settings::Instance().Reload();
     }
 
-    QString settingsText() const
-    {
-        QFile f(AppPaths::settingsFile());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll());
-    }
-    void writeSettings(const QString &text)
-    {
-        QFile f(AppPaths::settingsFile());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text.toUtf8());
-        f.close();
-        Settings::Instance().Reload();
-    }
+    QString settingsText() const { return QString::fromStdString(readFile(AppPaths::settingsFile())); }
     QString defaultDir() const { return env.dataHome() + QStringLiteral("/KadDB30/"); }
 
     TestEnv env;
@@ -127,11 +114,8 @@ TEST_F(StartUp, TheImportQuestionComesOnlyWhenTheOldDatabaseExists)
 TEST_F(StartUp, AFileThatIsNotADatabaseEndsCleanly)
 {
     const QString bad = env.path(QStringLiteral("bad.s3db"));
-    QFile f(bad);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(2048, '\x7f'));
-    f.close();
-    writeSettings(QStringLiteral("[Database]\nOptional Path=") + bad + QStringLiteral("\n"));
+    ASSERT_TRUE(writeFile(bad, std::string(2048, '\x7f')));
+    writeSettingsFile(QStringLiteral("[Database]\nOptional Path=") + bad + QStringLiteral("\n"));
 
     TMainForm form;
     EXPECT_FALSE(form.StartupSucceeded());
@@ -147,10 +131,8 @@ TEST_F(StartUp, AFileThatIsNotADatabaseEndsCleanly)
 TEST_F(StartUp, ADirectoryThatCannotBeCreatedRaisesTheError)
 {
     const QString blocker = env.path(QStringLiteral("plainfile"));
-    QFile f(blocker);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
-    writeSettings(QStringLiteral("[Database]\nOptional Path=") + blocker + QStringLiteral("/sub/kad.s3db\n"));
+    ASSERT_TRUE(writeFile(blocker, std::string()));
+    writeSettingsFile(QStringLiteral("[Database]\nOptional Path=") + blocker + QStringLiteral("/sub/kad.s3db\n"));
     sink.answers = {true};
     try {
         TMainForm form;
@@ -163,11 +145,7 @@ TEST_F(StartUp, ADirectoryThatCannotBeCreatedRaisesTheError)
 
 class MainWindow : public StartUp {
 protected:
-    void SetUp() override
-    {
-        writeSettings(QStringLiteral("[General]\nWelcoming Screen=0\n[Database]\nOptional Path=")
-                      + env.path(QStringLiteral("kad.s3db")) + QStringLiteral("\n[Settings]\nParadoxImported=1\n"));
-    }
+    void SetUp() override { writeSettingsFile(quietStartSettings(env.path(QStringLiteral("kad.s3db")))); }
 };
 
 TEST_F(MainWindow, StatusBarShowsDashesWithoutSelectionAndNamesWithIt)

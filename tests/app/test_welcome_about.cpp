@@ -141,9 +141,7 @@ TEST_F(WelcomeAboutTest, WelcomeManualLinkOpensTheManualOrSaysItIsMissing)
         opener.files.clear();
         QFile::remove(manual);
         if (c.manualPresent) {
-            QFile f(manual);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("%PDF-1.4\n");
+            ASSERT_TRUE(writeFile(manual, "%PDF-1.4\n"));
         }
         TWelcomeScreenForm form;
         emit form.ManualLinkLabel->linkActivated(QStringLiteral("open"));
