@@ -141,18 +141,14 @@ void CKadContentsList::FillGroupView(const CKadGroup &group)
     }
 }
 
-void CKadContentsList::AddTestRow(CKadBDataManager &dm, int refKind, int id, ContentsRow *heading)
+void CKadContentsList::AddTestRow(int refKind, const CKadBaseTest &t, ContentsRow *heading)
 {
-    CDataReference ref{refKind, id};
-    const CKadBaseTest *t = ref.Test(dm);
-    if (!t)
-        return;
     ContentsRow row;
     row.Kind = refKind + RowAstrand;
-    row.ID = id;
-    row.Created = t->GetCreated();
-    row.Supervisor = KadText::toDisplay(t->GetSupervisor());
-    if (const CKadPerson *p = t->GetPerson())
+    row.ID = t.GetID();
+    row.Created = t.GetCreated();
+    row.Supervisor = KadText::toDisplay(t.GetSupervisor());
+    if (const CKadPerson *p = t.GetPerson())
         row.Owner = BrowserText::PersonName(*p);
     Add(std::move(row), heading);
 }
@@ -180,13 +176,13 @@ ContentsCounts CKadContentsList::FillPersonView(CKadBDataManager &dm, const CKad
     auto wanted = [filter](int refKind) { return filter == 0 || filter == refKind + 1; };
     if (headings[0] && wanted(0))
         for (const CKadAstrand &t : astrand)
-            AddTestRow(dm, 0, t.GetID(), headings[0]);
+            AddTestRow(0, t, headings[0]);
     if (headings[1] && wanted(1))
         for (const CKadWHO &t : who)
-            AddTestRow(dm, 1, t.GetID(), headings[1]);
+            AddTestRow(1, t, headings[1]);
     if (headings[2] && wanted(2))
         for (const CKadYMCA &t : ymca)
-            AddTestRow(dm, 2, t.GetID(), headings[2]);
+            AddTestRow(2, t, headings[2]);
     return counts;
 }
 
@@ -202,11 +198,12 @@ ContentsCounts CKadContentsList::FillContainerView(CKadBDataManager &dm, const C
     }
     ContentsCounts counts;
     for (const CDataReference &ref : container.Entries()) {
-        if (ref.Kind < 0 || ref.Kind > 2 || !ref.Test(dm))
+        const CKadBaseTest *t = ref.Test(dm);
+        if (!t)
             continue;
         (ref.Kind == 0 ? counts.Astrand : ref.Kind == 1 ? counts.WHO : counts.YMCA) += 1;
         if (filter == 0 || filter == ref.Kind + 1)
-            AddTestRow(dm, ref.Kind, ref.ID, headings[ref.Kind]);
+            AddTestRow(ref.Kind, *t, headings[ref.Kind]);
     }
     for (int k = 0; k < 3; ++k)
         headings[k]->Text = BrowserText::HeadingText(RowAstrandHeading + k, counts.OfKind(k));

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CKadBDataManager;
+class CKadBaseTest;
 class CKadGroup;
 class CKadPerson;
 class CKadTestContainer;
@@ -108,7 +109,7 @@ public:
     static int IconNumber(int kind) { return IsHeadingRow(kind) ? kind - 6 : kind; }
 
 private:
-    void AddTestRow(CKadBDataManager &dm, int refKind, int id, ContentsRow *heading);
+    void AddTestRow(int refKind, const CKadBaseTest &test, ContentsRow *heading);
     static void Renumber(std::vector<std::unique_ptr<ContentsRow>> &rows);
 
     std::vector<std::unique_ptr<ContentsRow>> rows_;
