@@ -1,13 +1,16 @@
 #pragma once
 
 // Helpers the benchmark programs share: timing on the steady clock and on
-// this process's CPU clock, and a few checked raw SQLite calls for filling
-// large files quickly.
+// this process's CPU clock, a few checked raw SQLite calls for filling large
+// files quickly, and the rows the load and sync benchmarks write.
+
+#include "Kaddatabase.h"
 
 #include <sqlite3.h>
 #include <time.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -56,5 +59,135 @@ inline void text(sqlite3_stmt *s, int i, const std::string &v)
 {
     sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
 }
+
+// The rows of a table, -1 when they cannot be counted.
+inline int rows(CKadDatabase_BDE *db, const char *table)
+{
+    sqlite3_stmt *s = nullptr;
+    const std::string sql = std::string("SELECT COUNT(*) FROM ") + table;
+    int n = -1;
+    if (sqlite3_prepare_v2(db->Handle(), sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        n = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    return n;
+}
+
+// Writes rows straight into the five tables of a file whose tables a data
+// manager has created, all in one transaction (committed when the writer
+// goes). Every field but the ones given is the same in every row.
+class RowWriter {
+public:
+    explicit RowWriter(const std::string &path)
+        : file_(path), db_(file_.db), groups_(db_, "INSERT INTO Groups VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+          persons_(db_, "INSERT INTO Persons VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+          astrand_(db_, "INSERT INTO Korvel725AstrandTests VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+          who_(db_, "INSERT INTO Korvel725WHOTests VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+          ymca_(db_, "INSERT INTO Korvel725YMCATests VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+    {
+        for (int m = 0; m < 8; ++m) {
+            minutes_[m * 5] = (8 - m) * 60; // latest first
+            minutes_[m * 5 + 1] = 150 - m * 3;
+        }
+    }
+    RowWriter(const RowWriter &) = delete;
+    RowWriter &operator=(const RowWriter &) = delete;
+
+    void group(int id, const std::string &name, double created)
+    {
+        sqlite3_stmt *g = groups_.s;
+        sqlite3_bind_int(g, 1, id);
+        text(g, 2, name);
+        text(g, 3, "Contact");
+        text(g, 4, "Person");
+        text(g, 5, "+358 40 1234567");
+        text(g, 6, "contact@example.org");
+        sqlite3_bind_double(g, 7, created);
+        text(g, 8, "A group of test persons");
+        groups_.run(db_);
+    }
+
+    // n varies the sex, birth date, height and weight.
+    void person(int id, const std::string &lastName, int groupId, int n)
+    {
+        sqlite3_stmt *p = persons_.s;
+        sqlite3_bind_int(p, 1, id);
+        text(p, 2, lastName);
+        text(p, 3, "Firstname");
+        text(p, 4, "Street 12 B");
+        text(p, 5, "00100");
+        text(p, 6, "Helsinki");
+        text(p, 7, "Finland");
+        text(p, 8, "+358 40 7654321");
+        text(p, 9, "person@example.org");
+        sqlite3_bind_int(p, 10, groupId);
+        text(p, 11, n % 2 ? "M" : "F");
+        sqlite3_bind_double(p, 12, 29000.0 + n % 9000);
+        sqlite3_bind_int(p, 13, 160 + n % 40);
+        sqlite3_bind_int(p, 14, 55000 + n % 40000);
+        sqlite3_bind_double(p, 15, 45100.25);
+        text(p, 16, "");
+        persons_.run(db_);
+    }
+
+    // kind 0 is an Astrand test (with an 8-minute record, and the offered
+    // workloads when withWorkloads), 1 a WHO test, 2 a YMCA test.
+    void test(int kind, int id, int personId, double created, bool withWorkloads)
+    {
+        static const int32_t workloads[9] = {300, 450, 600, 750, 900, 1050, 1200, 1350, 1500};
+        Stmt &st = kind == 0 ? astrand_ : kind == 1 ? who_ : ymca_;
+        sqlite3_stmt *s = st.s;
+        sqlite3_bind_int(s, 1, id);
+        sqlite3_bind_int(s, 2, personId);
+        sqlite3_bind_double(s, 3, created);
+        text(s, 4, "");
+        text(s, 5, "Supervisor");
+        text(s, 6, "Felt fine, slight headwind.");
+        sqlite3_bind_double(s, 7, 72.5);
+        sqlite3_bind_int(s, 8, 190);
+        if (kind == 0) {
+            sqlite3_bind_int(s, 9, 900);
+            sqlite3_bind_int(s, 10, 138);
+            sqlite3_bind_int(s, 11, 1);
+            sqlite3_bind_int(s, 12, 0);
+            if (withWorkloads)
+                sqlite3_bind_blob(s, 13, workloads, sizeof workloads, SQLITE_STATIC);
+            else
+                sqlite3_bind_null(s, 13);
+            sqlite3_bind_null(s, 14);
+            sqlite3_bind_blob(s, 15, minutes_, sizeof minutes_, SQLITE_STATIC);
+        } else {
+            for (int c = 9; c <= 14; ++c)
+                sqlite3_bind_int(s, c, 100 + c);
+            sqlite3_bind_int(s, 15, 0);
+            sqlite3_bind_int(s, 16, 0);
+            sqlite3_bind_null(s, 17);
+            sqlite3_bind_null(s, 18);
+        }
+        st.run(db_);
+    }
+
+private:
+    // The connection and its transaction; goes after the statements.
+    struct File {
+        explicit File(const std::string &path)
+        {
+            check(sqlite3_open(path.c_str(), &db), db, "open");
+            exec(db, "BEGIN");
+        }
+        ~File()
+        {
+            exec(db, "COMMIT");
+            sqlite3_close(db);
+        }
+        File(const File &) = delete;
+        File &operator=(const File &) = delete;
+        sqlite3 *db = nullptr;
+    };
+
+    File file_;
+    sqlite3 *db_;
+    Stmt groups_, persons_, astrand_, who_, ymca_;
+    int32_t minutes_[8 * 5] = {};
+};
 
 } // namespace bench

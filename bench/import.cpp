@@ -32,18 +32,6 @@ using namespace bench;
 constexpr int kGroups = 50;
 constexpr int kPersons = 5000;
 
-
-int rows(CKadDatabase_BDE *db, const char *table)
-{
-    sqlite3_stmt *s = nullptr;
-    const std::string sql = std::string("SELECT COUNT(*) FROM ") + table;
-    int n = -1;
-    if (sqlite3_prepare_v2(db->Handle(), sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-        n = sqlite3_column_int(s, 0);
-    sqlite3_finalize(s);
-    return n;
-}
-
 bool writeOldDatabase(const QString &dir)
 {
     std::vector<GroupRow> groups;

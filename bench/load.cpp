@@ -18,15 +18,13 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
-#include <sys/resource.h>
-#include <time.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,83 +46,13 @@ struct Timing {
 // Fills a file whose tables the data manager has just created.
 void fill(const std::string &path)
 {
-    sqlite3 *db = nullptr;
-    check(sqlite3_open(path.c_str(), &db), db, "open");
-    exec(db, "BEGIN");
-    {
-        Stmt g(db, "INSERT INTO Groups VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        for (int i = 1; i <= kGroups; ++i) {
-            sqlite3_bind_int(g.s, 1, i);
-            text(g.s, 2, "Group " + std::to_string(i * 7919 % kGroups));
-            text(g.s, 3, "Contact");
-            text(g.s, 4, "Person");
-            text(g.s, 5, "+358 40 1234567");
-            text(g.s, 6, "contact@example.org");
-            sqlite3_bind_double(g.s, 7, 45000.5 + i);
-            text(g.s, 8, "A group of test persons");
-            g.run(db);
-        }
-        Stmt p(db, "INSERT INTO Persons VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        for (int i = 1; i <= kPersons; ++i) {
-            sqlite3_bind_int(p.s, 1, i);
-            text(p.s, 2, "Lastname" + std::to_string(i * 104729 % kPersons));
-            text(p.s, 3, "Firstname");
-            text(p.s, 4, "Street 12 B");
-            text(p.s, 5, "00100");
-            text(p.s, 6, "Helsinki");
-            text(p.s, 7, "Finland");
-            text(p.s, 8, "+358 40 7654321");
-            text(p.s, 9, "person@example.org");
-            sqlite3_bind_int(p.s, 10, (i - 1) % kGroups + 1);
-            text(p.s, 11, i % 2 ? "M" : "F");
-            sqlite3_bind_double(p.s, 12, 29000.0 + i % 9000);
-            sqlite3_bind_int(p.s, 13, 160 + i % 40);
-            sqlite3_bind_int(p.s, 14, 55000 + i % 40000);
-            sqlite3_bind_double(p.s, 15, 45100.25);
-            text(p.s, 16, "");
-            p.run(db);
-        }
-        Stmt a(db, "INSERT INTO Korvel725AstrandTests VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        Stmt w(db, "INSERT INTO Korvel725WHOTests VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        Stmt y(db, "INSERT INTO Korvel725YMCATests VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        int32_t data[8 * 5] = {};
-        for (int m = 0; m < 8; ++m) {
-            data[m * 5] = (8 - m) * 60; // latest first
-            data[m * 5 + 1] = 150 - m * 3;
-        }
-        const int32_t workloads[9] = {300, 450, 600, 750, 900, 1050, 1200, 1350, 1500};
-        for (int i = 0; i < kTests; ++i) {
-            Stmt &s = i % 3 == 0 ? a : i % 3 == 1 ? w : y;
-            const int id = i / 3 + 1;
-            sqlite3_bind_int(s.s, 1, id);
-            sqlite3_bind_int(s.s, 2, i % kPersons + 1);
-            sqlite3_bind_double(s.s, 3, 45200.0 + i * 0.01);
-            text(s.s, 4, "");
-            text(s.s, 5, "Supervisor");
-            text(s.s, 6, "Felt fine, slight headwind.");
-            sqlite3_bind_double(s.s, 7, 72.5);
-            sqlite3_bind_int(s.s, 8, 190);
-            if (&s == &a) {
-                sqlite3_bind_int(s.s, 9, 900);
-                sqlite3_bind_int(s.s, 10, 138);
-                sqlite3_bind_int(s.s, 11, 1);
-                sqlite3_bind_int(s.s, 12, 0);
-                sqlite3_bind_blob(s.s, 13, workloads, sizeof workloads, SQLITE_STATIC);
-                sqlite3_bind_null(s.s, 14);
-                sqlite3_bind_blob(s.s, 15, data, sizeof data, SQLITE_STATIC);
-            } else {
-                for (int c = 9; c <= 14; ++c)
-                    sqlite3_bind_int(s.s, c, 100 + c);
-                sqlite3_bind_int(s.s, 15, 0);
-                sqlite3_bind_int(s.s, 16, 0);
-                sqlite3_bind_null(s.s, 17);
-                sqlite3_bind_null(s.s, 18);
-            }
-            s.run(db);
-        }
-    }
-    exec(db, "COMMIT");
-    sqlite3_close(db);
+    RowWriter w(path);
+    for (int i = 1; i <= kGroups; ++i)
+        w.group(i, "Group " + std::to_string(i * 7919 % kGroups), 45000.5 + i);
+    for (int i = 1; i <= kPersons; ++i)
+        w.person(i, "Lastname" + std::to_string(i * 104729 % kPersons), (i - 1) % kGroups + 1, i);
+    for (int i = 0; i < kTests; ++i)
+        w.test(i % 3, i / 3 + 1, i % kPersons + 1, 45200.0 + i * 0.01, true);
 }
 
 // Every row and column of the five tables, read as the controllers read

@@ -26,7 +26,6 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -45,99 +44,22 @@ constexpr int kTestsPerPerson = 5;
 // numbered differently on the two sides, as in two real files.
 void fill(const std::string &path, int side)
 {
-    sqlite3 *db = nullptr;
-    check(sqlite3_open(path.c_str(), &db), db, "open");
-    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
-    {
-        Stmt g(db, "INSERT INTO Groups VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        for (int i = 1; i <= kGroups; ++i) {
-            sqlite3_bind_int(g.s, 1, side ? kGroups + 1 - i : i);
-            text(g.s, 2, "Group " + std::to_string(i));
-            text(g.s, 3, "Contact");
-            text(g.s, 4, "Person");
-            text(g.s, 5, "+358 40 1234567");
-            text(g.s, 6, "contact@example.org");
-            sqlite3_bind_double(g.s, 7, 45000.5 + i);
-            text(g.s, 8, "A group of test persons");
-            g.run(db);
-        }
-        Stmt p(db, "INSERT INTO Persons VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        Stmt a(db, "INSERT INTO Korvel725AstrandTests VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        Stmt w(db, "INSERT INTO Korvel725WHOTests VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        Stmt y(db, "INSERT INTO Korvel725YMCATests VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        int32_t data[8 * 5] = {};
-        for (int m = 0; m < 8; ++m) {
-            data[m * 5] = (8 - m) * 60;
-            data[m * 5 + 1] = 150 - m * 3;
-        }
-        int testIds[3] = {0, 0, 0};
-        for (int i = 0; i < kPersons; ++i) {
-            const bool shared = i % 2 == 0;
-            const int personId = side ? kPersons - i : i + 1;
-            const std::string name = "Lastname" + std::to_string(i) + (shared ? "" : side ? "-b" : "-a");
-            sqlite3_bind_int(p.s, 1, personId);
-            text(p.s, 2, name);
-            text(p.s, 3, "Firstname");
-            text(p.s, 4, "Street 12 B");
-            text(p.s, 5, "00100");
-            text(p.s, 6, "Helsinki");
-            text(p.s, 7, "Finland");
-            text(p.s, 8, "+358 40 7654321");
-            text(p.s, 9, "person@example.org");
-            const int group = i % kGroups + 1;
-            sqlite3_bind_int(p.s, 10, side ? kGroups + 1 - group : group);
-            text(p.s, 11, i % 2 ? "M" : "F");
-            sqlite3_bind_double(p.s, 12, 29000.0 + i % 9000);
-            sqlite3_bind_int(p.s, 13, 160 + i % 40);
-            sqlite3_bind_int(p.s, 14, 55000 + i % 40000);
-            sqlite3_bind_double(p.s, 15, 45100.25);
-            text(p.s, 16, "");
-            p.run(db);
-
-            for (int k = 0; k < kTestsPerPerson; ++k) {
-                const int kind = (i * kTestsPerPerson + k) % 3;
-                Stmt &s = kind == 0 ? a : kind == 1 ? w : y;
-                sqlite3_bind_int(s.s, 1, ++testIds[kind]);
-                sqlite3_bind_int(s.s, 2, personId);
-                sqlite3_bind_double(s.s, 3, 45200.0 + i * 0.01 + k * 0.001 + (shared ? 0 : side * 0.0001));
-                text(s.s, 4, "");
-                text(s.s, 5, "Supervisor");
-                text(s.s, 6, "Felt fine, slight headwind.");
-                sqlite3_bind_double(s.s, 7, 72.5);
-                sqlite3_bind_int(s.s, 8, 190);
-                if (kind == 0) {
-                    sqlite3_bind_int(s.s, 9, 900);
-                    sqlite3_bind_int(s.s, 10, 138);
-                    sqlite3_bind_int(s.s, 11, 1);
-                    sqlite3_bind_int(s.s, 12, 0);
-                    sqlite3_bind_null(s.s, 13);
-                    sqlite3_bind_null(s.s, 14);
-                    sqlite3_bind_blob(s.s, 15, data, sizeof data, SQLITE_STATIC);
-                } else {
-                    for (int c = 9; c <= 14; ++c)
-                        sqlite3_bind_int(s.s, c, 100 + c);
-                    sqlite3_bind_int(s.s, 15, 0);
-                    sqlite3_bind_int(s.s, 16, 0);
-                    sqlite3_bind_null(s.s, 17);
-                    sqlite3_bind_null(s.s, 18);
-                }
-                s.run(db);
-            }
+    RowWriter w(path);
+    for (int i = 1; i <= kGroups; ++i)
+        w.group(side ? kGroups + 1 - i : i, "Group " + std::to_string(i), 45000.5 + i);
+    int testIds[3] = {0, 0, 0};
+    for (int i = 0; i < kPersons; ++i) {
+        const bool shared = i % 2 == 0;
+        const int personId = side ? kPersons - i : i + 1;
+        const std::string name = "Lastname" + std::to_string(i) + (shared ? "" : side ? "-b" : "-a");
+        const int group = i % kGroups + 1;
+        w.person(personId, name, side ? kGroups + 1 - group : group, i);
+        for (int k = 0; k < kTestsPerPerson; ++k) {
+            const int kind = (i * kTestsPerPerson + k) % 3;
+            w.test(kind, ++testIds[kind], personId,
+                   45200.0 + i * 0.01 + k * 0.001 + (shared ? 0 : side * 0.0001), false);
         }
     }
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-    sqlite3_close(db);
-}
-
-int rows(CKadDatabase_BDE *db, const char *table)
-{
-    sqlite3_stmt *s = nullptr;
-    const std::string sql = std::string("SELECT COUNT(*) FROM ") + table;
-    int n = -1;
-    if (sqlite3_prepare_v2(db->Handle(), sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-        n = sqlite3_column_int(s, 0);
-    sqlite3_finalize(s);
-    return n;
 }
 
 bool report(const char *what, CKadDatabase_BDE *db)
