@@ -1,4 +1,5 @@
 #include "Kaddatabase.h"
+#include "Kaddatactrls.h"
 #include "RecordingSink.h"
 #include "TestEnv.h"
 
@@ -12,18 +13,13 @@
 
 namespace {
 
-const char *personsSql = "CREATE TABLE Persons ( ID integer primary key not null, LastName varchar(75), FirstName "
-                         "varchar(50), StreetAddress varchar(50), PostCode varchar(50), Town varchar(50), Country "
-                         "varchar(50), Phone varchar(50), EMail varchar(50), GroupID integer, Sex varchar(1), "
-                         "DateOfBirth double, Height integer, Weight integer, Created double, AdditionalInfo text);";
-
 class DatabaseFile : public ::testing::Test {
 protected:
     std::string dbPath() const { return dir.path().toStdString() + "/kad.s3db"; }
     void openWithPersons()
     {
         ASSERT_TRUE(db.Open(dbPath()));
-        ASSERT_TRUE(db.Exec(personsSql));
+        ASSERT_TRUE(db.Exec(CPersonKadDataCtrl::CreateSql));
         ASSERT_EQ(db.InstallChangeCounter("Persons"), 0);
     }
     void insertOwnPerson(int id)
@@ -62,7 +58,7 @@ TEST_F(DatabaseFile, TableStatusComparesTheNameExactly)
 TEST_F(DatabaseFile, NextIdIsMaxPlusOneAndReusesADeletedHighestId)
 {
     ASSERT_TRUE(db.Open(dbPath()));
-    ASSERT_TRUE(db.Exec(personsSql));
+    ASSERT_TRUE(db.Exec(CPersonKadDataCtrl::CreateSql));
     EXPECT_EQ(db.NextId("PERSONS"), 1);
     insertOwnPerson(1);
     insertOwnPerson(7);
@@ -75,7 +71,7 @@ TEST_F(DatabaseFile, NextIdIsMaxPlusOneAndReusesADeletedHighestId)
 TEST_F(DatabaseFile, NextIdCannotBeTurnedIntoAnotherStatement)
 {
     ASSERT_TRUE(db.Open(dbPath()));
-    ASSERT_TRUE(db.Exec(personsSql));
+    ASSERT_TRUE(db.Exec(CPersonKadDataCtrl::CreateSql));
     insertOwnPerson(3);
     EXPECT_EQ(db.NextId("Persons; DROP TABLE Persons"), 0);
     EXPECT_EQ(db.TableStatus("Persons"), 0);
@@ -210,7 +206,7 @@ TEST(DatabaseFileErrors, AReadOnlyFileIsRefused)
     {
         CKadDatabase_BDE db("w");
         ASSERT_TRUE(db.Open(path));
-        ASSERT_TRUE(db.Exec(personsSql));
+        ASSERT_TRUE(db.Exec(CPersonKadDataCtrl::CreateSql));
     }
     QFile::setPermissions(QString::fromStdString(path), QFile::ReadOwner);
     CKadDatabase_BDE db("r");

@@ -12,6 +12,7 @@
 //                                       as stored
 #include "Ckadastranddatactrl.h"
 #include "Kaddatabase.h"
+#include "Kaddatactrls.h"
 
 #include <sqlite3.h>
 
@@ -24,17 +25,12 @@
 
 namespace {
 
-const char *personsSql = "CREATE TABLE Persons ( ID integer primary key not null, LastName varchar(75), FirstName "
-                         "varchar(50), StreetAddress varchar(50), PostCode varchar(50), Town varchar(50), Country "
-                         "varchar(50), Phone varchar(50), EMail varchar(50), GroupID integer, Sex varchar(1), "
-                         "DateOfBirth double, Height integer, Weight integer, Created double, AdditionalInfo text);";
-
 int insertPerson(const char *path)
 {
     CKadDatabase_BDE db("Sibling");
     if (!db.Open(path))
         return 2;
-    if (db.TableStatus("Persons") == 1 && !db.Exec(personsSql))
+    if (db.TableStatus("Persons") == 1 && !db.Exec(CPersonKadDataCtrl::CreateSql))
         return 3;
     db.InstallChangeCounter("Persons");
     const int id = db.NextId("Persons");
