@@ -106,25 +106,17 @@ TEST_F(GroupPersonTables, ChangeCounterIsInstalledOnlyOnTheSecondConstruction)
 {
     struct Case {
         const char *table;
-        std::function<std::unique_ptr<void, void (*)(void *)>(CKadDatabase_BDE *)> make;
+        std::function<std::shared_ptr<void>(CKadDatabase_BDE *)> make;
         std::function<void(CKadDatabase_BDE *)> writeRow;
     };
-    auto makeGroups = [](CKadDatabase_BDE *d) {
-        return std::unique_ptr<void, void (*)(void *)>(new CGroupKadDataCtrl(d),
-                                                        [](void *c) { delete static_cast<CGroupKadDataCtrl *>(c); });
-    };
-    auto makePersons = [](CKadDatabase_BDE *d) {
-        return std::unique_ptr<void, void (*)(void *)>(new CPersonKadDataCtrl(d),
-                                                        [](void *c) { delete static_cast<CPersonKadDataCtrl *>(c); });
-    };
     const Case cases[] = {
-        {"Groups", makeGroups,
+        {"Groups", [](CKadDatabase_BDE *d) { return std::make_shared<CGroupKadDataCtrl>(d); },
          [](CKadDatabase_BDE *d) {
              CGroupKadDataCtrl c(d);
              CKadGroup g;
              ASSERT_TRUE(c.Insert(g));
          }},
-        {"Persons", makePersons,
+        {"Persons", [](CKadDatabase_BDE *d) { return std::make_shared<CPersonKadDataCtrl>(d); },
          [](CKadDatabase_BDE *d) {
              CPersonKadDataCtrl c(d);
              CKadGroup g;
