@@ -31,46 +31,16 @@ struct Column {
 struct Cell {
     enum class Kind { Null, Text, Integer, Float, Boolean, DateTime };
     Kind kind = Kind::Null;
-    std::string bytes; // Text: text, memo or BLOB bytes
+    std::string bytes{}; // Text: text, memo or BLOB bytes
     int64_t intValue = 0;   // Integer, Boolean
     double floatValue = 0.0; // Float, DateTime
 
     static Cell null() { return {}; }
-    static Cell text(std::string b)
-    {
-        Cell c;
-        c.kind = Kind::Text;
-        c.bytes = std::move(b);
-        return c;
-    }
-    static Cell integer(int64_t v)
-    {
-        Cell c;
-        c.kind = Kind::Integer;
-        c.intValue = v;
-        return c;
-    }
-    static Cell number(double v)
-    {
-        Cell c;
-        c.kind = Kind::Float;
-        c.floatValue = v;
-        return c;
-    }
-    static Cell boolean(bool v)
-    {
-        Cell c;
-        c.kind = Kind::Boolean;
-        c.intValue = v ? 1 : 0;
-        return c;
-    }
-    static Cell dateTime(TDateTime t)
-    {
-        Cell c;
-        c.kind = Kind::DateTime;
-        c.floatValue = t;
-        return c;
-    }
+    static Cell text(std::string b) { return {.kind = Kind::Text, .bytes = std::move(b)}; }
+    static Cell integer(int64_t v) { return {.kind = Kind::Integer, .intValue = v}; }
+    static Cell number(double v) { return {.kind = Kind::Float, .floatValue = v}; }
+    static Cell boolean(bool v) { return {.kind = Kind::Boolean, .intValue = v ? 1 : 0}; }
+    static Cell dateTime(TDateTime t) { return {.kind = Kind::DateTime, .floatValue = t}; }
 };
 
 using Row = std::vector<Cell>;
