@@ -334,13 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenTableCase{"garbage Astrand table", "Astra604.DB", BrokenTableCase::Garbage, true, {2, 3, 0, 1, 1}},
         BrokenTableCase{"truncated WHO table", "WHO604.DB", BrokenTableCase::Truncate, true, {2, 3, 3, 0, 1}},
         BrokenTableCase{"missing YMCA table", "YMCA604.DB", BrokenTableCase::Remove, true, {2, 3, 3, 1, 0}}),
-    [](const ::testing::TestParamInfo<BrokenTableCase> &info) {
-        std::string n = info.param.what;
-        for (char &ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
+    NameByWhat());
 
 TEST_F(ImportTest, AFailedWriteNamesThePersonAndTheImportGoesOnWithTheNextGroup)
 {

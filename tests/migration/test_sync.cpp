@@ -202,13 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                       p.SetWeight(90000);
                   },
                   true, true}),
-    [](const ::testing::TestParamInfo<MatchCase> &info) {
-        std::string n = info.param.what;
-        for (char &ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
+    NameByWhat());
 
 TEST_F(SyncTest, APersonReceivesExactlyTheTestsItLacksInEachDirection)
 {
