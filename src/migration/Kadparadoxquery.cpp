@@ -123,11 +123,8 @@ TDateTime CKadParadoxQuery::AsDateTime(std::size_t row, const char *field) const
     return Value(row, field).AsDateTime();
 }
 
+// An unreadable memo or BLOB gives false and no bytes.
 bool CKadParadoxQuery::AsBlob(std::size_t row, const char *field, std::string &out) const
 {
-    out.clear();
-    const ParadoxValue &v = Value(row, field);
-    if (v.kind() == ParadoxValue::Kind::Error)
-        return false;
-    return v.AsBlob(out);
+    return Value(row, field).AsBlob(out);
 }
