@@ -6,6 +6,7 @@
 #include "Kadbdatamanager.h"
 #include "Kadparadoxquery.h"
 #include "Notify.h"
+#include "WidgetHelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -188,7 +189,7 @@ bool TDBConvertForm::ImportOldParadoxDatabase(QWidget *owner, QTimer *refreshTim
     {
         TDBConvertForm form(owner);
         if (DialogRunner::exec(form) == QDialog::Accepted && form.GroupsCheckBox->isChecked()) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+            KadWidgets::WaitCursor wait;
             form.ConvertButton->setEnabled(false);
             form.GroupsCheckBox->setEnabled(false);
             form.OtherCheckBox->setEnabled(false);
@@ -202,7 +203,7 @@ bool TDBConvertForm::ImportOldParadoxDatabase(QWidget *owner, QTimer *refreshTim
                     if (afterReload)
                         afterReload();
                 } else {
-                    QApplication::restoreOverrideCursor();
+                    wait.restore();
                     Notify::show(std::string(kReloadFailed) + "\n\n" + kPermissions + "\n\n"
                                      + "Application will now terminate.",
                                  Notify::Icon::Error);
@@ -213,7 +214,6 @@ bool TDBConvertForm::ImportOldParadoxDatabase(QWidget *owner, QTimer *refreshTim
                 Notify::show(kTablesMissing);
             }
             form.close();
-            QApplication::restoreOverrideCursor();
         }
     }
     if (timerWasOn)

@@ -9,6 +9,7 @@
 #include "Kaddatabase.h"
 #include "Notify.h"
 #include "Settings.h"
+#include "WidgetHelpers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,15 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Restores the cursor however the scope is left.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 QString display(const std::string &bytes) { return KadText::toDisplay(bytes); }
 
@@ -159,7 +151,7 @@ bool TSyncForm::OpenTarget(const QString &path)
         Notify::show(cannotLoad + "Directory doesn't exist!");
         return false;
     }
-    BusyCursor busy;
+    KadWidgets::WaitCursor busy;
     auto db = std::make_unique<CKadDatabase_BDE>("Temp Kad Database");
     std::string why;
     // Open alone succeeds on any file; a file that is not a database is
@@ -261,7 +253,7 @@ void TSyncForm::RunCommand(const char *errorText, bool import, bool exportToo)
 {
     bool ok = true;
     {
-        BusyCursor busy;
+        KadWidgets::WaitCursor busy;
         if (import)
             ok = CopyWithProgress(Direction::Import);
         if (ok && exportToo)
