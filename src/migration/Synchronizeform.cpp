@@ -22,7 +22,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -120,19 +119,10 @@ TSyncForm::~TSyncForm()
     Target.reset();
 }
 
-int TSyncForm::Execute(QWidget *parent, QTimer *refreshTimer)
+int TSyncForm::Execute(QWidget *parent)
 {
-    const bool timerWasOn = refreshTimer && refreshTimer->isActive();
-    if (refreshTimer)
-        refreshTimer->stop();
-    int result = QDialog::Rejected;
-    {
-        TSyncForm form(parent);
-        result = DialogRunner::exec(form);
-    }
-    if (timerWasOn)
-        refreshTimer->start();
-    return result;
+    TSyncForm form(parent);
+    return DialogRunner::exec(form);
 }
 
 void TSyncForm::FillComboBox()

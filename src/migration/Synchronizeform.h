@@ -12,7 +12,6 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTimer;
 class QTreeWidget;
 class QWidget;
 
@@ -22,7 +21,7 @@ class QWidget;
 // The copying itself is KadSync::Copy; this window chooses the target,
 // shows its contents and the progress, and reloads both models afterwards.
 //
-// Use: TSyncForm::Execute(parent, refreshTimer). Accepted means a command
+// Use: TSyncForm::Execute(parent). Accepted means a command
 // ran (also after an error): the working database's model has been reloaded
 // by the window, so the caller rebuilds its views. Rejected ("Close") means
 // nothing changed.
@@ -35,9 +34,9 @@ public:
     // them; frees the target.
     ~TSyncForm() override;
 
-    // Shows the window modally with the refresh timer (may be null) switched
-    // off meanwhile; returns the dialog result.
-    static int Execute(QWidget *parent, QTimer *refreshTimer = nullptr);
+    // Shows the window modally and returns the dialog result. The caller
+    // keeps its refresh timer off meanwhile.
+    static int Execute(QWidget *parent);
 
     // The working database's manager (the process-wide one unless a test
     // sets another).
