@@ -4,6 +4,7 @@
 // file in a temporary directory, a message recorder, a clock fixed by hand,
 // and a few raw SQL helpers that look at the file behind the code's back.
 
+#include "FixedClock.h"
 #include "KadDateTime.h"
 #include "Kaddatabase.h"
 #include "RecordingSink.h"
@@ -17,22 +18,8 @@
 
 #include <string>
 
-class FixedClock : public KadDateTime::Clock {
-public:
-    explicit FixedClock(const QDateTime &t) : t_(t) {}
-    QDateTime now() const override { return t_; }
-    qint64 steadyMs() const override { return 0; }
-    void set(const QDateTime &t) { t_ = t; }
-
-private:
-    QDateTime t_;
-};
-
 class KadStoreTest : public ::testing::Test {
 protected:
-    KadStoreTest() { KadDateTime::setClock(&clock); }
-    ~KadStoreTest() override { KadDateTime::setClock(nullptr); }
-
     void SetUp() override { ASSERT_TRUE(db.Open(dbPath())); }
 
     std::string dbPath() const { return env.pathStd(QStringLiteral("kad.s3db")); }

@@ -5,6 +5,7 @@
 #include "Ckadtestref.h"
 #include "Ckadwho.h"
 #include "Ckadymca.h"
+#include "FixedClock.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,6 @@
 #include <limits>
 
 namespace {
-
-class FixedClock final : public KadDateTime::Clock {
-public:
-    explicit FixedClock(QDateTime t) : t_(std::move(t)) { KadDateTime::setClock(this); }
-    ~FixedClock() override { KadDateTime::setClock(nullptr); }
-    QDateTime now() const override { return t_; }
-    qint64 steadyMs() const override { return 0; }
-
-private:
-    QDateTime t_;
-};
 
 CKadPerson person(CKadGroup *g, int id, const char *last)
 {

@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 
 #include "AppPaths.h"
+#include "Tablelayout.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,8 +26,7 @@ QString TestEnv::programDir() const { return dir_.path() + QStringLiteral("/prog
 void TestEnv::installDataFiles() const
 {
     const QString from = QCoreApplication::applicationDirPath();
-    for (const char *name : {"menAstrand.bin", "womenAstrand.bin", "heartRateFactorAstrand.bin", "whomenpar.bin",
-                             "whowomenpar.bin", "Male_class.num", "Female_class.num"})
+    for (const char *name : KadTables::kDataFiles)
         QFile::copy(from + QLatin1Char('/') + QLatin1String(name), programDir() + QLatin1Char('/') + QLatin1String(name));
 }
 
