@@ -1,6 +1,7 @@
 #include "About.h"
 
 #include "ErgometerPicture.h"
+#include "Notify.h"
 #include "Shell.h"
 #include "Version.h"
 
@@ -48,7 +49,7 @@ TAboutBoxForm::TAboutBoxForm(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("AboutBoxForm"));
     setWindowTitle(QStringLiteral("About"));
 
-    ProductNameLabel = new QLabel(QStringLiteral("Korvel 614K Analysis Software"), this);
+    ProductNameLabel = new QLabel(QString::fromStdString(Notify::applicationTitle()), this);
     ProductNameLabel->setObjectName(QStringLiteral("ProductNameLabel"));
     QFont heading = ProductNameLabel->font();
     heading.setBold(true);

@@ -1,6 +1,7 @@
 #include "Fwelcomescreen.h"
 
 #include "ErgometerPicture.h"
+#include "Notify.h"
 #include "Settings.h"
 #include "Shell.h"
 
@@ -55,7 +56,7 @@ TWelcomeScreenForm::TWelcomeScreenForm(QWidget *parent) : QWidget(parent, Qt::Wi
     setObjectName(QStringLiteral("WelcomeScreenForm"));
     setWindowTitle(QStringLiteral("Welcome Screen"));
 
-    HeadingLabel = plainLabel(QStringLiteral("Korvel 614K Analysis Software"), this);
+    HeadingLabel = plainLabel(QString::fromStdString(Notify::applicationTitle()), this);
     HeadingLabel->setObjectName(QStringLiteral("HeadingLabel"));
     QFont heading = HeadingLabel->font();
     heading.setBold(true);
