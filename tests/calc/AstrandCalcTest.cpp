@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Kadbdatamanager.h"
+#include "ParamNames.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -107,13 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FactorCase{"no row above 221", 222, 1.13}, FactorCase{"no row below 141", 140, 0.58},
                       FactorCase{"no row 141..221", 180, 1.0}, FactorCase{"no row 142", 142, 1.0},
                       FactorCase{"no row 220", 220, 1.0}, FactorCase{"no row 0", 0, 0.58}),
-    [](const auto &info) {
-        std::string name = info.param.what;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    NameByWhat());
 
 TEST(AstrandFactorLookup, ARowHoldingMinusOneIsLikeNoRow)
 {

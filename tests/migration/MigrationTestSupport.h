@@ -7,6 +7,7 @@
 #include "Kadbdatamanager.h"
 #include "Kaddatabase.h"
 #include "Kaddatactrls.h"
+#include "ParamNames.h"
 #include "RecordingSink.h"
 #include "TestEnv.h"
 
@@ -35,18 +36,8 @@ inline std::unique_ptr<CKadBDataManager> openManager(const std::string &path, co
 
 inline void reload(CKadBDataManager &dm) { dm.SetDatabase(dm.GetDatabase()); }
 
-// Names the instances of a parameterised test after their cases' `what`,
-// with every character but letters and digits made '_'.
-struct NameByWhat {
-    template <typename Case> std::string operator()(const ::testing::TestParamInfo<Case> &info) const
-    {
-        std::string n = info.param.what;
-        for (char &ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    }
-};
+// Parameterised tests are named by their cases' `what`.
+using ::NameByWhat;
 
 inline int rows(CKadDatabase_BDE *db, const std::string &table)
 {
