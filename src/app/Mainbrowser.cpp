@@ -215,6 +215,24 @@ void TMainBrowserForm::ShowViewError(const std::exception &e) { Notify::show(e.w
 
 // ---------------------------------------------------------------- views
 
+namespace {
+
+// The test counts of the whole database (group null) or of one group, by kind
+// and in all.
+void ShowTestCounts(CKadBDataManager &d, const CKadGroup *group, QLabel *astrandLabel, QLabel *whoLabel,
+                    QLabel *ymcaLabel, QLabel *totalLabel)
+{
+    const int astrand = d.CountAstrandTests(group);
+    const int who = d.CountWHOTests(group);
+    const int ymca = d.CountYMCATests(group);
+    astrandLabel->setText(QString::number(astrand));
+    whoLabel->setText(QString::number(who));
+    ymcaLabel->setText(QString::number(ymca));
+    totalLabel->setText(QString::number(astrand + who + ymca));
+}
+
+} // namespace
+
 void TMainBrowserForm::ShowDatabaseView()
 {
     view_ = DatabaseView;
@@ -223,13 +241,7 @@ void TMainBrowserForm::ShowDatabaseView()
     try {
         auto &d = dm();
         GroupCountLabel->setText(QString::number(d.GetGroups().size()));
-        const int astrand = d.CountAstrandTests(nullptr);
-        const int who = d.CountWHOTests(nullptr);
-        const int ymca = d.CountYMCATests(nullptr);
-        AstrandTestsLabel->setText(QString::number(astrand));
-        WHOTestsLabel->setText(QString::number(who));
-        YMCATestsLabel->setText(QString::number(ymca));
-        TestCountLabel->setText(QString::number(astrand + who + ymca));
+        ShowTestCounts(d, nullptr, AstrandTestsLabel, WHOTestsLabel, YMCATestsLabel, TestCountLabel);
         PersonCountLabel->setText(QString::number(d.PersonCount()));
         ShowPanel(DatabasePanel, QStringLiteral("Database"), 12);
         model_->Refill([&d](CKadContentsList &list) { list.FillDatabaseView(d); });
@@ -249,13 +261,7 @@ void TMainBrowserForm::ShowGroupView(CKadGroup *group)
     try {
         auto &d = dm();
         GPersonsCountLabel->setText(QString::number(group->GetPersonCount()));
-        const int astrand = d.CountAstrandTests(group);
-        const int who = d.CountWHOTests(group);
-        const int ymca = d.CountYMCATests(group);
-        GAstrandTestsLabel->setText(QString::number(astrand));
-        GWHOTestsLabel->setText(QString::number(who));
-        GYMCATestsLabel->setText(QString::number(ymca));
-        GTestsCountLabel->setText(QString::number(astrand + who + ymca));
+        ShowTestCounts(d, group, GAstrandTestsLabel, GWHOTestsLabel, GYMCATestsLabel, GTestsCountLabel);
         const QString name = KadText::toDisplay(group->GetName());
         ShowPanel(GroupPanel, name, BrowserText::TypeLabelPointSize(static_cast<int>(name.size())));
         model_->Refill([group](CKadContentsList &list) { list.FillGroupView(*group); });
