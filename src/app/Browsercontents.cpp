@@ -63,11 +63,6 @@ int TypeLabelPointSize(int nameLength)
     return 9;
 }
 
-QString PersonName(const CKadPerson &p)
-{
-    return KadText::toDisplay(p.GetLastName()) + QLatin1Char(' ') + KadText::toDisplay(p.GetFirstName());
-}
-
 } // namespace BrowserText
 
 namespace {

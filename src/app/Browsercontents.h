@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KadDateTime.h"
+#include "KadPersonName.h"
 
 #include <QAbstractItemModel>
 #include <QIcon>
@@ -63,8 +64,8 @@ QString FilterText(int item, int count);
 QStringList Captions(bool testColumns);
 // Font size of the type label for a name of the given length.
 int TypeLabelPointSize(int nameLength);
-// A person as the views and the status bar name one: "Last First".
-QString PersonName(const CKadPerson &person);
+// The one shown name of a person (src/model), under the name the views use.
+using ::PersonName;
 } // namespace BrowserText
 
 // Counts of a person or container view.

@@ -4,6 +4,7 @@
 #include "DialogRunner.h"
 #include "FileDialogs.h"
 #include "KadDateTime.h"
+#include "KadPersonName.h"
 #include "KadText.h"
 #include "Kadbdatamanager.h"
 #include "Kaddatabase.h"
@@ -177,7 +178,7 @@ void TSyncForm::RebuildTree()
         auto *gi = new QTreeWidgetItem(root, {display(g.GetName())});
         gi->setIcon(0, groupIcon);
         for (const CKadPerson &p : g.GetMembers()) {
-            auto *pi = new QTreeWidgetItem(gi, {display(p.GetLastName()) + QLatin1Char(' ') + display(p.GetFirstName())});
+            auto *pi = new QTreeWidgetItem(gi, {PersonName(p)});
             pi->setIcon(0, personIcon);
             auto addTests = [pi](const auto &tests, const QIcon &icon) {
                 for (const auto &t : tests) {
