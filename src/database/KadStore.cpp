@@ -1,0 +1,331 @@
+#include "KadStore.h"
+
+#include "KadDateTime.h"
+#include "Notify.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+#include <optional>
+
+namespace KadStore {
+
+Statement::Statement(CKadDatabase_BDE *db, const char *sql)
+{
+    if (!db || !db->Handle() || !sql)
+        return;
+    if (sqlite3_prepare_v2(db->Handle(), sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+    }
+}
+
+Statement::~Statement()
+{
+    if (!kept_) {
+        sqlite3_finalize(stmt_);
+    } else if (stmt_) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+}
+
+namespace {
+StatementCache *innermostCache = nullptr; // all database work runs on the GUI thread
+}
+
+StatementCache::StatementCache(CKadDatabase_BDE *db) : Db(db), Outer(innermostCache) { innermostCache = this; }
+
+StatementCache::~StatementCache()
+{
+    for (auto &entry : Stmts)
+        sqlite3_finalize(entry.second);
+    // Caches end in the reverse order of their creation.
+    innermostCache = Outer;
+}
+
+StatementCache *StatementCache::Active(CKadDatabase_BDE *db)
+{
+    for (StatementCache *c = innermostCache; c; c = c->Outer)
+        if (c->Db == db)
+            return c;
+    return nullptr;
+}
+
+sqlite3_stmt *StatementCache::Get(const std::string &sql)
+{
+    const auto it = Stmts.find(sql);
+    if (it != Stmts.end())
+        return it->second;
+    sqlite3_stmt *stmt = nullptr;
+    if (!Db || !Db->Handle() || sqlite3_prepare_v2(Db->Handle(), sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    Stmts.emplace(sql, stmt);
+    return stmt;
+}
+
+bool Statement::bindInt(int index, int32_t value)
+{
+    return stmt_ && sqlite3_bind_int(stmt_, index, value) == SQLITE_OK;
+}
+
+bool Statement::bindDouble(int index, double value)
+{
+    return stmt_ && sqlite3_bind_double(stmt_, index, value) == SQLITE_OK;
+}
+
+bool Statement::bindText(int index, const std::string &bytes)
+{
+    if (!stmt_ || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return false;
+    // data() of an empty string is a valid pointer, so an empty field is
+    // stored as an empty text rather than NULL.
+    return sqlite3_bind_text(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT)
+           == SQLITE_OK;
+}
+
+bool Statement::bindBlob(int index, const void *data, std::size_t size)
+{
+    if (!stmt_ || size > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return false;
+    if (size == 0)
+        return sqlite3_bind_null(stmt_, index) == SQLITE_OK;
+    return sqlite3_bind_blob(stmt_, index, data, static_cast<int>(size), SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+Statement::Step Statement::step()
+{
+    if (!stmt_) {
+        lastCode_ = SQLITE_MISUSE;
+        return Step::Error;
+    }
+    const int rc = sqlite3_step(stmt_);
+    lastCode_ = rc == SQLITE_ROW || rc == SQLITE_DONE ? rc : sqlite3_extended_errcode(sqlite3_db_handle(stmt_));
+    if (rc == SQLITE_ROW)
+        return Step::Row;
+    if (rc == SQLITE_DONE)
+        return Step::Done;
+    return Step::Error;
+}
+
+bool Statement::reset() { return stmt_ && sqlite3_reset(stmt_) == SQLITE_OK; }
+
+int32_t Statement::columnInt(int col) const { return stmt_ ? sqlite3_column_int(stmt_, col) : 0; }
+
+double Statement::columnDouble(int col) const { return stmt_ ? sqlite3_column_double(stmt_, col) : 0.0; }
+
+std::string Statement::columnText(int col) const
+{
+    if (!stmt_)
+        return {};
+    // Text first, then its length, as SQLite asks: the byte count then refers
+    // to the text form.
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, col));
+    const int n = sqlite3_column_bytes(stmt_, col);
+    if (!text || n <= 0)
+        return {};
+    return std::string(text, static_cast<std::size_t>(n));
+}
+
+const unsigned char *Statement::columnBlob(int col, std::size_t &size) const
+{
+    size = 0;
+    if (!stmt_)
+        return nullptr;
+    const auto *data = static_cast<const unsigned char *>(sqlite3_column_blob(stmt_, col));
+    const int n = sqlite3_column_bytes(stmt_, col);
+    if (!data || n <= 0)
+        return nullptr;
+    size = static_cast<std::size_t>(n);
+    return data;
+}
+
+int Statement::columnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+
+void ReportError(const std::string &text)
+{
+    Notify::show(text.empty() ? std::string("unknown database error") : text);
+}
+
+void ReportError(CKadDatabase_BDE *db)
+{
+    ReportError(db ? db->LastError() : std::string("no database"));
+}
+
+namespace {
+
+// How often an insert is tried again after its ID turned out to be taken.
+constexpr int kInsertAttempts = 5;
+
+// A write transaction of its own, or a savepoint inside one the caller
+// already holds (a bulk copy may wrap many inserts in one transaction).
+// Runs a statement without results, through the cache when there is one.
+bool run(CKadDatabase_BDE *db, StatementCache *cache, const char *sql)
+{
+    sqlite3_stmt *kept = cache ? cache->Get(sql) : nullptr;
+    if (!kept)
+        return db->Exec(sql);
+    Statement s(kept);
+    return s.step() == Statement::Step::Done;
+}
+
+class WriteTransaction {
+public:
+    explicit WriteTransaction(CKadDatabase_BDE *db) : db_(db), cache_(StatementCache::Active(db))
+    {
+        nested_ = sqlite3_get_autocommit(db_->Handle()) == 0;
+        open_ = run(db_, cache_, nested_ ? "SAVEPOINT kad_insert;" : "BEGIN IMMEDIATE;");
+    }
+    ~WriteTransaction()
+    {
+        if (open_)
+            rollback();
+    }
+    bool isOpen() const { return open_; }
+    bool commit()
+    {
+        if (!open_)
+            return false;
+        if (!run(db_, cache_, nested_ ? "RELEASE kad_insert;" : "COMMIT;"))
+            return false; // the destructor rolls back
+        open_ = false;
+        return true;
+    }
+    void rollback()
+    {
+        if (nested_) {
+            run(db_, cache_, "ROLLBACK TO kad_insert;");
+            run(db_, cache_, "RELEASE kad_insert;");
+        } else if (sqlite3_get_autocommit(db_->Handle()) == 0) {
+            // A failed COMMIT or an I/O error may already have ended it.
+            db_->Exec("ROLLBACK;");
+        }
+        open_ = false;
+    }
+
+private:
+    CKadDatabase_BDE *db_;
+    StatementCache *cache_;
+    bool nested_ = false;
+    bool open_ = false;
+};
+
+} // namespace
+
+namespace {
+
+// The same as the database's NextId, with the query kept in the cache.
+int NextIdCached(CKadDatabase_BDE *db, StatementCache &cache, const char *table)
+{
+    sqlite3_stmt *kept = cache.Get(std::string("SELECT MAX(ID) AS NEXTID FROM ") + KadSql::quoteIdentifier(table));
+    if (!kept)
+        return db->NextId(table);
+    Statement s(kept);
+    int next = 1;
+    Statement::Step step;
+    while ((step = s.step()) == Statement::Step::Row)
+        next = s.columnInt(0) + 1;
+    return step == Statement::Step::Done ? next : 0;
+}
+
+} // namespace
+
+bool InsertWithNextId(CKadDatabase_BDE *db, const char *table, const char *insertSql, const BindRow &bindRow,
+                      int &id)
+{
+    if (!db || !db->Handle()) {
+        ReportError(std::string("The database is not open."));
+        return false;
+    }
+    for (int attempt = 0; attempt < kInsertAttempts; ++attempt) {
+        WriteTransaction tx(db);
+        if (!tx.isOpen()) {
+            ReportError(db);
+            return false;
+        }
+        StatementCache *cache = StatementCache::Active(db);
+        const int newId = cache ? NextIdCached(db, *cache, table) : db->NextId(table);
+        if (newId <= 0) {
+            const std::string why = db->LastError();
+            tx.rollback();
+            ReportError(why);
+            return false;
+        }
+        std::string why;
+        bool clash = false;
+        {
+            sqlite3_stmt *kept = cache ? cache->Get(insertSql) : nullptr;
+            std::optional<Statement> own;
+            if (!kept)
+                own.emplace(db, insertSql);
+            std::optional<Statement> borrowed;
+            if (kept)
+                borrowed.emplace(kept);
+            Statement &s = kept ? *borrowed : *own;
+            if (!s.ok()) {
+                why = db->LastError();
+            } else if (!bindRow || !bindRow(s, newId)) {
+                why = db->LastError();
+                if (why.empty() || why == "not an error")
+                    why = "Unable to bind the values of the new row.";
+            } else if (s.step() != Statement::Step::Done) {
+                clash = s.lastCode() == SQLITE_CONSTRAINT_PRIMARYKEY;
+                why = db->LastError();
+            }
+        }
+        if (why.empty()) {
+            if (tx.commit()) {
+                id = newId;
+                return true;
+            }
+            why = db->LastError();
+            tx.rollback();
+            ReportError(why);
+            return false;
+        }
+        tx.rollback();
+        if (!clash) {
+            ReportError(why);
+            return false;
+        }
+        // Someone took the ID between our MAX(ID) and the insert: try again
+        // with a fresh one.
+    }
+    ReportError(std::string("Unable to find a free ID in ") + (table ? table : "") + ".");
+    return false;
+}
+
+bool ExecChange(CKadDatabase_BDE *db, const char *sql, const BindParams &bind)
+{
+    if (!db || !db->Handle()) {
+        ReportError(std::string("The database is not open."));
+        return false;
+    }
+    Statement s(db, sql);
+    if (!s.ok()) {
+        ReportError(db);
+        return false;
+    }
+    if (bind && !bind(s)) {
+        ReportError(db);
+        return false;
+    }
+    if (s.step() != Statement::Step::Done) {
+        ReportError(db);
+        return false;
+    }
+    return true;
+}
+
+void CreateOrWatchTable(CKadDatabase_BDE *db, const char *table, const char *createSql)
+{
+    if (!db)
+        return;
+    if (db->TableStatus(table) == 1 && db->Exec(createSql))
+        return;
+    db->InstallChangeCounter(table);
+}
+
+} // namespace KadStore

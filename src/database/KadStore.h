@@ -1,0 +1,153 @@
+#pragma once
+
+// The statement helpers every table controller uses: one prepared statement,
+// the statement cache of a bulk copy, and the checked insert, change and
+// table creation.
+//
+// Writing a new row (for every controller)
+// ----------------------------------------
+// IDs are assigned by the application (MAX(ID)+1 of the table), because the
+// sibling program that shares the file does the same and relies on it. To
+// keep two programs from taking the same ID, and to notice when a row did not
+// reach the file, every insert goes through
+//
+//     bool KadStore::InsertWithNextId(CKadDatabase_BDE *db, const char *table,
+//                                     const char *insertSql,
+//                                     const KadStore::BindRow &bindRow,
+//                                     int &id);
+//
+//     using BindRow = std::function<bool(KadStore::Statement &insert, int id)>;
+//
+// It opens one short write transaction (BEGIN IMMEDIATE, or a savepoint when
+// the caller already has a transaction open), takes id = NextId(table),
+// prepares insertSql, calls bindRow(statement, id) to bind every parameter of
+// the row (bind the id itself as parameter 1 or wherever the statement wants
+// it; return false when a bind fails), steps, and commits. A primary-key
+// clash is retried with a fresh ID; any other failure rolls back, shows the
+// connection's error text through Notify::show and returns false. On success
+// `id` holds the ID the row was stored under; on failure it is unchanged.
+// Example (a test table controller):
+//
+//     int id = 0;
+//     const bool ok = KadStore::InsertWithNextId(db, "Korvel725WHOTests", kInsertSql,
+//         [&](KadStore::Statement &s, int newId) {
+//             return s.bindInt(1, newId) && s.bindInt(2, personId) && s.bindDouble(3, created)
+//                 && s.bindText(4, t.GetName()) && ...;
+//         }, id);
+//     if (ok) t.SetID(id);
+//
+// Updates and deletes go through KadStore::ExecChange, which reports a failed
+// prepare, bind or step the same way. Reads use KadStore::Statement directly
+// (columnText keeps the stored bytes exactly, columnBlob gives the raw bytes).
+
+#include "Kaddatabase.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3_stmt;
+
+namespace KadStore {
+
+// One prepared statement on the database's connection, finalized when the
+// object goes. Parameters are numbered from 1, columns from 0.
+class Statement {
+public:
+    enum class Step { Row, Done, Error };
+
+    Statement(CKadDatabase_BDE *db, const char *sql);
+    Statement(CKadDatabase_BDE *db, const std::string &sql) : Statement(db, sql.c_str()) {}
+    // Uses a statement that stays prepared (see StatementCache): it is reset
+    // and its parameters cleared when the object goes, not finalized.
+    explicit Statement(sqlite3_stmt *kept) : stmt_(kept), kept_(true) {}
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // False when the statement could not be prepared (no connection, no such
+    // table, a syntax error); the reason is the connection's error text.
+    bool ok() const { return stmt_ != nullptr; }
+    sqlite3_stmt *get() const { return stmt_; }
+
+    bool bindInt(int index, int32_t value);
+    bool bindDouble(int index, double value);
+    bool bindBool(int index, bool value) { return bindInt(index, value ? 1 : 0); }
+    // The string's bytes as they are; an empty string is stored as an empty
+    // text, never as NULL.
+    bool bindText(int index, const std::string &bytes);
+    // Raw bytes; no bytes store SQL NULL.
+    bool bindBlob(int index, const void *data, std::size_t size);
+
+    Step step();
+    // The extended result code of the last step (SQLITE_DONE after success).
+    int lastCode() const { return lastCode_; }
+    bool reset();
+
+    int32_t columnInt(int col) const;
+    double columnDouble(int col) const;
+    bool columnBool(int col) const { return columnInt(col) != 0; }
+    // The stored bytes exactly (embedded zero bytes included); NULL reads
+    // as an empty string.
+    std::string columnText(int col) const;
+    // Raw bytes of a BLOB column; size 0 (and possibly a null pointer) for
+    // NULL or an empty BLOB.
+    const unsigned char *columnBlob(int col, std::size_t &size) const;
+    int columnCount() const;
+
+private:
+    sqlite3_stmt *stmt_ = nullptr;
+    bool kept_ = false;
+    int lastCode_ = 0;
+};
+
+// Prepared statements kept while a bulk copy writes many rows into the same
+// few tables. While one is alive on a database, InsertWithNextId takes its
+// statements (the insert, the MAX(ID) query, the savepoint) from it instead
+// of preparing them for every row, which otherwise costs more than writing
+// the row. The rows are written exactly as without it. The cache must go
+// before the database is closed.
+class StatementCache {
+public:
+    explicit StatementCache(CKadDatabase_BDE *db);
+    ~StatementCache();
+    StatementCache(const StatementCache &) = delete;
+    StatementCache &operator=(const StatementCache &) = delete;
+
+    // The innermost cache alive on db, or null.
+    static StatementCache *Active(CKadDatabase_BDE *db);
+    // The statement for sql, prepared on first use; null when it cannot be
+    // prepared.
+    sqlite3_stmt *Get(const std::string &sql);
+
+private:
+    CKadDatabase_BDE *Db;
+    std::unordered_map<std::string, sqlite3_stmt *> Stmts;
+    StatementCache *Outer;
+};
+
+// Shows the connection's last error text in a plain message box.
+void ReportError(CKadDatabase_BDE *db);
+void ReportError(const std::string &text);
+
+using BindRow = std::function<bool(Statement &insert, int id)>;
+using BindParams = std::function<bool(Statement &statement)>;
+
+// See the header comment above.
+bool InsertWithNextId(CKadDatabase_BDE *db, const char *table, const char *insertSql, const BindRow &bindRow,
+                      int &id);
+
+// Prepares sql, binds through bind (may be empty), steps once. True only when
+// the statement ran to completion; otherwise the error is shown and the
+// result is false.
+bool ExecChange(CKadDatabase_BDE *db, const char *sql, const BindParams &bind);
+
+// Constructor step shared by the watched tables: when the table is missing,
+// create it (the change counter then goes on at the next construction on
+// this connection); otherwise install the change counter, whose result is
+// ignored because installing twice on one connection fails by design.
+void CreateOrWatchTable(CKadDatabase_BDE *db, const char *table, const char *createSql);
+
+} // namespace KadStore
