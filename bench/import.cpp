@@ -112,10 +112,10 @@ int main(int argc, char **argv)
 
     const std::string path = (dir + "/kad.s3db").toStdString();
     std::remove(path.c_str());
-    auto *db = new CKadDatabase_BDE("Kad Database v.3.0");
+    auto db = std::make_unique<CKadDatabase_BDE>("Kad Database v.3.0");
     if (!db->Open(path))
         return 1;
-    CKadBDataManager dm(db);
+    CKadBDataManager dm(std::move(db));
     const std::string prefix = (oldDir + "/").toStdString();
 
     double first = 0.0;

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -118,13 +119,13 @@ int main(int argc, char **argv)
     const std::string path = dir + "/bench_load.s3db";
     std::remove(path.c_str());
 
-    CKadBDataManager dm; // deletes the database it holds at the end
-    auto *file = new CKadDatabase_BDE("Kad Database v.3.0");
+    auto owned = std::make_unique<CKadDatabase_BDE>("Kad Database v.3.0");
+    CKadDatabase_BDE *file = owned.get();
     if (!file->Open(path.c_str())) {
         std::fprintf(stderr, "cannot open %s\n", path.c_str());
         return 1;
     }
-    dm.SetDatabase(file); // creates the tables
+    CKadBDataManager dm(std::move(owned)); // creates the tables
     auto t0 = Clock::now();
     fill(path);
     std::printf("file: %d groups, %d persons, %d tests, built in %.0f ms\n", kGroups, kPersons, kTests, msSince(t0));

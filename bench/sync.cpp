@@ -75,10 +75,10 @@ std::string prepare(const QString &dir, const char *name, int side)
 {
     const std::string path = (dir + "/" + name).toStdString();
     {
-        auto *db = new CKadDatabase_BDE("setup");
+        auto db = std::make_unique<CKadDatabase_BDE>("setup");
         if (!db->Open(path))
             std::exit(1);
-        CKadBDataManager creates(db); // creates the tables
+        CKadBDataManager creates(std::move(db)); // creates the tables
     }
     fill(path, side);
     return path;
@@ -107,12 +107,12 @@ int main(int argc, char **argv)
         std::remove(t2.c_str());
         QFile::copy(QString::fromStdString(current), QString::fromStdString(c2));
         QFile::copy(QString::fromStdString(target), QString::fromStdString(t2));
-        auto *cdb = new CKadDatabase_BDE("engine current");
-        auto *tdb = new CKadDatabase_BDE("engine target");
+        auto cdb = std::make_unique<CKadDatabase_BDE>("engine current");
+        auto tdb = std::make_unique<CKadDatabase_BDE>("engine target");
         cdb->Open(c2);
         tdb->Open(t2);
         auto t0 = Clock::now();
-        CKadBDataManager cm(cdb), tm(tdb);
+        CKadBDataManager cm(std::move(cdb)), tm(std::move(tdb));
         std::printf("load both models          %.3f s\n", secondsSince(t0));
         for (int dirn = 0; dirn < 2; ++dirn) {
             CKadBDataManager &from = dirn == 0 ? tm : cm;

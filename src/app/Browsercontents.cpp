@@ -17,17 +17,7 @@
 
 namespace BrowserText {
 
-QString TypeWord(int refKind)
-{
-    switch (refKind) {
-    case 0:
-        return QStringLiteral("Astrand ");
-    case 1:
-        return QStringLiteral("WHO ");
-    default:
-        return QStringLiteral("YMCA ");
-    }
-}
+QString TypeWord(int refKind) { return QLatin1String(KadTestKinds::Of(refKind).Word) + QLatin1Char(' '); }
 
 QString ProtocolName(int refKind) { return TypeWord(refKind).trimmed(); }
 

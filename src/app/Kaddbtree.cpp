@@ -325,31 +325,17 @@ bool KADDBTreeView::EditGroup(bool add)
         return false;
     // The dialog edits the group's own fields only; copying the whole record
     // would copy every member.
-    CKadGroup work;
-    work.SetID(id);
-    work.SetName(group->GetName());
-    work.SetContactLastName(group->GetContactLastName());
-    work.SetContactFirstName(group->GetContactFirstName());
-    work.SetContactPhone(group->GetContactPhone());
-    work.SetContactEmail(group->GetContactEmail());
-    work.SetAdditionalInfo(group->GetAdditionalInfo());
-    work.SetCreated(group->GetCreated());
+    CKadGroup work = CBaseKadDataManager::GroupFields(*group);
     {
         CKadEditGroupCtrl ctrl;
         if (!ctrl.Edit(work))
             return false;
     }
-    // Looked up again: the model may have been reloaded while the dialog was
-    // open. Memory changes only once the row is written.
-    CKadGroup *stored = dm().FindGroupById(id);
-    if (!stored || !dm().UpdateGroup(work))
+    // Found again by ID: the model may have been reloaded while the dialog
+    // was open. Memory changes only once the row is written.
+    if (!dm().AssignGroupFields(id, work))
         return false;
-    stored->SetName(work.GetName());
-    stored->SetContactLastName(work.GetContactLastName());
-    stored->SetContactFirstName(work.GetContactFirstName());
-    stored->SetContactPhone(work.GetContactPhone());
-    stored->SetContactEmail(work.GetContactEmail());
-    stored->SetAdditionalInfo(work.GetAdditionalInfo());
+    const CKadGroup *stored = dm().FindGroupById(id);
     if (QTreeWidgetItem *n = FindGroupNode(id))
         n->setText(0, KadText::toDisplay(stored->GetName()));
     SortTree();
@@ -463,20 +449,8 @@ bool KADDBTreeView::RemoveSelectedGroup()
     if (!group)
         return false;
 
-    std::vector<int> memberIds;
-    for (const CKadPerson &p : group->GetMembers())
-        memberIds.push_back(p.GetID());
-    bool allRemoved = true;
     std::vector<int> removed;
-    for (int id : memberIds) {
-        CKadPerson *p = dm().FindPersonById(id);
-        if (!p)
-            continue;
-        if (dm().RemovePerson(*p))
-            removed.push_back(id);
-        else
-            allRemoved = false;
-    }
+    const bool allRemoved = dm().RemoveMembers(groupId, removed);
     // A group that still has a member cannot go; asking the data manager
     // would only repeat the refusal.
     bool groupRemoved = false;
@@ -568,29 +542,10 @@ bool KADDBTreeView::MovePerson(int personId, int targetGroupId)
                           Notify::Icon::Question))
         return false;
 
-    CKadPerson *stored = dm().FindPersonById(personId);
-    CKadGroup *to = dm().FindGroupById(targetGroupId);
-    if (!stored || !to || !stored->GetGroup())
+    // Found again by ID inside: the model may have been reloaded while the
+    // question was open.
+    if (!dm().MovePerson(personId, targetGroupId))
         return false;
-    CKadPerson work(*stored);
-    work.SetGroup(to);
-    if (!dm().UpdatePerson(work))
-        return false;
-
-    // The stored member changes lists without being copied: its address keys
-    // its tests in the data manager and must stay the same.
-    CKadGroup *from_group = stored->GetGroup();
-    auto &members = from_group->GetMembers();
-    for (auto it = members.begin(); it != members.end(); ++it) {
-        if (&*it == stored) {
-            to->GetMembers().splice(to->GetMembers().end(), members, it);
-            break;
-        }
-    }
-    stored->SetGroup(to);
-    // Neither group's member cursor may point across lists.
-    from_group->FirstPerson();
-    to->FirstPerson();
 
     {
         const QSignalBlocker block(this);

@@ -6,6 +6,7 @@
 #include "FileDialogs.h"
 #include "KadIcons.h"
 #include "KadText.h"
+#include "KadDatabaseOwner.h"
 #include "Kadbdatamanager.h"
 #include "Kaddatabase.h"
 #include "Kaddbtree.h"
@@ -468,20 +469,7 @@ void TMainBrowserForm::DeleteSelectedTest()
     const int id = row->ID;
     if (!Notify::askYesNo("Remove test?", Notify::Icon::Question))
         return;
-    bool removed = false;
-    auto &d = dm();
-    switch (refKind) {
-    case RefAstrand:
-        removed = d.RemoveAstrandTest(d.FindAstrandTestById(id));
-        break;
-    case RefWHO:
-        removed = d.RemoveWHOTest(d.FindWHOTestById(id));
-        break;
-    default:
-        removed = d.RemoveYMCATest(d.FindYMCATestById(id));
-        break;
-    }
-    if (removed)
+    if (dm().RemoveTestOfKind(refKind, id))
         container_.RemoveAllOf(refKind, id);
     RebuildTestView();
 }
@@ -606,8 +594,10 @@ bool TMainBrowserForm::ChangeDatabase()
         return false;
     container_.Clear();
     WaitCursor wait;
-    auto db = std::make_unique<CKadDatabase_BDE>("Kad Database v.3.0");
-    if (!db->Open(file.toStdString())) {
+    int groupId = -1, personId = -1;
+    NoteSelection(groupId, personId);
+    KadDatabaseOwner &owner = mainForm_->DatabaseOwner();
+    if (!owner.Open(file.toStdString())) {
         wait.restore();
         // The working database was not touched and stays open.
         Notify::show("Unable to open the database" + std::string(": ") + file.toStdString()
@@ -618,12 +608,7 @@ bool TMainBrowserForm::ChangeDatabase()
         return false;
     }
     try {
-        int groupId = -1, personId = -1;
-        NoteSelection(groupId, personId);
-        CKadDatabase_BDE *opened = db.get();
-        dm().SetDatabase(opened);
-        mainForm_->AdoptDatabase(std::move(db));
-        settings.SetDatabasePath(opened->GetPath());
+        settings.SetDatabasePath(owner.Database()->GetPath());
         Rebuild(groupId, personId);
         settings.Save();
     } catch (const std::exception &e) {
@@ -642,7 +627,10 @@ void TMainBrowserForm::RefreshDatabase()
     container_.Clear();
     int groupId = -1, personId = -1;
     NoteSelection(groupId, personId);
-    dm().SetDatabase(dm().GetDatabase());
+    if (mainForm_)
+        mainForm_->DatabaseOwner().Reload();
+    else
+        dm().SetDatabase(dm().GetDatabase());
     Rebuild(groupId, personId);
 }
 
@@ -650,8 +638,7 @@ void TMainBrowserForm::Synchronize()
 {
     if (!mainForm_ || !HasSyncRunner())
         return;
-    QTimer *timer = mainForm_->TriggerTimer();
-    timer->stop();
+    ScopedReloadPause pause(mainForm_->DatabaseOwner());
     // The window has read the model again from the file; only the container
     // and the views are left to follow it.
     if (syncRunner()(*this)) {
@@ -660,7 +647,6 @@ void TMainBrowserForm::Synchronize()
         container_.Prune(dm());
         Rebuild(groupId, personId);
     }
-    timer->start();
 }
 
 void TMainBrowserForm::ImportParadox()

@@ -15,6 +15,7 @@
 #include "KadText.h"
 #include "Kadbdatamanager.h"
 #include "Kaddbtree.h"
+#include "KadDatabaseOwner.h"
 #include "Kaddatabase.h"
 #include "Notify.h"
 #include "Settings.h"
@@ -78,10 +79,14 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     CreateToolBar();
     CreateStatusBar();
 
-    triggerTimer_ = new QTimer(this);
+    owner_ = std::make_unique<KadDatabaseOwner>(CKadBDataManager::Instance());
+    triggerTimer_ = &owner_->RefreshTimer();
     triggerTimer_->setObjectName(QStringLiteral("TriggerTimer"));
     triggerTimer_->setInterval(5000);
-    connect(triggerTimer_, &QTimer::timeout, this, &TMainForm::TriggerTimerTimer);
+    // A reload by the other program's writes keeps the selection by key.
+    auto kept = std::make_shared<std::pair<int, int>>(-1, -1);
+    owner_->SetReloadHooks([this, kept] { SelectionToKeep(kept->first, kept->second); },
+                           [this, kept] { RefreshAfterChange(kept->first, kept->second); });
 
     startupOk_ = StartUp();
     if (startupOk_) {
@@ -94,10 +99,8 @@ TMainForm::~TMainForm()
 {
     // The browser goes first, while the window it reports to is whole.
     delete browser_.data();
-    // The data manager must not keep the database this window owns.
-    auto &dm = CKadBDataManager::Instance();
-    if (database_ && dm.GetDatabase() == database_.get())
-        dm.SetDatabase(nullptr);
+    // The data manager lets go of the database before it is closed.
+    owner_.reset();
 }
 
 bool TMainForm::StartUp()
@@ -106,8 +109,6 @@ bool TMainForm::StartUp()
     const bool settingsExisted = QFileInfo::exists(AppPaths::settingsFile());
 
     SIUnitsInUse = settings.GetSIUnits();
-
-    database_ = std::make_unique<CKadDatabase_BDE>("Kad Database v.3.0");
 
     if (settings.GetDatabasePath().empty()) {
         settings.SetDatabasePath(AppPaths::defaultDatabasePath().toStdString());
@@ -130,9 +131,7 @@ bool TMainForm::StartUp()
         Notify::requestTermination();
         return false;
     }
-    settings.SetDatabasePath(database_->GetPath());
-
-    CKadBDataManager::Instance().SetDatabase(database_.get());
+    settings.SetDatabasePath(owner_->Database()->GetPath());
 
     const bool paradoxImported = settings.GetParadoxImported();
     settings.SetParadoxImported(true);
@@ -163,7 +162,7 @@ bool TMainForm::OpenDatabase()
         return false;
     if (QFileInfo(path).isDir())
         return false;
-    return database_->Open(path.toStdString());
+    return owner_->Open(path.toStdString());
 }
 
 void TMainForm::FormCreate()
@@ -416,19 +415,11 @@ void TMainForm::ExportToolButtonClick()
         Notify::show("Data export completed.", Notify::Icon::Warning);
 }
 
-void TMainForm::TriggerTimerTimer()
-{
-    auto &dm = CKadBDataManager::Instance();
-    CKadDatabase_BDE *db = dm.GetDatabase();
-    if (!db || db->IsUnchanged())
-        return;
-    int groupId = -1;
-    int personId = -1;
-    SelectionToKeep(groupId, personId);
-    dm.SetDatabase(db);
-    ++reloadCount_;
-    RefreshAfterChange(groupId, personId);
-}
+void TMainForm::TriggerTimerTimer() { owner_->ReloadIfChanged(); }
+
+int TMainForm::ReloadCount() const { return owner_->ChangeReloads(); }
+
+CKadDatabase_BDE *TMainForm::Database() const { return owner_->Database(); }
 
 void TMainForm::RefreshAfterChange(int groupId, int personId)
 {
@@ -482,13 +473,6 @@ void TMainForm::TestCommand(int)
 }
 
 TMainBrowserForm *TMainForm::Browser() const { return browser_; }
-
-void TMainForm::AdoptDatabase(std::unique_ptr<CKadDatabase_BDE> db)
-{
-    // The data manager must already work on db, so that it never holds the
-    // object deleted here.
-    database_ = std::move(db);
-}
 
 bool TMainForm::HasImportRunner() const { return static_cast<bool>(importRunner); }
 

@@ -12,6 +12,7 @@ class QTimer;
 class QToolButton;
 class QWidget;
 class CKadDatabase_BDE;
+class KadDatabaseOwner;
 class CKadGroup;
 class CKadPerson;
 class SelectionStatusPanel;
@@ -55,17 +56,17 @@ public:
     // The embedded browser, or null until it exists.
     TMainBrowserForm *Browser() const;
 
-    // The database object the window opened (owned by the window).
-    CKadDatabase_BDE *Database() const { return database_.get(); }
-    // Takes over a database object that the data manager already works on
-    // (after "Change Database"); the previous one is closed and deleted.
-    void AdoptDatabase(std::unique_ptr<CKadDatabase_BDE> db);
+    // The owner of the working database: opens, swaps and reloads it and
+    // pauses the refresh timer's reloads.
+    KadDatabaseOwner &DatabaseOwner() const { return *owner_; }
+    // The working database file.
+    CKadDatabase_BDE *Database() const;
 
     // Refresh timer handler: reloads when the other program has written.
     void TriggerTimerTimer();
     QTimer *TriggerTimer() const { return triggerTimer_; }
     // How many reloads the refresh timer has made (for the status of a run).
-    int ReloadCount() const { return reloadCount_; }
+    int ReloadCount() const;
 
     // Rebuild the browser with the given selection after the data changed.
     void RefreshAfterChange(int groupId, int personId);
@@ -129,7 +130,7 @@ private:
     int currentPersonId_ = -1;
     PrintHandler printHandler_;
     ExportHandler exportHandler_;
-    std::unique_ptr<CKadDatabase_BDE> database_;
+    std::unique_ptr<KadDatabaseOwner> owner_;
     QPointer<TMainBrowserForm> browser_;
     QPointer<QWidget> welcome_;
     QTimer *triggerTimer_ = nullptr;
@@ -137,5 +138,4 @@ private:
     // The group and person pictograms of the status bar's selection panel.
     static constexpr int statusIconSize = 16;
     QPixmap statusIcons_[2];
-    int reloadCount_ = 0;
 };

@@ -10,11 +10,11 @@ void InstallMigrationCommands()
     TMainForm::SetImportRunner([](TMainForm &form) {
         // The selection is kept by key, so it survives the reload; the views
         // are rebuilt with it.
-        TDBConvertForm::ImportOldParadoxDatabase(&form, form.TriggerTimer(), [&form] {
+        TDBConvertForm::ImportOldParadoxDatabase(&form, &form.DatabaseOwner(), [&form] {
             form.RefreshAfterChange(form.CurrentGroupId(), form.CurrentPersonId());
         });
     });
-    // The window reloads the data manager after a copy; the browser switches
-    // the refresh timer off around it and rebuilds when it returns true.
+    // The window reloads the data manager after a copy; the browser pauses
+    // the refresh timer's reloads around it and rebuilds when it returns true.
     TMainBrowserForm::SetSyncRunner([](QWidget &owner) { return TSyncForm::Execute(&owner) == QDialog::Accepted; });
 }

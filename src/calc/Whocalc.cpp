@@ -31,7 +31,7 @@ float WHOCalc::CalculateVO2Max()
     const float a = float(power3_ - half12);
     const float b = float(rate3_ - halfR12);
     if (b == 0.0f) {
-        // No slope: the original's "Calculation error" case (mended).
+        // No slope: no estimate, and the program goes on.
         maxWorkload_ = kNoEstimate;
         vo2Max_ = kNoEstimate;
         return vo2Max_;

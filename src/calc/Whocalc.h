@@ -22,10 +22,10 @@ public:
     // VO2max in ml/kg/min (single precision); also stores the
     // maximum workload.
     //
-    // Mended fault: where the original ended the program with "Calculation
-    // error...(???).Application will be terminated." (rate 3 equal to the
-    // truncated mean of rates 1 and 2, so the line has no slope), this
-    // calculator shows nothing, terminates nothing and returns kNoEstimate;
+    // When rate 3 equals the truncated mean of rates 1 and 2 the line has no
+    // slope; the calculator then shows nothing, never ends the program
+    // ("Calculation error...(???).Application will be terminated." is not
+    // used) and returns kNoEstimate;
     // GetMaxWorkload() is then kNoEstimate too. A weight that makes VO2max
     // infinite or undefined (0 kg) gives kNoEstimate for VO2max only. No
     // result is ever an infinity or a NaN. Callers show "???" for

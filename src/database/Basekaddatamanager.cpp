@@ -10,7 +10,6 @@ CBaseKadDataManager::~CBaseKadDataManager()
 {
     GroupCtrl.reset();
     PersonCtrl.reset();
-    delete Database;
 }
 
 bool CBaseKadDataManager::SetDatabase(CKadDatabase_BDE *db)
@@ -132,6 +131,86 @@ void CBaseKadDataManager::EraseGroup(int id)
             ++it;
         }
     }
+}
+
+CKadGroup CBaseKadDataManager::GroupFields(const CKadGroup &g)
+{
+    CKadGroup fields;
+    fields.SetID(g.GetID());
+    fields.SetName(g.GetName());
+    fields.SetContactLastName(g.GetContactLastName());
+    fields.SetContactFirstName(g.GetContactFirstName());
+    fields.SetContactPhone(g.GetContactPhone());
+    fields.SetContactEmail(g.GetContactEmail());
+    fields.SetAdditionalInfo(g.GetAdditionalInfo());
+    fields.SetCreated(g.GetCreated());
+    fields.SetLegacyId(g.GetLegacyId());
+    return fields;
+}
+
+bool CBaseKadDataManager::AssignGroupFields(int id, const CKadGroup &fields)
+{
+    CKadGroup *stored = FindGroupById(id);
+    if (!stored)
+        return false;
+    CKadGroup row = GroupFields(fields);
+    row.SetID(id);
+    if (!UpdateGroup(row))
+        return false;
+    stored->SetName(row.GetName());
+    stored->SetContactLastName(row.GetContactLastName());
+    stored->SetContactFirstName(row.GetContactFirstName());
+    stored->SetContactPhone(row.GetContactPhone());
+    stored->SetContactEmail(row.GetContactEmail());
+    stored->SetAdditionalInfo(row.GetAdditionalInfo());
+    stored->SetCreated(row.GetCreated());
+    return true;
+}
+
+bool CBaseKadDataManager::MovePerson(int personId, int targetGroupId)
+{
+    CKadPerson *stored = FindPersonById(personId);
+    CKadGroup *to = FindGroupById(targetGroupId);
+    if (!stored || !to || !stored->GetGroup())
+        return false;
+    CKadGroup *from = stored->GetGroup();
+    CKadPerson row(*stored);
+    row.SetGroup(to);
+    if (!UpdatePerson(row))
+        return false;
+    auto &members = from->GetMembers();
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        if (&*it == stored) {
+            to->GetMembers().splice(to->GetMembers().end(), members, it);
+            break;
+        }
+    }
+    stored->SetGroup(to);
+    // Neither group's member cursor may point across lists.
+    from->FirstPerson();
+    to->FirstPerson();
+    return true;
+}
+
+bool CBaseKadDataManager::RemoveMembers(int groupId, std::vector<int> &removedIds)
+{
+    const CKadGroup *group = FindGroupById(groupId);
+    if (!group)
+        return false;
+    std::vector<int> memberIds;
+    for (const CKadPerson &p : group->GetMembers())
+        memberIds.push_back(p.GetID());
+    bool all = true;
+    for (int id : memberIds) {
+        CKadPerson *p = FindPersonById(id);
+        if (!p)
+            continue;
+        if (RemovePerson(*p))
+            removedIds.push_back(id);
+        else
+            all = false;
+    }
+    return all;
 }
 
 CKadPerson *CBaseKadDataManager::AddPerson(CKadPerson &p)

@@ -83,7 +83,8 @@ private:
 class CBaseKadDataManager {
 public:
     CBaseKadDataManager() = default;
-    // Deletes the controllers and the database object it holds.
+    // Deletes the controllers, and the database only when it was handed
+    // over with AdoptDatabase; a database given to SetDatabase is borrowed.
     virtual ~CBaseKadDataManager();
     CBaseKadDataManager(const CBaseKadDataManager &) = delete;
     CBaseKadDataManager &operator=(const CBaseKadDataManager &) = delete;
@@ -97,8 +98,8 @@ public:
     // Rows in all test tables (both programs' tests).
     virtual int TotalTestCount() = 0;
 
-    // Replaces the whole model with the contents of db (not deleted here;
-    // the manager deletes the database it holds when it is destroyed).
+    // Replaces the whole model with the contents of db (borrowed: whoever
+    // opened it closes it after the manager has let go of it).
     // Creates missing tables and installs the change counter where the
     // tables were already there. Returns false when db is not an open
     // database (the model is then empty).
@@ -124,6 +125,24 @@ public:
     // cannot be removed the group stays (members removed before stay
     // removed). The confirmation belongs to the caller.
     bool RemoveGroup(CKadGroup &g);
+
+    // The group's own fields (ID, texts, Created) without its members: the
+    // record an edit dialog works on.
+    static CKadGroup GroupFields(const CKadGroup &g);
+    // Writes the own fields of `fields` to the group of that ID and, once the
+    // row is written, to the stored group (its members stay). False when the
+    // group is not stored or the row could not be written (nothing changed).
+    bool AssignGroupFields(int id, const CKadGroup &fields);
+
+    // Moves the stored person to the stored group targetGroupId: the row's
+    // GroupID first, then the record changes lists without being copied (its
+    // address keys its tests). False, nothing changed, when either is not
+    // stored or the row could not be written.
+    bool MovePerson(int personId, int targetGroupId);
+    // Removes every member of the group (with their tests), going on past a
+    // member that cannot be removed. removedIds receives the IDs that went;
+    // true when all went. The group itself stays.
+    bool RemoveMembers(int groupId, std::vector<int> &removedIds);
 
     // Stores a new person of the stored group its Group names (by pointer or
     // by ID); p receives its ID and Created. Returns the stored member, or
@@ -163,6 +182,9 @@ protected:
     std::list<CKadGroup> Groups;
     std::list<CKadGroup>::iterator GroupCursor = Groups.end();
     CKadDatabase_BDE *Database = nullptr;
+    // A manager of a second file (synchronisation, tools) owns that file;
+    // declared before the controllers so that they go first.
+    std::unique_ptr<CKadDatabase_BDE> ownedDatabase_;
     std::unique_ptr<CGroupKadDataCtrl> GroupCtrl;
     std::unique_ptr<CPersonKadDataCtrl> PersonCtrl;
 

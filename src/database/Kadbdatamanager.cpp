@@ -25,7 +25,11 @@ CKadBDataManager &CKadBDataManager::Instance()
     return instance;
 }
 
-CKadBDataManager::CKadBDataManager(CKadDatabase_BDE *db) { SetDatabase(db); }
+CKadBDataManager::CKadBDataManager(std::unique_ptr<CKadDatabase_BDE> db)
+{
+    ownedDatabase_ = std::move(db);
+    SetDatabase(ownedDatabase_.get());
+}
 
 CKadBDataManager::~CKadBDataManager() { DropControllers(); }
 
@@ -276,6 +280,52 @@ int CKadBDataManager::CountYMCATests(const CKadGroup *g) { return CountTests(YMC
 CKadAstrand *CKadBDataManager::FindAstrandTestById(int id) { return FindTestById(AstrandTests, id); }
 CKadWHO *CKadBDataManager::FindWHOTestById(int id) { return FindTestById(WHOTests, id); }
 CKadYMCA *CKadBDataManager::FindYMCATestById(int id) { return FindTestById(YMCATests, id); }
+
+template <class F>
+decltype(auto) CKadBDataManager::WithShelf(int kind, F &&f)
+{
+    switch (kind) {
+    case RefAstrand:
+        return f(AstrandTests);
+    case RefWHO:
+        return f(WHOTests);
+    default:
+        return f(YMCATests);
+    }
+}
+
+CKadBaseTest *CKadBDataManager::FindTestOfKind(int kind, int id)
+{
+    if (!KadTestKinds::IsKind(kind))
+        return nullptr;
+    return WithShelf(kind, [&](auto &shelf) -> CKadBaseTest * { return FindTestById(shelf, id); });
+}
+
+std::vector<const CKadBaseTest *> CKadBDataManager::TestsOfKind(int kind, const CKadPerson *person)
+{
+    std::vector<const CKadBaseTest *> out;
+    if (!KadTestKinds::IsKind(kind))
+        return out;
+    WithShelf(kind, [&](auto &shelf) {
+        for (const auto &t : TestsOf(shelf, person))
+            out.push_back(&t);
+    });
+    return out;
+}
+
+int CKadBDataManager::CountTestsOfKind(int kind, const CKadGroup *g)
+{
+    if (!KadTestKinds::IsKind(kind))
+        return 0;
+    return WithShelf(kind, [&](auto &shelf) { return CountTests(shelf, g); });
+}
+
+bool CKadBDataManager::RemoveTestOfKind(int kind, int id)
+{
+    if (!KadTestKinds::IsKind(kind))
+        return false;
+    return WithShelf(kind, [&](auto &shelf) { return RemoveTest(shelf, FindTestById(shelf, id)); });
+}
 
 // ---------------------------------------------------------------- HR factor
 

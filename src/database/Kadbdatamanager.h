@@ -11,6 +11,7 @@
 #include "Ckadymca.h"
 #include "Ckadymcadatactrl.h"
 #include "Kadlegacyquery.h"
+#include "KadTestKind.h"
 #include "Kadmerge.h"
 
 #include <functional>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace KadNames {
 // How this program and the sibling program name themselves in
@@ -54,9 +56,9 @@ public:
     static CKadBDataManager &Instance();
 
     CKadBDataManager() = default;
-    // A private manager for a second file (synchronisation): loads db at
-    // once and deletes it when destroyed.
-    explicit CKadBDataManager(CKadDatabase_BDE *db);
+    // A private manager for a second file (synchronisation): owns db, loads
+    // it at once and closes it when destroyed.
+    explicit CKadBDataManager(std::unique_ptr<CKadDatabase_BDE> db);
     ~CKadBDataManager() override;
 
     bool RemovePersonTests(CKadPerson &person) override;
@@ -101,6 +103,16 @@ public:
     CKadAstrand *FindAstrandTestById(int id);
     CKadWHO *FindWHOTestById(int id);
     CKadYMCA *FindYMCATestById(int id);
+
+    // The same by kind code (TestRefKind); an unknown code finds, counts
+    // and removes nothing.
+    CKadBaseTest *FindTestOfKind(int kind, int id);
+    // The stored tests of the person, in the order of the typed list.
+    std::vector<const CKadBaseTest *> TestsOfKind(int kind, const CKadPerson *person);
+    int CountTestsOfKind(int kind, const CKadGroup *g);
+    // Removes the stored test of the kind and ID; false when there is none
+    // or its row could not be deleted.
+    bool RemoveTestOfKind(int kind, int id);
 
     // The heart-rate factor of the Astrand estimate (true with age -1 and
     // factor -1.0 when the heart rate has no row; false when the table
@@ -158,6 +170,9 @@ private:
     T *FindTestById(KadTestShelf<T, Ctrl> &shelf, int id);
     template <class T, class Ctrl>
     bool LoadShelf(KadTestShelf<T, Ctrl> &shelf);
+    // Calls f with the shelf of the kind (YMCA for an unknown code).
+    template <class F>
+    decltype(auto) WithShelf(int kind, F &&f);
     template <class T, class Ctrl>
     bool RemoveAllTestsOf(KadTestShelf<T, Ctrl> &shelf, const CKadPerson *person);
 

@@ -4,19 +4,7 @@
 
 #include <algorithm>
 
-CKadBaseTest *CDataReference::Test(CKadBDataManager &dm) const
-{
-    switch (Kind) {
-    case RefAstrand:
-        return dm.FindAstrandTestById(ID);
-    case RefWHO:
-        return dm.FindWHOTestById(ID);
-    case RefYMCA:
-        return dm.FindYMCATestById(ID);
-    default:
-        return nullptr;
-    }
-}
+CKadBaseTest *CDataReference::Test(CKadBDataManager &dm) const { return dm.FindTestOfKind(Kind, ID); }
 
 int CKadTestContainer::Count(int kind) const
 {
@@ -30,12 +18,9 @@ void CKadTestContainer::AddTestsOf(CKadBDataManager &dm, const CKadPerson *perso
 {
     if (!person)
         return;
-    for (const CKadAstrand &t : dm.AstrandTestsOf(person))
-        Add(RefAstrand, t.GetID());
-    for (const CKadWHO &t : dm.WHOTestsOf(person))
-        Add(RefWHO, t.GetID());
-    for (const CKadYMCA &t : dm.YMCATestsOf(person))
-        Add(RefYMCA, t.GetID());
+    for (const KadTestKind &kind : KadTestKinds::All)
+        for (const CKadBaseTest *t : dm.TestsOfKind(kind.Code, person))
+            Add(kind.Code, t->GetID());
 }
 
 void CKadTestContainer::AddTestsOfGroup(CKadBDataManager &dm, const CKadGroup *group)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KadTestKind.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -7,9 +9,6 @@ class CKadBDataManager;
 class CKadBaseTest;
 class CKadGroup;
 class CKadPerson;
-
-// Reference kinds of the test container: 0 Astrand, 1 WHO, 2 YMCA.
-enum TestRefKind : int { RefAstrand = 0, RefWHO = 1, RefYMCA = 2 };
 
 // One entry of the test container. It names a stored test by its kind and
 // its ID instead of holding its address, so an entry stays meaningful when

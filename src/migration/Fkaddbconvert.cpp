@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "DialogRunner.h"
 #include "FileDialogs.h"
+#include "KadDatabaseOwner.h"
 #include "Kadbdatamanager.h"
 #include "Kadparadoxquery.h"
 #include "Notify.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -174,16 +174,14 @@ bool TDBConvertForm::RunImport()
         [this](int done, int total) { ShowProgress(done, total); }, OtherCheckBox->isChecked());
 }
 
-bool TDBConvertForm::ImportOldParadoxDatabase(QWidget *owner, QTimer *refreshTimer,
+bool TDBConvertForm::ImportOldParadoxDatabase(QWidget *owner, KadDatabaseOwner *databaseOwner,
                                               const std::function<void()> &afterReload)
 {
     if (!CKadParadoxQuery::ReaderUsable()) {
         Notify::show(kReaderMissing);
         return false;
     }
-    const bool timerWasOn = refreshTimer && refreshTimer->isActive();
-    if (refreshTimer)
-        refreshTimer->stop();
+    ScopedReloadPause pause(databaseOwner);
 
     bool reloaded = false;
     {
@@ -198,7 +196,7 @@ bool TDBConvertForm::ImportOldParadoxDatabase(QWidget *owner, QTimer *refreshTim
             const bool imported = form.RunImport();
             if (imported) {
                 auto &dm = CKadBDataManager::Instance();
-                if (dm.SetDatabase(dm.GetDatabase())) {
+                if (databaseOwner ? databaseOwner->Reload() : dm.SetDatabase(dm.GetDatabase())) {
                     reloaded = true;
                     if (afterReload)
                         afterReload();
@@ -216,7 +214,5 @@ bool TDBConvertForm::ImportOldParadoxDatabase(QWidget *owner, QTimer *refreshTim
             form.close();
         }
     }
-    if (timerWasOn)
-        refreshTimer->start();
     return reloaded;
 }

@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QTimer;
+class KadDatabaseOwner;
 
 // "Database Conversion": the import of the predecessor's Paradox database
 // (groups and persons, optionally the Astrand, WHO and YMCA tests) into the
@@ -20,7 +20,7 @@ class QTimer;
 // ImportLegacyDatabase; this window takes the directory and the choices and
 // shows the progress.
 //
-// Use: TDBConvertForm::ImportOldParadoxDatabase(owner, refreshTimer,
+// Use: TDBConvertForm::ImportOldParadoxDatabase(parent, databaseOwner,
 // afterReload), the whole import command.
 class TDBConvertForm : public QDialog {
     Q_OBJECT
@@ -31,10 +31,11 @@ public:
     // The import command: checks that the Paradox reader can be used, shows
     // the window, imports into the working database, reloads its model and
     // then calls afterReload (the caller rebuilds its views with the
-    // selection it keeps by key). The refresh timer (may be null) is off
-    // while the window is open. Returns true when an import ran and the
+    // selection it keeps by key). The database owner's reloads (may be null:
+    // the process-wide manager is reloaded directly) are paused while the
+    // window is open. Returns true when an import ran and the
     // model was reloaded.
-    static bool ImportOldParadoxDatabase(QWidget *owner, QTimer *refreshTimer,
+    static bool ImportOldParadoxDatabase(QWidget *owner, KadDatabaseOwner *databaseOwner,
                                          const std::function<void()> &afterReload = {});
 
     // The table prefix the import uses: the directory of DirEdit's text with

@@ -154,7 +154,7 @@ bool TSyncForm::OpenTarget(const QString &path)
         return false;
     }
     Target.reset();
-    Target = std::make_unique<CKadBDataManager>(db.release());
+    Target = std::make_unique<CKadBDataManager>(std::move(db));
     RebuildTree();
     return true;
 }

@@ -35,7 +35,7 @@ public:
     ~TSyncForm() override;
 
     // Shows the window modally and returns the dialog result. The caller
-    // keeps its refresh timer off meanwhile.
+    // pauses the refresh timer's reloads meanwhile (ScopedReloadPause).
     static int Execute(QWidget *parent);
 
     // The working database's manager (the process-wide one unless a test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScopedSeamHandler.h"
+
 #include <functional>
 
 class QDialog;
@@ -19,12 +21,6 @@ int exec(QDialog &dialog);
 // Installs a handler; an empty one restores exec().
 void setHandler(Handler handler);
 
-class ScopedHandler {
-public:
-    explicit ScopedHandler(Handler h) { setHandler(std::move(h)); }
-    ~ScopedHandler() { setHandler({}); }
-    ScopedHandler(const ScopedHandler &) = delete;
-    ScopedHandler &operator=(const ScopedHandler &) = delete;
-};
+using ScopedHandler = ScopedSeamHandler<Handler, &setHandler>;
 
 } // namespace DialogRunner

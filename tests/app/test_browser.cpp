@@ -390,9 +390,9 @@ TEST_F(ChangeDatabase, OpensAnotherFileRebuildsAndRemembersIt)
 {
     const QString other = env.path(QStringLiteral("other.s3db"));
     {
-        auto *db = new CKadDatabase_BDE("Other");
+        auto db = std::make_unique<CKadDatabase_BDE>("Other");
         ASSERT_TRUE(db->Open(other.toStdString()));
-        CKadBDataManager second(db);
+        CKadBDataManager second(std::move(db));
         CKadGroup g;
         g.SetName("Elsewhere");
         ASSERT_NE(second.AddGroup(g), nullptr);

@@ -109,9 +109,10 @@ TEST_F(AuxTables, TestTablesAreRegisteredOnlyWhereNobodyHasYet)
 {
     exec(CKadTestrefDataCtrl::CreateSql);
     exec("INSERT INTO TestReferences VALUES (5, 1.0, 'Korvel 725K Software', 'Korvel725WHOTests')");
-    auto *file = new CKadDatabase_BDE("Kad Database v.3.0");
+    auto owned = std::make_unique<CKadDatabase_BDE>("Kad Database v.3.0");
+    CKadDatabase_BDE *file = owned.get();
     ASSERT_TRUE(file->Open(dbPath()));
-    CKadBDataManager dm(file);
+    CKadBDataManager dm(std::move(owned));
     dm.SetDatabase(file); // a second load registers nothing more
 
     CKadTestrefDataCtrl refs(&db);

@@ -7,7 +7,7 @@
 namespace {
 
 // A manager on the fixture's file through its own connection (which the
-// manager owns and deletes); the fixture's connection `db` looks at the file
+// fixture closes after the manager); the fixture's connection `db` looks at the file
 // from the outside, like another program would.
 class DataManager : public KadStoreTest {
 protected:
@@ -19,10 +19,10 @@ protected:
     void load()
     {
         if (!dm) {
-            auto *file = new CKadDatabase_BDE("Kad Database v.3.0");
+            file = std::make_unique<CKadDatabase_BDE>("Kad Database v.3.0");
             ASSERT_TRUE(file->Open(dbPath()));
             dm = std::make_unique<CKadBDataManager>();
-            ASSERT_TRUE(dm->SetDatabase(file));
+            ASSERT_TRUE(dm->SetDatabase(file.get()));
         } else {
             ASSERT_TRUE(dm->SetDatabase(dm->GetDatabase()));
         }
@@ -57,6 +57,8 @@ protected:
              + KadSql::quoteLiteral(software) + ", " + KadSql::quoteLiteral(table) + ")");
     }
 
+    // The manager's connection; it goes after the manager has let go of it.
+    std::unique_ptr<CKadDatabase_BDE> file;
     std::unique_ptr<CKadBDataManager> dm;
 };
 
@@ -446,6 +448,171 @@ TEST_F(DataManager, TheProcessWideManagerTakesTheFileAtStartUp)
     EXPECT_FALSE(instance.SetDatabase(nullptr));
     EXPECT_EQ(instance.FirstGroup(), nullptr);
     delete file;
+}
+
+// ---------------------------------------------------------------- operations of the windows
+
+TEST_F(DataManager, MovingAPersonWritesTheGroupAndKeepsTheRecordAndItsTests)
+{
+    CKadGroup *a = addGroup("A");
+    CKadGroup *b = addGroup("B");
+    CKadPerson *p = addPerson(a, "Lind");
+    CKadPerson *stays = addPerson(a, "Berg");
+    ASSERT_TRUE(a && b && p && stays);
+    CKadWHO w = testOf<CKadWHO>(p);
+    ASSERT_TRUE(dm->AddWHOTest(w, true));
+    const int id = p->GetID();
+    const int bId = b->GetID();
+
+    ASSERT_TRUE(dm->MovePerson(id, bId));
+    EXPECT_EQ(dm->FindPersonById(id), p) << "the record moved lists without being copied";
+    EXPECT_EQ(p->GetGroup(), b);
+    EXPECT_EQ(a->GetPersonCount(), 1u);
+    EXPECT_EQ(b->GetPersonCount(), 1u);
+    EXPECT_EQ(a->FirstPerson(), stays);
+    EXPECT_EQ(dm->WHOTestsOf(p).size(), 1u);
+    EXPECT_EQ(scalarInt("SELECT GroupID FROM Persons WHERE ID = " + std::to_string(id)), b->GetID());
+
+    load(); // the file agrees
+    CKadGroup *b2 = dm->FindGroupById(bId);
+    ASSERT_NE(b2, nullptr);
+    ASSERT_EQ(b2->GetPersonCount(), 1u);
+    EXPECT_EQ(b2->FirstPerson()->GetLastName(), "Lind");
+}
+
+TEST_F(DataManager, AMoveThatDoesNotReachTheFileChangesNothing)
+{
+    CKadGroup *a = addGroup("A");
+    CKadGroup *b = addGroup("B");
+    CKadPerson *p = addPerson(a, "Lind");
+    ASSERT_TRUE(a && b && p);
+    exec("CREATE TRIGGER refuse BEFORE UPDATE ON Persons BEGIN SELECT RAISE(ABORT, 'disk says no'); END;");
+
+    EXPECT_FALSE(dm->MovePerson(p->GetID(), b->GetID()));
+    EXPECT_TRUE(sink.saw("disk says no"));
+    EXPECT_EQ(p->GetGroup(), a);
+    EXPECT_EQ(a->GetPersonCount(), 1u);
+    EXPECT_EQ(b->GetPersonCount(), 0u);
+    EXPECT_FALSE(dm->MovePerson(p->GetID(), 9999)) << "no such group";
+    EXPECT_FALSE(dm->MovePerson(9999, b->GetID())) << "no such person";
+}
+
+TEST_F(DataManager, AssigningAGroupsFieldsWritesThemAndKeepsTheMembers)
+{
+    CKadGroup *g = addGroup("Old");
+    ASSERT_NE(g, nullptr);
+    CKadPerson *p = addPerson(g, "Lind");
+    ASSERT_NE(p, nullptr);
+
+    CKadGroup fields = CBaseKadDataManager::GroupFields(*g);
+    EXPECT_EQ(fields.GetPersonCount(), 0u) << "the edit record carries no members";
+    EXPECT_EQ(fields.GetID(), g->GetID());
+    EXPECT_EQ(fields.GetCreated(), g->GetCreated());
+    fields.SetName("New");
+    fields.SetContactLastName("Ek");
+    fields.SetContactFirstName("Jan");
+    fields.SetContactPhone("555");
+    fields.SetContactEmail("jan@example.org");
+    fields.SetAdditionalInfo("Tuesdays");
+
+    ASSERT_TRUE(dm->AssignGroupFields(g->GetID(), fields));
+    EXPECT_EQ(dm->FindGroupById(g->GetID()), g);
+    EXPECT_EQ(g->GetName(), "New");
+    EXPECT_EQ(g->GetContactEmail(), "jan@example.org");
+    EXPECT_EQ(g->GetAdditionalInfo(), "Tuesdays");
+    EXPECT_EQ(g->FirstPerson(), p);
+    EXPECT_EQ(scalar("SELECT Name || '|' || ContactLastName || '|' || ContactFirstName || '|' || ContactPhone || '|' "
+                     "|| ContactEmail || '|' || AdditionalInfo FROM Groups"),
+              "New|Ek|Jan|555|jan@example.org|Tuesdays");
+}
+
+TEST_F(DataManager, GroupFieldsThatDoNotReachTheFileLeaveTheGroupAsItWas)
+{
+    CKadGroup *g = addGroup("Old");
+    ASSERT_NE(g, nullptr);
+    CKadGroup fields = CBaseKadDataManager::GroupFields(*g);
+    fields.SetName("New");
+    exec("CREATE TRIGGER refuse BEFORE UPDATE ON Groups BEGIN SELECT RAISE(ABORT, 'disk says no'); END;");
+    EXPECT_FALSE(dm->AssignGroupFields(g->GetID(), fields));
+    EXPECT_EQ(g->GetName(), "Old");
+    EXPECT_FALSE(dm->AssignGroupFields(9999, fields)) << "no such group";
+}
+
+TEST_F(DataManager, RemovingMembersGoesOnPastOneThatCannotGoAndKeepsTheGroup)
+{
+    CKadGroup *g = addGroup("G");
+    CKadPerson *a = addPerson(g, "Aho");
+    CKadPerson *b = addPerson(g, "Berg");
+    CKadPerson *c = addPerson(g, "Carl");
+    ASSERT_TRUE(g && a && b && c);
+    const int ida = a->GetID(), idb = b->GetID(), idc = c->GetID();
+    exec("CREATE TRIGGER refuse BEFORE DELETE ON Persons WHEN OLD.ID = " + std::to_string(idb)
+         + " BEGIN SELECT RAISE(ABORT, 'disk says no'); END;");
+
+    std::vector<int> removed;
+    EXPECT_FALSE(dm->RemoveMembers(g->GetID(), removed));
+    EXPECT_EQ(removed, (std::vector<int>{ida, idc}));
+    EXPECT_EQ(dm->FindPersonById(ida), nullptr);
+    EXPECT_EQ(dm->FindPersonById(idb), b);
+    EXPECT_EQ(dm->FindPersonById(idc), nullptr);
+    EXPECT_EQ(g->GetPersonCount(), 1u);
+    EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM Persons"), 1);
+    EXPECT_NE(dm->FindGroupById(g->GetID()), nullptr);
+
+    exec("DROP TRIGGER refuse");
+    removed.clear();
+    EXPECT_TRUE(dm->RemoveMembers(g->GetID(), removed));
+    EXPECT_EQ(removed, std::vector<int>{idb});
+    EXPECT_EQ(g->GetPersonCount(), 0u);
+    EXPECT_NE(dm->FindGroupById(g->GetID()), nullptr) << "the group itself stays";
+}
+
+// The one description of the test kinds and the by-kind accessors.
+TEST_F(DataManager, EveryKindFindsCountsListsAndRemovesItsOwnTests)
+{
+    CKadGroup *g = addGroup("G");
+    CKadPerson *p = addPerson(g, "Lind");
+    ASSERT_TRUE(g && p);
+    CKadAstrand a = testOf<CKadAstrand>(p);
+    CKadWHO w1 = testOf<CKadWHO>(p, "1");
+    CKadWHO w2 = testOf<CKadWHO>(p, "2");
+    CKadYMCA y = testOf<CKadYMCA>(p);
+    ASSERT_TRUE(dm->AddAstrandTest(a, false) && dm->AddWHOTest(w1, false) && dm->AddWHOTest(w2, false)
+                && dm->AddYMCATest(y, false));
+    const std::vector<std::vector<int>> ids = {{a.GetID()}, {w1.GetID(), w2.GetID()}, {y.GetID()}};
+
+    for (const KadTestKind &kind : KadTestKinds::All) {
+        SCOPED_TRACE(kind.Word);
+        EXPECT_EQ(&KadTestKinds::Of(kind.Code), &kind);
+        EXPECT_EQ(KadTestKinds::OfTypeCode(kind.TypeCode), &kind);
+        EXPECT_EQ(kind.TypeCode, kind.Code + 1);
+        const std::vector<int> &mine = ids[static_cast<std::size_t>(kind.Code)];
+        EXPECT_EQ(scalarInt(std::string("SELECT COUNT(*) FROM ") + kind.Table), static_cast<int>(mine.size()));
+        EXPECT_EQ(dm->CountTestsOfKind(kind.Code, g), static_cast<int>(mine.size()));
+        std::vector<int> listed;
+        for (const CKadBaseTest *t : dm->TestsOfKind(kind.Code, p))
+            listed.push_back(t->GetID());
+        EXPECT_EQ(listed, mine);
+        ASSERT_NE(dm->FindTestOfKind(kind.Code, mine.front()), nullptr);
+        EXPECT_EQ(dm->FindTestOfKind(kind.Code, mine.front())->GetID(), mine.front());
+    }
+    EXPECT_EQ(std::string(KadTestKinds::All[RefAstrand].Word) + KadTestKinds::All[RefWHO].Word
+                  + KadTestKinds::All[RefYMCA].Word,
+              "AstrandWHOYMCA");
+    EXPECT_EQ(KadTestKinds::OfTypeCode(0), nullptr);
+    EXPECT_EQ(KadTestKinds::OfTypeCode(4), nullptr);
+    EXPECT_EQ(dm->FindTestOfKind(7, a.GetID()), nullptr);
+    EXPECT_EQ(dm->CountTestsOfKind(-1, g), 0);
+    EXPECT_TRUE(dm->TestsOfKind(3, p).empty());
+    EXPECT_FALSE(dm->RemoveTestOfKind(3, y.GetID()));
+
+    // Same IDs in other tables are not touched.
+    ASSERT_TRUE(dm->RemoveTestOfKind(RefWHO, w1.GetID()));
+    EXPECT_EQ(dm->FindTestOfKind(RefWHO, w1.GetID()), nullptr);
+    EXPECT_EQ(dm->CountTestsOfKind(RefWHO, g), 1);
+    EXPECT_EQ(dm->CountTestsOfKind(RefAstrand, g), 1);
+    EXPECT_EQ(dm->CountTestsOfKind(RefYMCA, g), 1);
+    EXPECT_FALSE(dm->RemoveTestOfKind(RefWHO, w1.GetID())) << "already gone";
 }
 
 } // namespace

@@ -29,9 +29,9 @@ inline TDateTime at(int y, int m, int d, int hh = 12, int mm = 0, int ss = 0)
 // A data manager on its own file (the manager owns and closes the database).
 inline std::unique_ptr<CKadBDataManager> openManager(const std::string &path, const char *name = "Test Database")
 {
-    auto *db = new CKadDatabase_BDE(name);
+    auto db = std::make_unique<CKadDatabase_BDE>(name);
     EXPECT_TRUE(db->Open(path)) << path;
-    return std::make_unique<CKadBDataManager>(db);
+    return std::make_unique<CKadBDataManager>(std::move(db));
 }
 
 inline void reload(CKadBDataManager &dm) { dm.SetDatabase(dm.GetDatabase()); }

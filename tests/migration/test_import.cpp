@@ -6,6 +6,7 @@
 #include "DialogRunner.h"
 #include "FileDialogs.h"
 #include "Fkaddbconvert.h"
+#include "KadDatabaseOwner.h"
 #include "KadBlob.h"
 #include "Mainbrowser.h"
 #include "Mainform.h"
@@ -373,12 +374,15 @@ TEST_F(ImportFormTest, ConvertImportsReloadsAndRestoresTheRefreshTimer)
 {
     writeGroupsAndPersons();
     writeTests();
-    QTimer timer;
+    KadDatabaseOwner owner(CKadBDataManager::Instance());
+    QTimer &timer = owner.RefreshTimer();
     timer.start(5000);
     bool timerOffWhileOpen = false;
+    bool pausedWhileOpen = false;
     DialogRunner::ScopedHandler answer([&](QDialog &d) {
         auto &form = dynamic_cast<TDBConvertForm &>(d);
         timerOffWhileOpen = !timer.isActive();
+        pausedWhileOpen = owner.Paused();
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Database Conversion"));
         EXPECT_EQ(form.DirEdit->text(), AppPaths::oldDatabaseDir() + "/");
         EXPECT_TRUE(form.GroupsCheckBox->isChecked());
@@ -389,9 +393,11 @@ TEST_F(ImportFormTest, ConvertImportsReloadsAndRestoresTheRefreshTimer)
     });
     const uint64_t generation = CKadBDataManager::Instance().Generation();
     int rebuilt = 0;
-    EXPECT_TRUE(TDBConvertForm::ImportOldParadoxDatabase(nullptr, &timer, [&] { ++rebuilt; }));
+    EXPECT_TRUE(TDBConvertForm::ImportOldParadoxDatabase(nullptr, &owner, [&] { ++rebuilt; }));
     EXPECT_TRUE(timerOffWhileOpen);
+    EXPECT_TRUE(pausedWhileOpen);
     EXPECT_TRUE(timer.isActive());
+    EXPECT_FALSE(owner.Paused());
     EXPECT_EQ(rebuilt, 1);
     auto &model = CKadBDataManager::Instance();
     EXPECT_GT(model.Generation(), generation);

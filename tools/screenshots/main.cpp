@@ -45,10 +45,10 @@ TDateTime at(int y, int m, int d, int h, int min)
 // all three kinds.
 bool fillDatabase(const QString &path)
 {
-    auto *db = new CKadDatabase_BDE("Kad Database v.3.0");
+    auto db = std::make_unique<CKadDatabase_BDE>("Kad Database v.3.0");
     if (!db->Open(path.toStdString()))
         return false;
-    CKadBDataManager dm(db); // owns db from here
+    CKadBDataManager dm(std::move(db)); // owns db from here
     const struct {
         const char *name;
         std::vector<std::pair<std::string, std::string>> persons;

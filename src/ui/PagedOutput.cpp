@@ -1,0 +1,63 @@
+#include "PagedOutput.h"
+
+#include "DialogRunner.h"
+
+#include <QFile>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace PagedOutput {
+namespace {
+
+Handler current;
+
+class PrinterTarget : public Target {
+public:
+    PrinterTarget() : printer_(QPrinter::HighResolution) {}
+    QPrinter &printer() { return printer_; }
+    QPagedPaintDevice *device() override { return &printer_; }
+    bool finish() override { return printer_.printerState() != QPrinter::Error; }
+
+private:
+    QPrinter printer_;
+};
+
+class PdfTarget : public Target {
+public:
+    PdfTarget(const QString &path, const QString &title) : path_(path), writer_(path)
+    {
+        writer_.setTitle(title);
+        writer_.setCreator(title);
+    }
+    QPagedPaintDevice *device() override { return &writer_; }
+    bool finish() override { return QFile::exists(path_) && QFile(path_).size() > 0; }
+
+private:
+    QString path_;
+    QPdfWriter writer_;
+};
+
+} // namespace
+
+std::unique_ptr<Target> begin(QWidget *parent, const QString &title)
+{
+    if (current)
+        return current(title);
+    auto target = std::make_unique<PrinterTarget>();
+    target->printer().setDocName(title);
+    QPrintDialog dialog(&target->printer(), parent);
+    dialog.setWindowTitle(title);
+    if (DialogRunner::exec(dialog) != QDialog::Accepted)
+        return nullptr;
+    return target;
+}
+
+std::unique_ptr<Target> pdfFile(const QString &path, const QString &title)
+{
+    return std::make_unique<PdfTarget>(path, title);
+}
+
+void setHandler(Handler handler) { current = std::move(handler); }
+
+} // namespace PagedOutput
