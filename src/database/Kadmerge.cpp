@@ -236,14 +236,9 @@ namespace {
 // A group record without members and without the source's key.
 CKadGroup groupCopy(const CKadGroup &g)
 {
-    CKadGroup c;
-    c.SetName(g.GetName());
-    c.SetContactLastName(g.GetContactLastName());
-    c.SetContactFirstName(g.GetContactFirstName());
-    c.SetContactPhone(g.GetContactPhone());
-    c.SetContactEmail(g.GetContactEmail());
-    c.SetAdditionalInfo(g.GetAdditionalInfo());
-    c.SetCreated(g.GetCreated());
+    CKadGroup c = CBaseKadDataManager::GroupFields(g);
+    c.SetID(CKadGroup().GetID());
+    c.SetLegacyId(std::string());
     return c;
 }
 
