@@ -1,6 +1,5 @@
 #include "TestProtocol.h"
 
-#include "KadDateTime.h"
 #include "Notify.h"
 
 #include <algorithm>
@@ -69,9 +68,12 @@ void TestProtocol::Abort()
 
 void TestProtocol::StartEntryCountdown(int seconds, const QString &text)
 {
-    countdownMax_ = countdownLeft_ = seconds;
-    countdownStartMs_ = KadDateTime::clock().steadyMs();
-    timeComment_ = text;
+    // Counted from the alarm that opened it, so that a clock that jumped
+    // past the alarm does not give the entry more time than it has.
+    countdownMax_ = seconds;
+    countdownEnd_ = clock_.AlarmMinute() * 60 + clock_.AlarmSecond() + seconds;
+    countdownLeft_ = std::max(0, countdownEnd_ - clock_.ElapsedSeconds());
+    timeComment_ = seconds > 0 && countdownLeft_ == 0 ? QString() : text;
 }
 
 void TestProtocol::SetTimeComment(const QString &text)
@@ -84,8 +86,7 @@ void TestProtocol::CountdownCatchUp()
 {
     if (countdownLeft_ <= 0)
         return;
-    const qint64 gone = (KadDateTime::clock().steadyMs() - countdownStartMs_) / TestClockCore::PeriodMs;
-    countdownLeft_ = std::max<qint64>(0, countdownMax_ - gone);
+    countdownLeft_ = std::max(0, countdownEnd_ - clock_.ElapsedSeconds());
     if (countdownLeft_ == 0)
         timeComment_.clear();
 }

@@ -95,6 +95,7 @@ protected:
 
     void SetAlarm(int minute, int second) { clock_.AlarmSet(minute, second); }
     void StartClock() { clock_.StartClock(); }
+    // Called from an alarm step: the countdown runs from that alarm's time.
     void StartEntryCountdown(int seconds, const QString &text);
     void SetTimeComment(const QString &text);
     void ShowInstructionPictures() { picture_ = TestPicture::Instruction; }
@@ -127,7 +128,7 @@ private:
     QString timeComment_;
     int countdownMax_ = 0;
     int countdownLeft_ = 0;
-    qint64 countdownStartMs_ = 0;
+    int countdownEnd_ = 0; // elapsed seconds at which the entry closes
     TestPicture picture_ = TestPicture::Instruction;
     bool entryOpen_ = false;
     QString entryText_ = QStringLiteral("0");

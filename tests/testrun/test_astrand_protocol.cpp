@@ -192,6 +192,19 @@ TEST_F(AstrandRun, TimelineOfTheFirstMinute)
     EXPECT_EQ(protocol->HeartRates(), std::vector<int>{118});
 }
 
+TEST_F(AstrandRun, CountdownRunsFromTheEntrysMinuteAfterAJump)
+{
+    Make("M");
+    drive.RunTo(*protocol, 0, 50);
+    drive.RunTo(*protocol, 1, 6); // the timer stalled over the start of the entry
+    EXPECT_TRUE(protocol->EntryOpen());
+    EXPECT_EQ(protocol->CountdownMax(), 15);
+    EXPECT_EQ(protocol->CountdownLeft(), 9);
+    drive.RunTo(*protocol, 1, 14);
+    EXPECT_EQ(protocol->CountdownLeft(), 1);
+    EXPECT_TRUE(protocol->EntryOpen());
+}
+
 struct EntryCase {
     const char *what;
     const char *text;

@@ -7,6 +7,7 @@
 //   xvfb-run -a -s "-screen 0 1400x900x24" kad_screenshots shots
 
 #include "AppPaths.h"
+#include "Astrandtestform.h"
 #include "Ckadastrand.h"
 #include "Ckadwho.h"
 #include "Ckadymca.h"
@@ -19,10 +20,14 @@
 #include "Kaddbtree.h"
 #include "Mainbrowser.h"
 #include "Mainform.h"
+#include "Presettingsform.h"
 #include "Settings.h"
 #include "Tablelayout.h"
+#include "TestControls.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -106,6 +111,22 @@ bool fillDatabase(const QString &path)
     }
     return true;
 }
+
+// A clock that a picture of a running test can move forward at will.
+class ManualClock final : public KadDateTime::Clock {
+public:
+    ManualClock() { KadDateTime::setClock(this); }
+    ~ManualClock() override { KadDateTime::setClock(nullptr); }
+    ManualClock(const ManualClock &) = delete;
+    ManualClock &operator=(const ManualClock &) = delete;
+    QDateTime now() const override { return start_.addMSecs(ms_); }
+    qint64 steadyMs() const override { return ms_; }
+    void advanceTo(qint64 ms) { ms_ = ms; }
+
+private:
+    QDateTime start_ = QDateTime::currentDateTime();
+    qint64 ms_ = 0;
+};
 
 void settle()
 {
@@ -205,6 +226,29 @@ int main(int argc, char **argv)
         groupCtrl.Form().show();
         ok &= save(groupCtrl.Form(), out, "08-group-dialog.png");
         groupCtrl.Form().hide();
+
+        // A guided Astrand test: its pre-settings, and the window at 1:05
+        // while the first heart rate is being typed.
+        {
+            ManualClock clock;
+            TAstrandPreSettingsForm pre(person->GetID(), &form);
+            pre.MetronomRadioGroup->ClickItem(0);
+            pre.show();
+            ok &= save(pre, out, "09-astrand-presettings.png");
+            pre.ContinueButton->click();
+
+            TAstrandTestForm test(person->GetID(), &form);
+            test.show();
+            test.ControlBitBtnClick();
+            clock.advanceTo(20000);
+            test.ClockTimerTimer();
+            test.WorkloadRadioGroup->ClickItem(3);
+            clock.advanceTo(65000);
+            test.ClockTimerTimer();
+            test.FirstRateEdit->setText(QStringLiteral("126"));
+            ok &= save(test, out, "10-astrand-test-entry.png");
+            test.AbortBitBtnClick();
+        }
     }
     return ok ? 0 : 5;
 }
