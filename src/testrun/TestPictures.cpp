@@ -102,8 +102,12 @@ void Draw(QPainter &p, const QRectF &r, TestPicture picture, int frame, const QP
     const QColor accent = palette.color(QPalette::Highlight);
     switch (picture) {
     case TestPicture::Instruction:
-        // The rider's legs in two positions: "keep pedalling".
-        drawRider(p, frame == 0 ? -30 : 150, ink, accent);
+        // The rider's legs in two positions and the turning crank: "keep
+        // pedalling".
+        drawRider(p, frame == 0 ? 0 : 180, ink, accent);
+        p.setPen(QPen(heartRed, 2.5, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(96, 94, 48, 48), (frame == 0 ? 200 : 20) * 16, 120 * 16);
         break;
     case TestPicture::Pedal:
         drawRider(p, 60, ink, accent);

@@ -24,9 +24,12 @@
 #include "Settings.h"
 #include "Tablelayout.h"
 #include "TestControls.h"
+#include "TestPictures.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QDir>
 #include <QFile>
@@ -248,6 +251,31 @@ int main(int argc, char **argv)
             test.FirstRateEdit->setText(QStringLiteral("126"));
             ok &= save(test, out, "10-astrand-test-entry.png");
             test.AbortBitBtnClick();
+
+            // Every picture of a test window side by side, and the glyphs.
+            QImage sheet(4 * 250, 170 + 56, QImage::Format_ARGB32_Premultiplied);
+            sheet.fill(test.palette().color(QPalette::Window));
+            QPainter p(&sheet);
+            const std::pair<TestPicture, int> pictures[] = {{TestPicture::Instruction, 0},
+                                                            {TestPicture::Instruction, 1},
+                                                            {TestPicture::Enter, 0},
+                                                            {TestPicture::Prepare, 0}};
+            int x = 0;
+            for (const auto &[picture, frame] : pictures) {
+                p.fillRect(QRect(x + 5, 5, 240, 160), test.palette().color(QPalette::Base));
+                TestPictures::Draw(p, QRectF(x + 5, 5, 240, 160), picture, frame, test.palette());
+                x += 250;
+            }
+            x = 5;
+            for (auto glyph : {TestPictures::Glyph::Start, TestPictures::Glyph::Analyze, TestPictures::Glyph::Abort}) {
+                p.drawPixmap(x, 175, TestPictures::GlyphIcon(glyph).pixmap(48, 48));
+                x += 60;
+            }
+            p.end();
+            const QString file = out + QStringLiteral("/11-test-pictures.png");
+            const bool saved = sheet.save(file);
+            std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(file));
+            ok &= saved;
         }
     }
     return ok ? 0 : 5;
