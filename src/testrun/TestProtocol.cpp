@@ -127,8 +127,9 @@ void TestProtocol::Abandon(const std::string &message)
     state_ = State::Abandoned;
     abandonMessage_ = message;
     StopTest();
-    NotifyChanged();
+    // The message appears over the stopped window, which closes after it.
     Notify::show(message, Notify::applicationTitle(), Notify::Icon::Error);
+    NotifyChanged();
 }
 
 void TestProtocol::Complete()

@@ -9,6 +9,8 @@
 #include "TestSound.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -281,6 +283,20 @@ void TTestForm::CloseWith(int result)
 }
 
 void TTestForm::reject() {}
+
+void TTestForm::showEvent(QShowEvent *event)
+{
+    // Centred on the screen, a little below the middle, where the main
+    // window's tool bar does not cover the clock.
+    if (!placed_) {
+        placed_ = true;
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect g = screen->availableGeometry();
+            move(g.left() + g.width() / 2 - width() / 2, g.top() + g.height() / 2 - height() / 2 + 44);
+        }
+    }
+    QDialog::showEvent(event);
+}
 
 void TTestForm::closeEvent(QCloseEvent *event)
 {

@@ -82,6 +82,7 @@ protected:
     QGridLayout *OperateLayout() const { return operate_; }
 
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 public:
@@ -113,6 +114,7 @@ private:
     bool metronomeSound_ = true;
     int storedTestId_ = -1;
     bool closing_ = false;
+    bool placed_ = false;
     TestPicture shownPicture_ = TestPicture::Instruction;
     qint64 pictureSinceMs_ = 0;
     QGridLayout *operate_;
