@@ -53,6 +53,54 @@ TEST_F(PreSettingsDialog, ProposesFromTheAgeTodayAndWritesTheProtocolValues)
     EXPECT_EQ(pre.Of(TestProtocolKind::WHO).Rpm, 50) << "each protocol keeps its own";
 }
 
+struct DialogCase {
+    const char *what;
+    TestProtocolKind kind;
+    const char *caption;
+};
+
+class PreSettingsOfEachProtocol : public TestRunFixture, public ::testing::WithParamInterface<DialogCase> {
+protected:
+    std::unique_ptr<TPreSettingsForm> Make()
+    {
+        switch (GetParam().kind) {
+        case TestProtocolKind::WHO:
+            return std::make_unique<TWHOPreSettingsForm>(personId);
+        case TestProtocolKind::YMCA:
+            return std::make_unique<TYMCAPreSettingsForm>(personId);
+        default:
+            return std::make_unique<TAstrandPreSettingsForm>(personId);
+        }
+    }
+};
+
+// Each dialog writes its own protocol's speed and metronome, from its first
+// moment and on every click, and leaves the other protocols' alone.
+TEST_P(PreSettingsOfEachProtocol, WritesItsOwnProtocolsValues)
+{
+    TestPreSettings &pre = TestPreSettings::Current();
+    for (auto &p : pre.Protocols)
+        p = {70, true};
+    auto f = Make();
+    EXPECT_EQ(f->windowTitle().toStdString(), GetParam().caption);
+    for (int k = 0; k < 3; ++k) {
+        const bool own = k == static_cast<int>(GetParam().kind);
+        EXPECT_EQ(pre.Protocols[k].Rpm, own ? 50 : 70) << k;
+        EXPECT_EQ(pre.Protocols[k].MetronomeOn, !own) << k;
+    }
+    f->RpmRadioGroup->ClickItem(1);
+    f->MetronomRadioGroup->ClickItem(0);
+    EXPECT_EQ(pre.Of(GetParam().kind).Rpm, 60);
+    EXPECT_TRUE(pre.Of(GetParam().kind).MetronomeOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PreSettings, PreSettingsOfEachProtocol,
+    ::testing::Values(DialogCase{"astrand", TestProtocolKind::Astrand, "\u00C5strand Test Pre-Settings"},
+                      DialogCase{"who", TestProtocolKind::WHO, "WHO Test Pre-Settings"},
+                      DialogCase{"ymca", TestProtocolKind::YMCA, "YMCA Test Pre-Settings"}),
+    NameByWhat());
+
 struct LimitCase {
     const char *what;
     const char *text;
