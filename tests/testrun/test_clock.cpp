@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "FixedClock.h"
 #include "ParamNames.h"
 #include "TestClockCore.h"
@@ -121,5 +122,28 @@ TEST_F(ClockCoreTest, StoppedAndResetClocksDoNotRing)
     EXPECT_TRUE(alarms.empty());
     EXPECT_EQ(clock.ElapsedSeconds(), 30);
 }
+
+struct DialCase {
+    const char *what;
+    int width;
+    int height;
+    int radius;
+};
+
+class ClockDial : public ::testing::TestWithParam<DialCase> {};
+
+// The dial follows the smaller side of the widget, the hands the dial.
+TEST_P(ClockDial, ScalesWithTheWidget)
+{
+    const TClock::Geometry g = TClock::GeometryFor(GetParam().width, GetParam().height);
+    EXPECT_EQ(g.Radius, GetParam().radius);
+    EXPECT_EQ(g.SecondHand, GetParam().radius - 5);
+    EXPECT_EQ(g.MinuteHand, GetParam().radius - 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clock, ClockDial,
+                         ::testing::Values(DialCase{"default_size", 200, 200, 90}, DialCase{"wide", 400, 300, 140},
+                                           DialCase{"tall", 150, 500, 65}),
+                         NameByWhat());
 
 } // namespace
