@@ -62,7 +62,6 @@ public:
             io_->write(reinterpret_cast<const char *>(clickBytes_.data()),
                        static_cast<qint64>(clickBytes_.size() * sizeof(int16_t)));
     }
-    void Beep() override { QApplication::beep(); }
 
 private:
     bool Ready()

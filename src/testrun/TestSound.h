@@ -6,17 +6,16 @@
 #include <memory>
 #include <vector>
 
-// The sounds of a test run: the metronome click and the clock's alarm beep.
-// They go through a sink so that tests can count them; the program's sink
-// plays a generated click through the audio output and falls back to the
-// desktop's beep when there is no audio output device.
+// The sound of a test run: the metronome click. It goes through a sink so
+// that tests can count the clicks; the program's sink plays a generated
+// click through the audio output and falls back to the desktop's beep when
+// there is no audio output device.
 namespace TestSound {
 
 class Sink {
 public:
     virtual ~Sink() = default;
     virtual void Click() = 0;
-    virtual void Beep() = 0;
 };
 
 // Installs a sink (not owned); nullptr restores the program's player.
