@@ -21,6 +21,7 @@
 #include "Settings.h"
 #include "Shell.h"
 #include "StartupText.h"
+#include "TestRun.h"
 
 #include <QAction>
 #include <QApplication>
@@ -373,6 +374,13 @@ void TMainForm::SelectionChanged(const CKadGroup *group, const CKadPerson *perso
         groupStatusText_ = noSelection;
         currentGroupId_ = -1;
     }
+    // The guided tests need a person.
+    for (int kind = 0; kind < 3; ++kind) {
+        const bool on = currentPersonId_ >= 0 && GuidedTestAvailable(kind);
+        const QString name = QStringList{QStringLiteral("Astrand"), QStringLiteral("WHO"), QStringLiteral("YMCA")}[kind];
+        action(name + QStringLiteral("MenuItem"))->setEnabled(on);
+        action(name + QStringLiteral("ToolButtonAction"))->setEnabled(on);
+    }
     statusPanel_->update();
 }
 
@@ -464,12 +472,13 @@ void TMainForm::ExitMenuItemClick()
     QCoreApplication::exit(0);
 }
 
-void TMainForm::TestCommand(int)
+void TMainForm::TestCommand(int kind)
 {
     if (!CurrentPerson()) {
         Notify::show("Please select a test person from the database first.");
         return;
     }
+    RunGuidedTest(kind, currentPersonId_, this);
 }
 
 TMainBrowserForm *TMainForm::Browser() const { return browser_; }

@@ -7,6 +7,7 @@
 //   xvfb-run -a -s "-screen 0 1400x900x24" kad_screenshots shots
 
 #include "AppPaths.h"
+#include "Astrandtestform.h"
 #include "Ckadastrand.h"
 #include "Ckadwho.h"
 #include "Ckadymca.h"
@@ -19,10 +20,17 @@
 #include "Kaddbtree.h"
 #include "Mainbrowser.h"
 #include "Mainform.h"
+#include "Presettingsform.h"
 #include "Settings.h"
 #include "Tablelayout.h"
+#include "TestControls.h"
+#include "TestPictures.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -106,6 +114,22 @@ bool fillDatabase(const QString &path)
     }
     return true;
 }
+
+// A clock that a picture of a running test can move forward at will.
+class ManualClock final : public KadDateTime::Clock {
+public:
+    ManualClock() { KadDateTime::setClock(this); }
+    ~ManualClock() override { KadDateTime::setClock(nullptr); }
+    ManualClock(const ManualClock &) = delete;
+    ManualClock &operator=(const ManualClock &) = delete;
+    QDateTime now() const override { return start_.addMSecs(ms_); }
+    qint64 steadyMs() const override { return ms_; }
+    void advanceTo(qint64 ms) { ms_ = ms; }
+
+private:
+    QDateTime start_ = QDateTime::currentDateTime();
+    qint64 ms_ = 0;
+};
 
 void settle()
 {
@@ -205,6 +229,54 @@ int main(int argc, char **argv)
         groupCtrl.Form().show();
         ok &= save(groupCtrl.Form(), out, "08-group-dialog.png");
         groupCtrl.Form().hide();
+
+        // A guided Astrand test: its pre-settings, and the window at 1:05
+        // while the first heart rate is being typed.
+        {
+            ManualClock clock;
+            TAstrandPreSettingsForm pre(person->GetID(), &form);
+            pre.MetronomRadioGroup->ClickItem(0);
+            pre.show();
+            ok &= save(pre, out, "09-astrand-presettings.png");
+            pre.ContinueButton->click();
+
+            TAstrandTestForm test(person->GetID(), &form);
+            test.show();
+            test.ControlBitBtnClick();
+            clock.advanceTo(20000);
+            test.ClockTimerTimer();
+            test.WorkloadRadioGroup->ClickItem(3);
+            clock.advanceTo(65000);
+            test.ClockTimerTimer();
+            test.FirstRateEdit->setText(QStringLiteral("126"));
+            ok &= save(test, out, "10-astrand-test-entry.png");
+            test.AbortBitBtnClick();
+
+            // Every picture of a test window side by side, and the glyphs.
+            QImage sheet(4 * 250, 170 + 56, QImage::Format_ARGB32_Premultiplied);
+            sheet.fill(test.palette().color(QPalette::Window));
+            QPainter p(&sheet);
+            const std::pair<TestPicture, int> pictures[] = {{TestPicture::Instruction, 0},
+                                                            {TestPicture::Instruction, 1},
+                                                            {TestPicture::Enter, 0},
+                                                            {TestPicture::Prepare, 0}};
+            int x = 0;
+            for (const auto &[picture, frame] : pictures) {
+                p.fillRect(QRect(x + 5, 5, 240, 160), test.palette().color(QPalette::Base));
+                TestPictures::Draw(p, QRectF(x + 5, 5, 240, 160), picture, frame, test.palette());
+                x += 250;
+            }
+            x = 5;
+            for (auto glyph : {TestPictures::Glyph::Start, TestPictures::Glyph::Analyze, TestPictures::Glyph::Abort}) {
+                p.drawPixmap(x, 175, TestPictures::GlyphIcon(glyph).pixmap(48, 48));
+                x += 60;
+            }
+            p.end();
+            const QString file = out + QStringLiteral("/11-test-pictures.png");
+            const bool saved = sheet.save(file);
+            std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(file));
+            ok &= saved;
+        }
     }
     return ok ? 0 : 5;
 }

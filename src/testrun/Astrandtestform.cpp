@@ -1,0 +1,184 @@
+#include "Astrandtestform.h"
+
+#include "KadDateTime.h"
+#include "KadText.h"
+#include "Kadbdatamanager.h"
+#include "TestControls.h"
+#include "TestStore.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QGroupBox *rangePanel(const AstrandWorkloads &w, const QString &name, QWidget *parent)
+{
+    auto *box = new QGroupBox(parent);
+    box->setObjectName(name);
+    auto *layout = new QVBoxLayout(box);
+    for (int i = 0; i < 9; ++i) {
+        auto *l = new QLabel(w.RangeText(i), box);
+        l->setObjectName(QStringLiteral("RangeLabel%1").arg(i));
+        layout->addWidget(l);
+    }
+    return box;
+}
+
+QLineEdit *readOnlyEdit(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setMaximumWidth(70);
+    return e;
+}
+
+} // namespace
+
+TAstrandTestForm::TAstrandTestForm(int personId, QWidget *parent) : TTestForm(personId, parent)
+{
+    setObjectName(QStringLiteral("AstrandTestForm"));
+    CKadPerson person;
+    if (const CKadPerson *p = CKadBDataManager::Instance().FindPersonById(personId))
+        person = *p;
+    auto protocol = std::make_unique<AstrandProtocol>(person.GetSex(), TestPreSettings::Current());
+    astrand_ = protocol.get();
+    const AstrandWorkloads &w = astrand_->Workloads();
+
+    OperateGroupBox = new QGroupBox(this);
+    OperateGroupBox->setObjectName(QStringLiteral("OperateGroupBox"));
+    auto *operate = new QHBoxLayout(OperateGroupBox);
+    QStringList items;
+    for (int i = 0; i < 9; ++i)
+        items << w.ItemText(i);
+    WorkloadRadioGroup =
+        new TRadioGroup(QStringLiteral("Workload [kpm/min]             HR Limits [bpm]"), items, OperateGroupBox);
+    WorkloadRadioGroup->setObjectName(QStringLiteral("WorkloadRadioGroup"));
+    WorkloadRadioGroup->setEnabled(false);
+    operate->addWidget(WorkloadRadioGroup, 2);
+    HeartRateMaleGroupBox = rangePanel(AstrandWorkloads::ForSex("M"), QStringLiteral("HeartRateMaleGroupBox"), OperateGroupBox);
+    HeartRateFemaleGroupBox = rangePanel(AstrandWorkloads::ForSex("F"), QStringLiteral("HeartRateFemaleGroupBox"), OperateGroupBox);
+    operate->addWidget(HeartRateMaleGroupBox, 1);
+    operate->addWidget(HeartRateFemaleGroupBox, 1);
+    HeartRateMaleGroupBox->setVisible(w.Men);
+    HeartRateFemaleGroupBox->setVisible(!w.Men);
+    OperateLayout()->addWidget(OperateGroupBox, 0, 0, 1, 2);
+
+    auto *values = new QGridLayout;
+    SpeedEdit = readOnlyEdit(QStringLiteral("SpeedEdit"), QString::number(astrand_->Rpm()), this);
+    values->addWidget(new QLabel(QStringLiteral("Selected Pedaling Speed [rpm]:"), this), 0, 0);
+    values->addWidget(SpeedEdit, 0, 1);
+    SelectedWorkloadEdit = readOnlyEdit(QStringLiteral("SelectedWorkloadEdit"), QStringLiteral("0.00"), this);
+    values->addWidget(new QLabel(QStringLiteral("Pendel Force [kp]:"), this), 1, 0);
+    values->addWidget(SelectedWorkloadEdit, 1, 1);
+    OperateLayout()->addLayout(values, 1, 0);
+
+    EnterValuePanel = new QFrame(this);
+    EnterValuePanel->setObjectName(QStringLiteral("EnterValuePanel"));
+    EnterValuePanel->setFrameShape(QFrame::Panel);
+    EnterValuePanel->setFrameShadow(QFrame::Sunken);
+    auto *entry = new QHBoxLayout(EnterValuePanel);
+    FirstRateEdit = new QLineEdit(QStringLiteral("0"), EnterValuePanel);
+    FirstRateEdit->setObjectName(QStringLiteral("FirstRateEdit"));
+    // Digits only, typed or pasted: a stray "." would abandon the test.
+    FirstRateEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), FirstRateEdit));
+    FirstRateEdit->setEnabled(false);
+    QFont big = FirstRateEdit->font();
+    big.setPointSize(big.pointSize() * 2);
+    FirstRateEdit->setFont(big);
+    FirstRateEdit->setMaximumWidth(90);
+    FirstRateUpDown = new TUpDown(EnterValuePanel);
+    FirstRateUpDown->setObjectName(QStringLiteral("FirstRateUpDown"));
+    FirstRateUpDown->setEnabled(false);
+    entry->addWidget(FirstRateEdit);
+    entry->addWidget(FirstRateUpDown);
+    OperateLayout()->addWidget(EnterValuePanel, 1, 1);
+
+    InfoStringGrid = new QTableWidget(GridDataRows, 3, this);
+    InfoStringGrid->setObjectName(QStringLiteral("InfoStringGrid"));
+    InfoStringGrid->setHorizontalHeaderLabels(AstrandProtocol::GridHeader());
+    InfoStringGrid->verticalHeader()->setVisible(false);
+    InfoStringGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    InfoStringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    InfoStringGrid->setFocusPolicy(Qt::NoFocus);
+    InfoStringGrid->setColumnWidth(0, 50);
+    InfoStringGrid->setColumnWidth(1, 90);
+    InfoStringGrid->horizontalHeader()->setStretchLastSection(true);
+    OperateLayout()->addWidget(InfoStringGrid, 2, 0, 1, 2);
+    OperateLayout()->setRowStretch(2, 1);
+
+    connect(WorkloadRadioGroup, &TRadioGroup::Clicked, this, &TAstrandTestForm::WorkloadRadioGroupClick);
+    connect(FirstRateUpDown, &TUpDown::Stepped, this, &TAstrandTestForm::FirstRateUpDownClick);
+    connect(FirstRateEdit, &QLineEdit::textChanged, this, [this](const QString &t) { astrand_->SetEntryText(t); });
+
+    resize(860, 560);
+    InitProtocol(std::move(protocol), QStringLiteral("Astrand ") + QStringLiteral("test for") + QLatin1Char(' ')
+                                          + KadText::toDisplay(person.GetLastName()) + QLatin1Char(' ')
+                                          + KadText::toDisplay(person.GetFirstName()));
+}
+
+void TAstrandTestForm::WorkloadRadioGroupClick(int index) { astrand_->SelectWorkload(index); }
+
+void TAstrandTestForm::FirstRateUpDownClick(int delta) { astrand_->StepEntry(delta); }
+
+void TAstrandTestForm::Refresh()
+{
+    const AstrandProtocol &a = *astrand_;
+    if (a.CurrentState() != TestProtocol::State::Ready) {
+        WorkloadRadioGroup->SetItemIndex(a.SelectedIndex());
+        SelectedWorkloadEdit->setText(a.SelectedForceText());
+    }
+    const bool listOn = a.Running() && a.WorkloadListEnabled();
+    WorkloadRadioGroup->setEnabled(listOn);
+    SelectedWorkloadEdit->setEnabled(a.CurrentState() == TestProtocol::State::Ready || listOn);
+
+    const bool wasOpen = FirstRateEdit->isEnabled();
+    FirstRateEdit->setEnabled(a.EntryOpen());
+    FirstRateUpDown->setEnabled(a.EntryOpen());
+    EnterValuePanel->setFrameShadow(a.EntryOpen() ? QFrame::Raised : QFrame::Sunken);
+    if (FirstRateEdit->text() != a.EntryText())
+        FirstRateEdit->setText(a.EntryText());
+    if (a.EntryOpen() && !wasOpen)
+        FirstRateEdit->setFocus();
+
+    const auto &rows = a.GridRows();
+    // The grid grows past its rows for a long test.
+    if (static_cast<int>(rows.size()) > InfoStringGrid->rowCount())
+        InfoStringGrid->setRowCount(static_cast<int>(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int r = static_cast<int>(i);
+        if (InfoStringGrid->item(r, 0))
+            continue;
+        InfoStringGrid->setItem(r, 0, new QTableWidgetItem(QString::number(rows[i].Minute)));
+        InfoStringGrid->setItem(r, 1, new QTableWidgetItem(rows[i].Force));
+        InfoStringGrid->setItem(r, 2, new QTableWidgetItem(QString::number(rows[i].HeartRate)));
+    }
+    TTestForm::Refresh();
+}
+
+bool TAstrandTestForm::SaveTest(const std::string &additionalInfo, const std::string &supervisor)
+{
+    const CKadAstrand result = astrand_->Result();
+    const auto outcome = TestStore::Store(PersonId(), [&](const CKadPerson &person) {
+        CKadAstrand test = result;
+        test.SetCreated(KadDateTime::Now());
+        test.SetPerson(&person);
+        test.SetSupervisor(supervisor);
+        test.SetAdditionalInfo(additionalInfo);
+        if (!CKadBDataManager::Instance().AddAstrandTest(test, true))
+            return false;
+        SetStoredTestId(test.GetID());
+        return true;
+    });
+    return outcome == TestStore::Outcome::Stored;
+}

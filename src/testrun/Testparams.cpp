@@ -1,0 +1,316 @@
+#include "Testparams.h"
+
+#include "Clock.h"
+#include "DialogRunner.h"
+#include "KadDateTime.h"
+#include "Newtestinfo.h"
+#include "Ppacer.h"
+#include "TestPictures.h"
+#include "TestSound.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+TTestForm::AnalysisOpener analysisOpener;
+
+const QString startCaption = QStringLiteral("Start");
+const QString soundOffHint = QStringLiteral("Press to Enable Metronom Sound");
+const QString soundOnHint = QStringLiteral("Press to Disable Metronom Sound");
+
+QFrame *pacerShape(const QColor &colour, QWidget *parent)
+{
+    auto *f = new QFrame(parent);
+    f->setFixedSize(27, 27);
+    f->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid black; border-radius: 6px;")
+                         .arg(colour.name()));
+    return f;
+}
+
+} // namespace
+
+void TTestForm::SetAnalysisOpener(AnalysisOpener opener) { analysisOpener = std::move(opener); }
+
+TTestForm::TTestForm(int personId, QWidget *parent) : QDialog(parent), personId_(personId)
+{
+    setWindowTitle(QStringLiteral("Test Window"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    auto *top = new QGridLayout(this);
+    operate_ = new QGridLayout;
+    top->addLayout(operate_, 0, 0, 2, 1);
+
+    // Centre: the picture, the instructions, the time description and the
+    // entry countdown.
+    auto *centre = new QVBoxLayout;
+    auto *panel3 = new QFrame(this);
+    panel3->setObjectName(QStringLiteral("Panel3"));
+    panel3->setFrameShape(QFrame::StyledPanel);
+    panel3->setFrameShadow(QFrame::Sunken);
+    auto *panelLayout = new QVBoxLayout(panel3);
+    panelLayout->setContentsMargins(1, 1, 1, 1);
+    Image = new TTestPicture(panel3);
+    panelLayout->addWidget(Image);
+    centre->addWidget(panel3, 3);
+    InfoMemo = new QPlainTextEdit(this);
+    InfoMemo->setObjectName(QStringLiteral("InfoMemo"));
+    InfoMemo->setReadOnly(true);
+    InfoMemo->setFocusPolicy(Qt::NoFocus);
+    centre->addWidget(InfoMemo, 2);
+    TimeCommentLabel = new QLabel(this);
+    TimeCommentLabel->setObjectName(QStringLiteral("TimeCommentLabel"));
+    centre->addWidget(TimeCommentLabel);
+    EnterProgressBar = new QProgressBar(this);
+    EnterProgressBar->setObjectName(QStringLiteral("EnterProgressBar"));
+    EnterProgressBar->setRange(0, 30);
+    EnterProgressBar->setTextVisible(false);
+    EnterProgressBar->setVisible(false);
+    centre->addWidget(EnterProgressBar);
+    top->addLayout(centre, 0, 1, 2, 1);
+
+    // Right: the clock, the metronome, the buttons.
+    auto *right = new QVBoxLayout;
+    ClockGroupBox = new QGroupBox(this);
+    ClockGroupBox->setObjectName(QStringLiteral("ClockGroupBox"));
+    auto *clockLayout = new QVBoxLayout(ClockGroupBox);
+    Clock = new ::TClock(ClockGroupBox);
+    Clock->setMinimumSize(140, 140);
+    clockLayout->addWidget(Clock, 1);
+    TimeEdit = new QLineEdit(QStringLiteral("00:00"), ClockGroupBox);
+    TimeEdit->setObjectName(QStringLiteral("TimeEdit"));
+    TimeEdit->setReadOnly(true);
+    TimeEdit->setFocusPolicy(Qt::NoFocus);
+    TimeEdit->setAlignment(Qt::AlignCenter);
+    QFont big(QStringLiteral("Times New Roman"));
+    big.setPointSize(20);
+    big.setBold(true);
+    TimeEdit->setFont(big);
+    clockLayout->addWidget(TimeEdit);
+    right->addWidget(ClockGroupBox, 1);
+
+    PacerGroupBox = new QGroupBox(QStringLiteral("Metronome"), this);
+    PacerGroupBox->setObjectName(QStringLiteral("PacerGroupBox"));
+    PacerGroupBox->setToolTip(soundOnHint);
+    PacerGroupBox->installEventFilter(this);
+    auto *pacerLayout = new QHBoxLayout(PacerGroupBox);
+    PacerRedShape = pacerShape(QColor(Qt::red), PacerGroupBox);
+    PacerRedShape->setObjectName(QStringLiteral("PacerRedShape"));
+    PacerLimeShape = pacerShape(QColor(0, 255, 0), PacerRedShape);
+    PacerLimeShape->setObjectName(QStringLiteral("PacerLimeShape"));
+    PacerLimeShape->move(0, 0);
+    pacerLayout->addStretch();
+    pacerLayout->addWidget(PacerRedShape);
+    pacerLayout->addStretch();
+    right->addWidget(PacerGroupBox);
+
+    ControlBitBtn = new QPushButton(TestPictures::GlyphIcon(TestPictures::Glyph::Start), startCaption, this);
+    ControlBitBtn->setObjectName(QStringLiteral("ControlBitBtn"));
+    ControlBitBtn->setDefault(true);
+    AbortBitBtn = new QPushButton(TestPictures::GlyphIcon(TestPictures::Glyph::Abort), QStringLiteral("Abort"), this);
+    AbortBitBtn->setObjectName(QStringLiteral("AbortBitBtn"));
+    AbortBitBtn->setAutoDefault(false);
+    right->addWidget(ControlBitBtn);
+    right->addWidget(AbortBitBtn);
+    top->addLayout(right, 0, 2, 2, 1);
+    top->setColumnStretch(0, 3);
+    top->setColumnStretch(1, 3);
+    top->setColumnStretch(2, 2);
+
+    connect(ControlBitBtn, &QPushButton::clicked, this, &TTestForm::ControlBitBtnClick);
+    connect(AbortBitBtn, &QPushButton::clicked, this, &TTestForm::AbortBitBtnClick);
+
+    // The timer only asks the protocol to catch up with the steady clock, so
+    // its own rate and lateness do not matter for the test time.
+    ClockTimer = new QTimer(this);
+    ClockTimer->setObjectName(QStringLiteral("ClockTimer"));
+    ClockTimer->setInterval(100);
+    connect(ClockTimer, &QTimer::timeout, this, &TTestForm::ClockTimerTimer);
+
+    resize(699, 466);
+}
+
+TTestForm::~TTestForm()
+{
+    // The pacer's thread ends before the window's controls go.
+    pacer_.reset();
+}
+
+void TTestForm::InitProtocol(std::unique_ptr<TestProtocol> protocol, const QString &caption)
+{
+    protocol_ = std::move(protocol);
+    protocol_->Changed = [this] { Refresh(); };
+    protocol_->Stopped = [this] { StopTest(); };
+    protocol_->Finished = [this] { EndOfTest(); };
+    if (protocol_->MetronomeOn()) {
+        pacer_ = std::make_unique<TPPacer>(protocol_->PacerPeriod());
+        connect(pacer_.get(), &TPPacer::Beat, this, &TTestForm::PacerTick);
+    }
+    PacerGroupBox->setVisible(protocol_->MetronomeOn());
+    setWindowTitle(caption);
+    Refresh();
+}
+
+void TTestForm::ControlBitBtnClick()
+{
+    if (ControlBitBtn->text() == startCaption) {
+        ControlBitBtn->setEnabled(false);
+        StartTest();
+        return;
+    }
+    ShowAnalysis();
+    CloseWith(QDialog::Accepted);
+}
+
+void TTestForm::AbortBitBtnClick()
+{
+    protocol_->Abort();
+    CloseWith(AbortResult);
+}
+
+void TTestForm::StartTest()
+{
+    pictureSinceMs_ = KadDateTime::clock().steadyMs();
+    protocol_->Start();
+    if (pacer_ && protocol_->PacerRunning())
+        pacer_->Resume();
+    ClockTimer->start();
+}
+
+void TTestForm::ShowAnalysis()
+{
+    if (analysisOpener && storedTestId_ >= 0)
+        analysisOpener(static_cast<int>(protocol_->Kind()), storedTestId_);
+}
+
+void TTestForm::StopTest()
+{
+    // The metronome goes quiet before any message of the end is shown.
+    if (pacer_)
+        pacer_->Terminate();
+    PacerGroupBox->setVisible(false);
+    ClockTimer->stop();
+}
+
+void TTestForm::ClockTimerTimer() { protocol_->CatchUp(); }
+
+void TTestForm::PacerTick()
+{
+    if (!protocol_->PacerRunning())
+        return;
+    if (metronomeSound_)
+        TestSound::sink().Click();
+    PacerLimeShape->setHidden(!PacerLimeShape->isHidden());
+}
+
+void TTestForm::PacerGroupBoxClick()
+{
+    metronomeSound_ = !metronomeSound_;
+    PacerGroupBox->setToolTip(metronomeSound_ ? soundOnHint : soundOffHint);
+}
+
+void TTestForm::Refresh()
+{
+    const TestProtocol &p = *protocol_;
+    InfoMemo->setPlainText(p.Memo().join(QLatin1Char('\n')));
+    TimeCommentLabel->setText(p.TimeComment());
+    EnterProgressBar->setVisible(p.CountdownVisible());
+    if (p.CountdownVisible()) {
+        EnterProgressBar->setMaximum(p.CountdownMax());
+        EnterProgressBar->setValue(p.CountdownLeft());
+    }
+    const qint64 now = KadDateTime::clock().steadyMs();
+    if (p.Picture() != shownPicture_) {
+        shownPicture_ = p.Picture();
+        pictureSinceMs_ = now;
+    }
+    const int frame = p.Picture() == TestPicture::Instruction && p.Running()
+                          ? static_cast<int>(((now - pictureSinceMs_) / TestPictures::FrameMs) % 2)
+                          : 0;
+    Image->Show(p.Picture(), frame);
+    TimeEdit->setText(p.TimeText());
+    Clock->SetTime(p.Clock().Minute(), p.Clock().Second());
+    if (p.CurrentState() == TestProtocol::State::Abandoned)
+        CloseWith(AbortResult);
+}
+
+void TTestForm::EndOfTest()
+{
+    std::string supervisor;
+    std::string info;
+    AskTestInfo(supervisor, info);
+    if (SaveTest(info, supervisor))
+        ShowAnalyzeButton();
+}
+
+void TTestForm::AskTestInfo(std::string &supervisor, std::string &additionalInfo)
+{
+    TNewTestInfoForm form(this);
+    DialogRunner::exec(form);
+    supervisor = form.Supervisor();
+    additionalInfo = form.AdditionalInfo();
+}
+
+void TTestForm::ShowAnalyzeButton()
+{
+    ControlBitBtn->setEnabled(true);
+    ControlBitBtn->setText(QStringLiteral("Analyze Test"));
+    ControlBitBtn->setIcon(TestPictures::GlyphIcon(TestPictures::Glyph::Analyze));
+}
+
+void TTestForm::CloseWith(int result)
+{
+    if (closing_)
+        return;
+    closing_ = true;
+    if (pacer_)
+        pacer_->Terminate();
+    ClockTimer->stop();
+    done(result);
+}
+
+void TTestForm::reject() {}
+
+void TTestForm::showEvent(QShowEvent *event)
+{
+    // Centred on the screen, a little below the middle, where the main
+    // window's tool bar does not cover the clock.
+    if (!placed_) {
+        placed_ = true;
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect g = screen->availableGeometry();
+            move(g.left() + g.width() / 2 - width() / 2, g.top() + g.height() / 2 - height() / 2 + 44);
+        }
+    }
+    QDialog::showEvent(event);
+}
+
+void TTestForm::closeEvent(QCloseEvent *event)
+{
+    if (closing_)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TTestForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == PacerGroupBox && event->type() == QEvent::MouseButtonPress) {
+        PacerGroupBoxClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

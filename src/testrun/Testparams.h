@@ -1,0 +1,121 @@
+#pragma once
+
+#include "TestProtocol.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QFrame;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class TClock;
+class TPPacer;
+class TTestPicture;
+
+// The modal window of a guided test, shared by the three protocols. It shows
+// the state of its protocol (which holds the rules) and passes on clicks and
+// keys: the clock, the pictures, the metronome, the instructions and the
+// heart-rate entry; at the end it asks for the test's information and has
+// the derived window store the test.
+class TTestForm : public QDialog {
+    Q_OBJECT
+
+public:
+    // The result of a test window closed without a stored test.
+    static constexpr int AbortResult = 3;
+
+    ~TTestForm() override;
+
+    TestProtocol &Protocol() { return *protocol_; }
+    int PersonId() const { return personId_; }
+    // The ID of the stored test, -1 until it is stored.
+    int StoredTestId() const { return storedTestId_; }
+    bool MetronomeSound() const { return metronomeSound_; }
+    // The metronome thread; null when the metronome is off.
+    TPPacer *Pacer() const { return pacer_.get(); }
+
+    // Opens the analysis window of a stored test (kind 0 Astrand, 1 WHO,
+    // 2 YMCA). Installed by whoever provides the analysis windows; without
+    // it "Analyze Test" only closes the window.
+    using AnalysisOpener = std::function<void(int kind, int testId)>;
+    static void SetAnalysisOpener(AnalysisOpener opener);
+
+    // Handlers.
+    void ControlBitBtnClick();
+    void AbortBitBtnClick();
+    void PacerGroupBoxClick();
+    // The clock timer: brings the protocol up to the steady clock.
+    void ClockTimerTimer();
+    // One metronome beat.
+    void PacerTick();
+
+protected:
+    TTestForm(int personId, QWidget *parent);
+
+    // Called by the derived window's constructor once its protocol exists.
+    // caption: the window's title.
+    void InitProtocol(std::unique_ptr<TestProtocol> protocol, const QString &caption);
+
+    virtual void StartTest();
+    // Stores the finished test; true when it was stored.
+    virtual bool SaveTest(const std::string &additionalInfo, const std::string &supervisor) = 0;
+    virtual void ShowAnalysis();
+    virtual void StopTest();
+    // Shows the protocol's state.
+    virtual void Refresh();
+
+    void SetStoredTestId(int id) { storedTestId_ = id; }
+    // The supervisor and additional information of the new-test dialog.
+    void AskTestInfo(std::string &supervisor, std::string &additionalInfo);
+    void ShowAnalyzeButton();
+
+    // Where the derived window puts its own controls (left of the pictures).
+    QGridLayout *OperateLayout() const { return operate_; }
+
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public:
+    // Escape does not end a running test; only "Abort" does.
+    void reject() override;
+
+    // Controls (names as in the window's form).
+    QPlainTextEdit *InfoMemo;
+    QLabel *TimeCommentLabel;
+    QProgressBar *EnterProgressBar;
+    TTestPicture *Image;
+    QGroupBox *PacerGroupBox;
+    QFrame *PacerRedShape;
+    QFrame *PacerLimeShape;
+    QPushButton *ControlBitBtn;
+    QPushButton *AbortBitBtn;
+    QGroupBox *ClockGroupBox;
+    TClock *Clock;
+    QLineEdit *TimeEdit;
+    QTimer *ClockTimer;
+
+private:
+    void EndOfTest();
+    void CloseWith(int result);
+
+    int personId_;
+    std::unique_ptr<TestProtocol> protocol_;
+    std::unique_ptr<TPPacer> pacer_;
+    bool metronomeSound_ = true;
+    int storedTestId_ = -1;
+    bool closing_ = false;
+    bool placed_ = false;
+    TestPicture shownPicture_ = TestPicture::Instruction;
+    qint64 pictureSinceMs_ = 0;
+    QGridLayout *operate_;
+};

@@ -1,0 +1,316 @@
+#include "TestRunFixture.h"
+
+#include "ParamNames.h"
+#include "Ppacer.h"
+#include "TestStore.h"
+
+#include <QValidator>
+
+namespace {
+
+using AstrandWindow = TestRunFixture;
+
+TEST_F(AstrandWindow, F5RunsASteadyTestAndStoresItNewestFirst)
+{
+    ASSERT_TRUE(actionOn("AstrandMenuItem"));
+    ASSERT_TRUE(actionOn("AstrandToolButtonAction"));
+    std::vector<std::pair<int, int>> opened;
+    TTestForm::SetAnalysisOpener([&](int kind, int id) { opened.emplace_back(kind, id); });
+    int storedId = -1;
+    onTestWindow = [&](TAstrandTestForm &w) {
+        EXPECT_EQ(w.windowTitle().toStdString(), "Astrand test for Berg Anna");
+        SteadyRun(w);
+        EXPECT_EQ(w.TimeEdit->text().toStdString(), "06:15");
+        EXPECT_EQ(w.ControlBitBtn->text().toStdString(), "Analyze Test");
+        EXPECT_TRUE(w.ControlBitBtn->isEnabled());
+        storedId = w.StoredTestId();
+        w.ControlBitBtn->click();
+    };
+    form->action(QStringLiteral("AstrandMenuItem"))->trigger();
+    TTestForm::SetAnalysisOpener({});
+
+    EXPECT_EQ(preSettingsShown, 1);
+    EXPECT_TRUE(sink.messages.empty()) << sink.texts().front();
+    ASSERT_GE(storedId, 0);
+    EXPECT_EQ(opened, (std::vector<std::pair<int, int>>{{0, storedId}}));
+    EXPECT_EQ(StoredAstrandRows(), 1);
+
+    // What a fresh load of the file holds.
+    dm().SetDatabase(dm().GetDatabase());
+    const CKadAstrand *t = dm().FindAstrandTestById(storedId);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetPerson()->GetID(), personId);
+    EXPECT_EQ(t->GetWorkload(), 600);
+    EXPECT_EQ(t->GetAcceptedHr(), 134);
+    EXPECT_EQ(t->GetSupervisor(), "Eva Lind");
+    EXPECT_EQ(t->GetAdditionalInfo(), "after lunch");
+    EXPECT_EQ(t->GetPersonWeight(), 80.0);
+    EXPECT_EQ(t->GetMaxHeartRate(), 220 - 41);
+    ASSERT_EQ(t->GetData().size(), 6u);
+    EXPECT_EQ(t->GetData().front().Time, 360);
+    EXPECT_EQ(t->GetData().front().HeartRate, 134);
+    EXPECT_EQ(t->GetData().back().Time, 60);
+    EXPECT_EQ(t->GetData().back().HeartRate, 120);
+}
+
+TEST_F(AstrandWindow, WithoutAnOpenerAnalyzeTestOnlyCloses)
+{
+    int result = -1;
+    onTestWindow = [&](TAstrandTestForm &w) {
+        SteadyRun(w);
+        w.ControlBitBtn->click();
+        result = w.result();
+    };
+    form->TestCommand(0);
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(StoredAstrandRows(), 1);
+}
+
+struct SiblingCase {
+    const char *what;
+    bool removesPerson;
+};
+
+class AstrandWindowSibling : public TestRunFixture, public ::testing::WithParamInterface<SiblingCase> {};
+
+// The sibling program writes during the run, and the refresh timer reloads
+// every record the window might have pointed to.
+TEST_P(AstrandWindowSibling, ReloadDuringTheRun)
+{
+    CKadPerson other(group);
+    other.SetLastName("Other");
+    const int otherId = dm().AddPerson(other)->GetID();
+    int storedId = -2;
+    onTestWindow = [&](TAstrandTestForm &w) {
+        Start(w);
+        At(w, 0, 20);
+        w.WorkloadRadioGroup->ClickItem(2);
+        EnterRates(w, {120, 125, 128});
+        const std::string sql = GetParam().removesPerson
+                                    ? "DELETE FROM Persons WHERE ID=" + std::to_string(personId)
+                                    : std::string();
+        if (GetParam().removesPerson)
+            ASSERT_EQ(runSibling({QStringLiteral("exec"), dbPath(), QString::fromStdString(sql)}), 0);
+        else
+            ASSERT_EQ(runSibling({QStringLiteral("insert-astrand"), dbPath(), QStringLiteral("1"),
+                                  QString::number(otherId)}),
+                      0);
+        form->TriggerTimerTimer();
+        ASSERT_EQ(form->ReloadCount(), 1);
+        EnterRates(w, {129, 130, 134});
+        storedId = w.StoredTestId();
+        EXPECT_EQ(w.ControlBitBtn->isEnabled(), !GetParam().removesPerson);
+    };
+    form->TestCommand(0);
+
+    if (GetParam().removesPerson) {
+        EXPECT_EQ(sink.texts(), std::vector<std::string>{TestStore::PersonGoneText()});
+        EXPECT_EQ(storedId, -1);
+        EXPECT_EQ(StoredAstrandRows(), 0);
+    } else {
+        EXPECT_TRUE(sink.messages.empty());
+        ASSERT_GE(storedId, 0);
+        ASSERT_NE(dm().FindAstrandTestById(storedId), nullptr);
+        EXPECT_EQ(dm().FindAstrandTestById(storedId)->GetPerson()->GetID(), personId);
+        EXPECT_EQ(StoredAstrandRows(), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Astrand, AstrandWindowSibling,
+                         ::testing::Values(SiblingCase{"person_removed", true},
+                                           SiblingCase{"test_of_another_person_added", false}),
+                         NameByWhat());
+
+// Answers the retry question after running a repair.
+class RepairingSink : public RecordingSink {
+public:
+    bool askYesNo(const std::string &text, const std::string &caption, Notify::Icon icon) override
+    {
+        if (repair)
+            repair();
+        return RecordingSink::askYesNo(text, caption, icon);
+    }
+    std::function<void()> repair;
+};
+
+struct RetryCase {
+    const char *what;
+    bool yes;
+};
+
+class AstrandWindowSaveFailure : public TestRunFixture, public ::testing::WithParamInterface<RetryCase> {
+protected:
+    RepairingSink retrySink;
+};
+
+TEST_P(AstrandWindowSaveFailure, AsksToTryAgainAndKeepsRunning)
+{
+    const std::string table = CKadAstrandDataCtrl::TableName;
+    exec("CREATE TRIGGER Blocked BEFORE INSERT ON " + table + " BEGIN SELECT RAISE(ABORT, 'database is locked'); END;");
+    retrySink.repair = [&] { exec("DROP TRIGGER IF EXISTS Blocked"); };
+    retrySink.answers = {GetParam().yes};
+    int storedId = -2;
+    onTestWindow = [&](TAstrandTestForm &w) {
+        SteadyRun(w);
+        storedId = w.StoredTestId();
+        EXPECT_EQ(w.ControlBitBtn->text().toStdString(), GetParam().yes ? "Analyze Test" : "Start");
+    };
+    form->TestCommand(0);
+
+    EXPECT_FALSE(Notify::terminationRequested());
+    ASSERT_GE(retrySink.messages.size(), 2u);
+    EXPECT_NE(retrySink.messages[0].text.find("database is locked"), std::string::npos) << retrySink.messages[0].text;
+    EXPECT_EQ(retrySink.messages[1].text, TestStore::RetryQuestionText());
+    EXPECT_TRUE(retrySink.messages[1].question);
+    EXPECT_EQ(retrySink.messages.size(), 2u);
+    EXPECT_EQ(StoredAstrandRows(), GetParam().yes ? 1 : 0);
+    EXPECT_EQ(storedId >= 0, GetParam().yes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Astrand, AstrandWindowSaveFailure,
+                         ::testing::Values(RetryCase{"yes_after_the_cause_is_gone", true},
+                                           RetryCase{"no_discards", false}),
+                         NameByWhat());
+
+TEST_F(AstrandWindow, OnlyAbortEndsARunningTest)
+{
+    int result = -1;
+    bool visibleAfterEscape = false;
+    onTestWindow = [&](TAstrandTestForm &w) {
+        w.show();
+        Start(w);
+        EnterRates(w, {120, 125});
+        w.reject(); // what Escape does
+        visibleAfterEscape = w.isVisible();
+        EXPECT_TRUE(w.Protocol().Running());
+        w.AbortBitBtn->click();
+        result = w.result();
+    };
+    form->TestCommand(0);
+    EXPECT_TRUE(visibleAfterEscape);
+    EXPECT_EQ(result, TTestForm::AbortResult);
+    EXPECT_EQ(StoredAstrandRows(), 0);
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(AstrandWindow, InvalidHeartRateClosesTheWindowWithTheMessage)
+{
+    int result = -1;
+    onTestWindow = [&](TAstrandTestForm &w) {
+        Start(w);
+        At(w, 1, 3);
+        w.FirstRateEdit->setText(QStringLiteral("221"));
+        At(w, 1, 15);
+        result = w.result();
+    };
+    form->TestCommand(0);
+    EXPECT_EQ(result, TTestForm::AbortResult);
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{"HR must be within limits (0,220)."});
+    EXPECT_EQ(StoredAstrandRows(), 0);
+}
+
+TEST_F(AstrandWindow, HeartRateEditTakesDigitsOnly)
+{
+    onTestWindow = [&](TAstrandTestForm &w) {
+        const QValidator *v = w.FirstRateEdit->validator();
+        ASSERT_NE(v, nullptr);
+        for (const char *text : {"120.", "12a", "1 2", "-5", "1200"}) {
+            QString s = QString::fromLatin1(text);
+            int pos = 0;
+            EXPECT_EQ(v->validate(s, pos), QValidator::Invalid) << text;
+        }
+        QString ok = QStringLiteral("120");
+        int pos = 0;
+        EXPECT_EQ(v->validate(ok, pos), QValidator::Acceptable);
+        w.AbortBitBtn->click();
+    };
+    form->TestCommand(0);
+}
+
+TEST_F(AstrandWindow, GridGrowsPastItsRows)
+{
+    int rows = 0;
+    QString last;
+    onTestWindow = [&](TAstrandTestForm &w) {
+        Start(w);
+        w.WorkloadRadioGroup->ClickItem(2);
+        std::vector<int> rates;
+        for (int m = 1; m <= TAstrandTestForm::GridDataRows + 2; ++m)
+            rates.push_back(m % 2 ? 120 : 140);
+        EnterRates(w, rates);
+        rows = w.InfoStringGrid->rowCount();
+        last = w.InfoStringGrid->item(rows - 1, 0)->text();
+        w.AbortBitBtn->click();
+    };
+    form->TestCommand(0);
+    EXPECT_EQ(rows, TAstrandTestForm::GridDataRows + 2);
+    EXPECT_EQ(last.toInt(), TAstrandTestForm::GridDataRows + 2);
+}
+
+class AstrandWindowWoman : public TestRunFixture {
+protected:
+    AstrandWindowWoman() { sex = "F"; }
+};
+
+TEST_F(AstrandWindowWoman, WorkloadListFollowsTheProtocol)
+{
+    onTestWindow = [&](TAstrandTestForm &w) {
+        EXPECT_FALSE(w.WorkloadRadioGroup->isEnabled());
+        Start(w);
+        EXPECT_TRUE(w.WorkloadRadioGroup->isEnabled());
+        w.WorkloadRadioGroup->ClickItem(1);
+        EXPECT_EQ(w.SelectedWorkloadEdit->text().toStdString(), PendulumForceText(375, 50).toStdString());
+        EnterRates(w, {110, 112});
+        At(w, 3, 0);
+        EXPECT_FALSE(w.WorkloadRadioGroup->isEnabled());
+        EXPECT_EQ(w.InfoStringGrid->item(0, 1)->text().toStdString(), "1.25");
+        w.AbortBitBtn->click();
+    };
+    form->TestCommand(0);
+}
+
+// The metronome, on or off in the pre-settings.
+class AstrandWindowMetronome : public TestRunFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AstrandWindowMetronome, BeatsClickUnlessMuted)
+{
+    const bool on = GetParam();
+    onPreSettings = [&](TPreSettingsForm &f) { f.MetronomRadioGroup->ClickItem(on ? 0 : 1); };
+    onTestWindow = [&](TAstrandTestForm &w) {
+        EXPECT_EQ(w.Pacer() != nullptr, on);
+        EXPECT_EQ(w.PacerGroupBox->isVisibleTo(&w), on);
+        if (!on) {
+            w.AbortBitBtn->click();
+            return;
+        }
+        EXPECT_EQ(w.Pacer()->PeriodMs(), 600);
+        Start(w);
+        EXPECT_TRUE(w.Pacer()->Running());
+        const bool lime = w.PacerLimeShape->isHidden();
+        w.PacerTick();
+        EXPECT_EQ(sound.clicks, 1);
+        EXPECT_NE(w.PacerLimeShape->isHidden(), lime);
+
+        const QString hint = w.PacerGroupBox->toolTip();
+        w.PacerGroupBoxClick();
+        EXPECT_FALSE(w.MetronomeSound());
+        EXPECT_EQ(w.PacerGroupBox->toolTip().toStdString(), "Press to Enable Metronom Sound");
+        w.PacerTick();
+        EXPECT_EQ(sound.clicks, 1);
+        EXPECT_EQ(w.PacerLimeShape->isHidden(), lime);
+        w.PacerGroupBoxClick();
+        EXPECT_TRUE(w.MetronomeSound());
+        EXPECT_EQ(w.PacerGroupBox->toolTip(), hint);
+        EXPECT_EQ(hint.toStdString(), "Press to Disable Metronom Sound");
+        w.PacerTick();
+        EXPECT_EQ(sound.clicks, 2);
+
+        w.AbortBitBtn->click();
+        EXPECT_FALSE(w.Pacer()->Running());
+    };
+    form->TestCommand(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Astrand, AstrandWindowMetronome, ::testing::Bool());
+
+} // namespace
