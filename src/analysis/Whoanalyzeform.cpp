@@ -1,0 +1,51 @@
+#include "Whoanalyzeform.h"
+
+#include "AnalysisChart.h"
+#include "Clipboard.h"
+
+#include <QLineEdit>
+
+namespace {
+const TLevelsAnalyzeForm::Captions kWhoCaptions{
+    QStringLiteral("[watt]"),
+    {QStringLiteral("The 1st Level (1-4 min)"), QStringLiteral("The 2nd Level (4-8 min)"),
+     QStringLiteral("The 3rd Level (8-12 min)")}};
+} // namespace
+
+TWHOAnalyzeForm::TWHOAnalyzeForm(QWidget *owner, const CKadWHO &test, const AnalysisPerson &person,
+                                 ReportHandlers::Registrar registrar)
+    : TLevelsAnalyzeForm(owner, person, std::move(registrar), kWhoCaptions), test_(test)
+{
+    test_.SetPerson(nullptr);
+    setToolTip(QStringLiteral("WHO analyze window"));
+    ReadTestValues();
+    CalculateResults();
+    ShowData();
+    DrawChart();
+}
+
+void TWHOAnalyzeForm::ReadTestValues() { values_ = WHOAnalysis::Read(test_, Person()); }
+
+void TWHOAnalyzeForm::CalculateResults() { values_.CalculateResults(); }
+
+void TWHOAnalyzeForm::ShowData()
+{
+    ShowTestInfo(QStringLiteral("WHO"), test_.GetCreated(), test_.GetSupervisor(), test_.GetMaxHeartRate(),
+                 test_.GetAdditionalInfo());
+    TAnalyzeForm::ShowData();
+    MaxO2ConsumptionEdit->setText(values_.MaxO2ConsumptionText());
+    VO2Edit->setText(values_.VO2Text());
+    const std::pair<QLineEdit *, int> levels[] = {{FirstWorkloadEdit, values_.W1}, {FirstHeartRateEdit, values_.HR1},
+                                                  {Workload2Edit, values_.W2},     {HeartRate2Edit, values_.HR2},
+                                                  {Workload3Edit, values_.W3},     {HeartRate3Edit, values_.HR3}};
+    for (const auto &[edit, value] : levels)
+        edit->setText(QString::number(value));
+}
+
+void TWHOAnalyzeForm::ShowTestWeight() { ShowTestWeightOf(test_.GetPersonWeight()); }
+
+int TWHOAnalyzeForm::ClassifyTest() { return values_.ClassifyTest(); }
+
+void TWHOAnalyzeForm::DrawChart() { HeartRateChart->apply(values_.Chart()); }
+
+void TWHOAnalyzeForm::ExportToClipboard() { KadClipboard::setText(values_.ExportText(Heading())); }

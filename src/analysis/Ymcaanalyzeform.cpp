@@ -1,0 +1,55 @@
+#include "Ymcaanalyzeform.h"
+
+#include "AnalysisChart.h"
+#include "Clipboard.h"
+
+#include <QLineEdit>
+
+namespace {
+const TLevelsAnalyzeForm::Captions kYmcaCaptions{
+    QStringLiteral("[kpm/min]"),
+    {QStringLiteral("The 1st Level (1-3 min)"), QStringLiteral("The 2nd Level (3-6 min)"),
+     QStringLiteral("The 3rd Level (6-9 min)")}};
+} // namespace
+
+TYMCAAnalyzeForm::TYMCAAnalyzeForm(QWidget *owner, const CKadYMCA &test, const AnalysisPerson &person,
+                                   ReportHandlers::Registrar registrar)
+    : TLevelsAnalyzeForm(owner, person, std::move(registrar), kYmcaCaptions), test_(test)
+{
+    test_.SetPerson(nullptr);
+    setToolTip(QStringLiteral("YMCA analyze window"));
+    ReadTestValues();
+    CalculateResults();
+    ShowData();
+    DrawChart();
+}
+
+void TYMCAAnalyzeForm::ReadTestValues() { values_ = YMCAAnalysis::Read(test_, Person()); }
+
+void TYMCAAnalyzeForm::CalculateResults() { values_.CalculateResults(); }
+
+void TYMCAAnalyzeForm::ShowData()
+{
+    ShowTestInfo(QStringLiteral("YMCA"), test_.GetCreated(), test_.GetSupervisor(), test_.GetMaxHeartRate(),
+                 test_.GetAdditionalInfo());
+    TAnalyzeForm::ShowData();
+    VO2Edit->setText(values_.VO2Text());
+    MaxO2ConsumptionEdit->setText(values_.MaxO2ConsumptionText());
+    FirstHeartRateEdit->setText(QString::number(values_.HR1));
+    FirstWorkloadEdit->setText(YMCAAnalysis::WorkloadText(values_.W1));
+    Workload2Edit->setText(YMCAAnalysis::WorkloadText(values_.W2));
+    HeartRate2Edit->setText(QString::number(values_.HR2));
+    ShowThirdLevel(values_.Passed3);
+    if (values_.Passed3) {
+        HeartRate3Edit->setText(QString::number(values_.HR3));
+        Workload3Edit->setText(YMCAAnalysis::WorkloadText(values_.W3));
+    }
+}
+
+void TYMCAAnalyzeForm::ShowTestWeight() { ShowTestWeightOf(test_.GetPersonWeight()); }
+
+int TYMCAAnalyzeForm::ClassifyTest() { return values_.ClassifyTest(); }
+
+void TYMCAAnalyzeForm::DrawChart() { HeartRateChart->apply(values_.Chart()); }
+
+void TYMCAAnalyzeForm::ExportToClipboard() { KadClipboard::setText(values_.ExportText(Heading())); }
