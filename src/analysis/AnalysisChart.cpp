@@ -79,8 +79,10 @@ QLineSeries *AnalysisChartView::addLine(const char *name, const QString &title, 
     attach(s, name, title);
     if (series_.size() == 1)
         series0MarkerColour_ = markerColour;
-    if (markerColour.isValid())
+    if (markerColour.isValid()) {
+        s->setMarkerSize(7);
         s->setLightMarker(diamond(markerColour, 7));
+    }
     return s;
 }
 

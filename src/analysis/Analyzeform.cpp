@@ -65,8 +65,9 @@ void TAnalyzeForm::buildGeneralPage()
 {
     auto *page = new QHBoxLayout(GeneralInfoTabSheet);
 
+    // The page only shows: every edit is read-only and the sex cannot be
+    // changed. The boxes stay enabled so that the texts keep full contrast.
     PersonInfoGroupBox = named(new QGroupBox(QStringLiteral("Person Information")), "PersonInfoGroupBox");
-    PersonInfoGroupBox->setEnabled(false);
     auto *person = new QVBoxLayout(PersonInfoGroupBox);
     auto *names = new QFormLayout;
     FirstNameEdit = readOnlyEdit(PersonInfoGroupBox, "FirstNameEdit");
@@ -93,8 +94,11 @@ void TAnalyzeForm::buildGeneralPage()
     auto *sex = new QVBoxLayout(SexRadioGroup);
     MaleRadioButton = named(new QRadioButton(QStringLiteral("male")), "MaleRadioButton");
     FemaleRadioButton = named(new QRadioButton(QStringLiteral("female")), "FemaleRadioButton");
-    sex->addWidget(MaleRadioButton);
-    sex->addWidget(FemaleRadioButton);
+    for (QRadioButton *b : {MaleRadioButton, FemaleRadioButton}) {
+        b->setAttribute(Qt::WA_TransparentForMouseEvents);
+        b->setFocusPolicy(Qt::NoFocus);
+        sex->addWidget(b);
+    }
     bodyRow->addWidget(SexRadioGroup);
 
     SIGroupBox = named(new QGroupBox, "SIGroupBox");
@@ -123,7 +127,6 @@ void TAnalyzeForm::buildGeneralPage()
     page->addWidget(PersonInfoGroupBox, 1);
 
     TestInfoGroupBox = named(new QGroupBox(QStringLiteral("Test Information")), "TestInfoGroupBox");
-    TestInfoGroupBox->setEnabled(false);
     auto *test = new QFormLayout(TestInfoGroupBox);
     TestTypeEdit = readOnlyEdit(TestInfoGroupBox, "TestTypeEdit");
     DateOfTestEdit = readOnlyEdit(TestInfoGroupBox, "DateOfTestEdit");
