@@ -161,25 +161,31 @@ void AnalysisChartView::SaveChartAsImage()
         Notify::show(("Cannot save the chart as " + path + ".").toStdString(), Notify::Icon::Error);
 }
 
-QGroupBox *MakeGraphLegend(QWidget *parent, const std::vector<LegendEntry> &entries)
+QGroupBox *MakeGraphLegend(QWidget *parent, const std::array<QString, 4> &texts)
 {
+    enum class Look { Line, Marker, Squares };
+    const struct {
+        QColor Colour;
+        Look Swatch;
+    } looks[] = {{Qt::green, Look::Line}, {Qt::blue, Look::Marker}, {Qt::red, Look::Line}, {Qt::red, Look::Squares}};
     auto *box = KadWidgets::named(new QGroupBox(QStringLiteral("Graph Legend"), parent), "GraphLegendGroupBox");
     auto *rows = new QVBoxLayout(box);
     const int h = box->fontMetrics().height();
-    for (const LegendEntry &e : entries) {
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const auto &e = looks[i];
         QPixmap swatch(2 * h, h);
         swatch.fill(Qt::transparent);
         QPainter p(&swatch);
         p.setRenderHint(QPainter::Antialiasing);
         switch (e.Swatch) {
-        case LegendEntry::Look::Line:
+        case Look::Line:
             p.setPen(QPen(e.Colour, 3));
             p.drawLine(QPointF(1, h / 2.0), QPointF(2 * h - 1, h / 2.0));
             break;
-        case LegendEntry::Look::Marker:
+        case Look::Marker:
             p.drawImage(QPointF(h - h / 4.0, h / 4.0), diamond(e.Colour, h / 2));
             break;
-        case LegendEntry::Look::Squares: {
+        case Look::Squares: {
             // A broken line, drawn as three small squares.
             const double s = h / 5.0;
             for (int i = 0; i < 3; ++i)
@@ -192,7 +198,7 @@ QGroupBox *MakeGraphLegend(QWidget *parent, const std::vector<LegendEntry> &entr
         auto *icon = new QLabel;
         icon->setPixmap(swatch);
         row->addWidget(icon);
-        row->addWidget(new QLabel(e.Text), 1);
+        row->addWidget(new QLabel(texts[i]), 1);
         rows->addLayout(row);
     }
     return box;

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QPen>
 
+#include <array>
 #include <vector>
 
 class QGroupBox;
@@ -54,12 +55,6 @@ private:
     QColor series0MarkerColour_;
 };
 
-// One line of a static legend box: a swatch and its text.
-struct LegendEntry {
-    enum class Look { Line, Marker, Squares };
-    QString Text;
-    QColor Colour;
-    Look Swatch = Look::Line;
-};
-// The "Graph Legend" box with its entries.
-QGroupBox *MakeGraphLegend(QWidget *parent, const std::vector<LegendEntry> &entries);
+// The "Graph Legend" box of both chart kinds: four texts beside a lime line,
+// a blue marker, a red line and a broken red line (three small squares).
+QGroupBox *MakeGraphLegend(QWidget *parent, const std::array<QString, 4> &texts);

@@ -52,9 +52,15 @@ void finishChart(ChartModel &chart)
             r->Max = r->Min + 10.0;
 }
 
-int ageAtTest(const AnalysisPerson &person, TDateTime created)
+// The values every kind reads alike: maximum heart rate and weight of the
+// test, the person's age at the test and sex.
+template <class Analysis>
+void readCommon(Analysis &a, const CKadBaseTest &test, const AnalysisPerson &person)
 {
-    return KadDateTime::ageInYears(person.DateOfBirth, created);
+    a.MaxHeartRate = test.GetMaxHeartRate();
+    a.Weight = static_cast<decltype(a.Weight)>(test.GetPersonWeight());
+    a.Age = KadDateTime::ageInYears(person.DateOfBirth, test.GetCreated());
+    a.Sex = person.Sex;
 }
 
 } // namespace
@@ -132,10 +138,7 @@ AstrandAnalysis AstrandAnalysis::Read(const CKadAstrand &test, const AnalysisPer
     // The first record is the last sample: its time is the recording's length.
     a.TestTime = a.Data.empty() ? 0 : a.Data.front().Time / 60;
     a.AcceptedHr = test.GetAcceptedHr();
-    a.MaxHeartRate = test.GetMaxHeartRate();
-    a.Age = ageAtTest(person, test.GetCreated());
-    a.Sex = person.Sex;
-    a.Weight = test.GetPersonWeight();
+    readCommon(a, test, person);
     a.NoRecordedCurve = test.GetMisc() == 0 || a.Data.empty();
     return a;
 }
@@ -226,10 +229,7 @@ WHOAnalysis WHOAnalysis::Read(const CKadWHO &test, const AnalysisPerson &person)
     w.HR1 = test.GetRate1();
     w.HR2 = test.GetRate2();
     w.HR3 = test.GetRate3();
-    w.MaxHeartRate = test.GetMaxHeartRate();
-    w.Weight = float(test.GetPersonWeight());
-    w.Age = ageAtTest(person, test.GetCreated());
-    w.Sex = person.Sex;
+    readCommon(w, test, person);
     return w;
 }
 
@@ -312,10 +312,7 @@ YMCAAnalysis YMCAAnalysis::Read(const CKadYMCA &test, const AnalysisPerson &pers
     y.HR1 = test.GetRate1();
     y.HR2 = test.GetRate2();
     y.HR3 = y.Passed3 ? test.GetRate3() : 0;
-    y.MaxHeartRate = test.GetMaxHeartRate();
-    y.Weight = float(test.GetPersonWeight());
-    y.Age = ageAtTest(person, test.GetCreated());
-    y.Sex = person.Sex;
+    readCommon(y, test, person);
     return y;
 }
 

@@ -119,9 +119,19 @@ struct AstrandAnalysis {
     QString ExportText(const ExportHeading &heading) const;
 };
 
+// What the windows of the two multi-level tests show alike.
+struct LevelsAnalysis {
+    virtual ~LevelsAnalysis() = default;
+    virtual QString VO2Text() const = 0;              // l/min
+    virtual QString MaxO2ConsumptionText() const = 0; // ml/kg/min
+    virtual int ClassifyTest() const = 0;
+    virtual ChartModel Chart() const = 0;
+    virtual QString ExportText(const ExportHeading &heading) const = 0;
+};
+
 // ---------------------------------------------------------------- WHO
 
-struct WHOAnalysis {
+struct WHOAnalysis : LevelsAnalysis {
     int W1 = 0, W2 = 0, W3 = 0; // watts
     int HR1 = 0, HR2 = 0, HR3 = 0;
     int MaxHeartRate = 0;
@@ -140,16 +150,16 @@ struct WHOAnalysis {
     static WHOAnalysis Read(const CKadWHO &test, const AnalysisPerson &person);
     void CalculateResults();
 
-    QString VO2Text() const;        // l/min
-    QString MaxO2ConsumptionText() const; // ml/kg/min
-    int ClassifyTest() const;
-    ChartModel Chart() const;
-    QString ExportText(const ExportHeading &heading) const;
+    QString VO2Text() const override;
+    QString MaxO2ConsumptionText() const override;
+    int ClassifyTest() const override;
+    ChartModel Chart() const override;
+    QString ExportText(const ExportHeading &heading) const override;
 };
 
 // ---------------------------------------------------------------- YMCA
 
-struct YMCAAnalysis {
+struct YMCAAnalysis : LevelsAnalysis {
     bool Passed3 = false;
     float W1 = 0.0f, W2 = 0.0f, W3 = 0.0f; // kpm/min
     int HR1 = 0, HR2 = 0, HR3 = 0;
@@ -166,11 +176,11 @@ struct YMCAAnalysis {
 
     // The maximum workload lies inside (300, 2100), where the estimate holds.
     bool InRange() const;
-    QString VO2Text() const;
-    QString MaxO2ConsumptionText() const;
-    int ClassifyTest() const;
-    ChartModel Chart() const;
-    QString ExportText(const ExportHeading &heading) const;
+    QString VO2Text() const override;
+    QString MaxO2ConsumptionText() const override;
+    int ClassifyTest() const override;
+    ChartModel Chart() const override;
+    QString ExportText(const ExportHeading &heading) const override;
 
     // Workloads in the shortest form: 300 shows as 300, 562.5 as 562.5.
     static QString WorkloadText(float kpm);

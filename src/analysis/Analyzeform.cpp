@@ -1,5 +1,6 @@
 #include "Analyzeform.h"
 
+#include "Ckadbasetest.h"
 #include "Classification.h"
 #include "Clipboard.h"
 #include "Dbtools.h"
@@ -159,6 +160,17 @@ void TAnalyzeForm::buildGeneralPage()
 
 QLineEdit *TAnalyzeForm::resultEdit(const char *name) { return readOnlyEdit(AnalyzeTabSheet, name); }
 
+QGroupBox *TAnalyzeForm::ResultsBox(const char *relativeName, QLineEdit *&vo2, QLineEdit *&relative)
+{
+    auto *results = named(new QGroupBox(QStringLiteral("Test Results")), "TestResultsGroupBox");
+    auto *rows = new QFormLayout(results);
+    vo2 = resultEdit("VO2Edit");
+    relative = resultEdit(relativeName);
+    rows->addRow(QStringLiteral("Maximal O2 Uptake [l/min]:"), vo2);
+    rows->addRow(QStringLiteral("Maximal O2 Uptake [ml/kg/min]:"), relative);
+    return results;
+}
+
 void TAnalyzeForm::ShowData()
 {
     SIGroupBox->setVisible(SIUnitsInUse);
@@ -189,14 +201,13 @@ void TAnalyzeForm::ShowData()
     FemaleRadioButton->setChecked(!v.Male);
 }
 
-void TAnalyzeForm::ShowTestInfo(const QString &testType, TDateTime created, const std::string &supervisor,
-                                int maxHeartRate, const std::string &additionalInfo)
+void TAnalyzeForm::ShowTestInfo(const QString &testType, const CKadBaseTest &test)
 {
-    DateOfTestEdit->setText(AnalysisDateText(created));
-    SupervisorEdit->setText(KadText::toDisplay(supervisor));
-    TestMaxHREdit->setText(QString::number(maxHeartRate));
+    DateOfTestEdit->setText(AnalysisDateText(test.GetCreated()));
+    SupervisorEdit->setText(KadText::toDisplay(test.GetSupervisor()));
+    TestMaxHREdit->setText(QString::number(test.GetMaxHeartRate()));
     AdditionalInfoMemo->clear();
-    AdditionalInfoMemo->setPlainText(KadText::toDisplay(additionalInfo));
+    AdditionalInfoMemo->setPlainText(KadText::toDisplay(test.GetAdditionalInfo()));
     TestTypeEdit->setText(testType);
     setWindowTitle(testType + QStringLiteral(" Analysis"));
 }

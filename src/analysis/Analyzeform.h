@@ -90,8 +90,7 @@ protected:
     void FormClose();
 
     // The test part of the general page, the same in every derived window.
-    void ShowTestInfo(const QString &testType, TDateTime created, const std::string &supervisor, int maxHeartRate,
-                      const std::string &additionalInfo);
+    void ShowTestInfo(const QString &testType, const class CKadBaseTest &test);
     // TestWeightEdit and its caption from the weight in the test.
     void ShowTestWeightOf(double personWeightKg);
     // What the export takes from the general page.
@@ -99,6 +98,9 @@ protected:
 
     // A read-only edit for the analysis page.
     QLineEdit *resultEdit(const char *name);
+    // The "Test Results" box: VO2Edit (l/min) and the ml/kg/min edit of the
+    // given name.
+    QGroupBox *ResultsBox(const char *relativeName, QLineEdit *&vo2, QLineEdit *&relative);
 
 private:
     void buildGeneralPage();

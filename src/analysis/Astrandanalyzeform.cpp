@@ -49,27 +49,16 @@ void TAstrandAnalyzeForm::buildAnalyzePage()
     pf->addRow(QStringLiteral("Test Time [min]:"), TestTimeEdit);
     left->addWidget(params);
 
-    auto *results = named(new QGroupBox(QStringLiteral("Test Results")), "TestResultsGroupBox");
-    auto *rf = new QFormLayout(results);
-    VO2Edit = resultEdit("VO2Edit");
-    VO2mlkgminEdit = resultEdit("VO2mlkgminEdit");
-    rf->addRow(QStringLiteral("Maximal O2 Uptake [l/min]:"), VO2Edit);
-    rf->addRow(QStringLiteral("Maximal O2 Uptake [ml/kg/min]:"), VO2mlkgminEdit);
-    left->addWidget(results);
+    left->addWidget(ResultsBox("VO2mlkgminEdit", VO2Edit, VO2mlkgminEdit));
 
     ShowHistoryBitBtn = named(new QPushButton(QStringLiteral("Show History of the Test")), "ShowHistoryBitBtn");
     ShowHistoryBitBtn->setToolTip(QStringLiteral("Show heart rate  in time"));
     connect(ShowHistoryBitBtn, &QPushButton::clicked, this, &TAstrandAnalyzeForm::ShowHistoryBitBtnClick);
     left->addWidget(ShowHistoryBitBtn);
 
-    left->addWidget(MakeGraphLegend(AnalyzeTabSheet, {
-                                                         {QStringLiteral("Heart Rate Curve"), Qt::green},
-                                                         {QStringLiteral("Measurement Points"), Qt::blue,
-                                                          LegendEntry::Look::Marker},
-                                                         {QStringLiteral("Max Heart Rate Line"), Qt::red},
-                                                         {QStringLiteral("75% of Max Heart Rate"), Qt::red,
-                                                          LegendEntry::Look::Squares},
-                                                     }));
+    left->addWidget(MakeGraphLegend(AnalyzeTabSheet, {QStringLiteral("Heart Rate Curve"), QStringLiteral("Measurement Points"),
+                                                      QStringLiteral("Max Heart Rate Line"),
+                                                      QStringLiteral("75% of Max Heart Rate")}));
     left->addStretch();
     page->addLayout(left);
 
@@ -92,8 +81,7 @@ void TAstrandAnalyzeForm::CalculateResults() { values_.CalculateResults(); }
 
 void TAstrandAnalyzeForm::ShowData()
 {
-    ShowTestInfo(QStringLiteral("Astrand"), test_.GetCreated(), test_.GetSupervisor(), test_.GetMaxHeartRate(),
-                 test_.GetAdditionalInfo());
+    ShowTestInfo(QStringLiteral("Astrand"), test_);
     TAnalyzeForm::ShowData();
     WorkloadEdit->setText(QString::number(values_.Workload));
     TestTimeEdit->setText(QString::number(values_.TestTime));

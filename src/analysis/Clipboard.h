@@ -17,12 +17,4 @@ void setText(const QString &text);
 // Installs a handler; an empty one restores the desktop's clipboard.
 void setHandler(Handler handler);
 
-class ScopedHandler {
-public:
-    explicit ScopedHandler(Handler h) { setHandler(std::move(h)); }
-    ~ScopedHandler() { setHandler({}); }
-    ScopedHandler(const ScopedHandler &) = delete;
-    ScopedHandler &operator=(const ScopedHandler &) = delete;
-};
-
 } // namespace KadClipboard

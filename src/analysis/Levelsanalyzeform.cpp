@@ -1,6 +1,7 @@
 #include "Levelsanalyzeform.h"
 
 #include "AnalysisChart.h"
+#include "Clipboard.h"
 #include "WidgetHelpers.h"
 
 #include <QFormLayout>
@@ -54,22 +55,11 @@ TLevelsAnalyzeForm::TLevelsAnalyzeForm(QWidget *owner, const AnalysisPerson &per
     }
     left->addWidget(params);
 
-    auto *results = named(new QGroupBox(QStringLiteral("Test Results")), "TestResultsGroupBox");
-    auto *rf = new QFormLayout(results);
-    VO2Edit = resultEdit("VO2Edit");
-    MaxO2ConsumptionEdit = resultEdit("MaxO2ConsumptionEdit");
-    rf->addRow(QStringLiteral("Maximal O2 Uptake [l/min]:"), VO2Edit);
-    rf->addRow(QStringLiteral("Maximal O2 Uptake [ml/kg/min]:"), MaxO2ConsumptionEdit);
-    left->addWidget(results);
+    left->addWidget(ResultsBox("MaxO2ConsumptionEdit", VO2Edit, MaxO2ConsumptionEdit));
 
-    left->addWidget(MakeGraphLegend(AnalyzeTabSheet, {
-                                                         {QStringLiteral("Heart rate line"), Qt::green},
-                                                         {QStringLiteral("Measurement points"), Qt::blue,
-                                                          LegendEntry::Look::Marker},
-                                                         {QStringLiteral("Max heart rate line"), Qt::red},
-                                                         {QStringLiteral("Max workload line"), Qt::red,
-                                                          LegendEntry::Look::Squares},
-                                                     }));
+    left->addWidget(MakeGraphLegend(AnalyzeTabSheet, {QStringLiteral("Heart rate line"), QStringLiteral("Measurement points"),
+                                                      QStringLiteral("Max heart rate line"),
+                                                      QStringLiteral("Max workload line")}));
     left->addStretch();
     page->addLayout(left);
 
@@ -89,3 +79,17 @@ void TLevelsAnalyzeForm::ShowThirdLevel(bool visible)
                                                        Workload3Edit, HeartRate3Edit})
         w->setVisible(visible);
 }
+
+void TLevelsAnalyzeForm::ShowResults()
+{
+    VO2Edit->setText(LevelValues().VO2Text());
+    MaxO2ConsumptionEdit->setText(LevelValues().MaxO2ConsumptionText());
+}
+
+void TLevelsAnalyzeForm::ShowTestWeight() { ShowTestWeightOf(TestWeight()); }
+
+int TLevelsAnalyzeForm::ClassifyTest() { return LevelValues().ClassifyTest(); }
+
+void TLevelsAnalyzeForm::DrawChart() { HeartRateChart->apply(LevelValues().Chart()); }
+
+void TLevelsAnalyzeForm::ExportToClipboard() { KadClipboard::setText(LevelValues().ExportText(Heading())); }

@@ -25,6 +25,15 @@ public:
     TLevelsAnalyzeForm(QWidget *owner, const AnalysisPerson &person, ReportHandlers::Registrar registrar,
                        const Captions &captions);
 
+    void ExportToClipboard() override;
+    void ShowTestWeight() override;
+    int ClassifyTest() override;
+    void DrawChart();
+
+    // The derived window's values and the weight in its test.
+    virtual const LevelsAnalysis &LevelValues() const = 0;
+    virtual double TestWeight() const = 0;
+
     QLineEdit *FirstWorkloadEdit = nullptr;
     QLineEdit *FirstHeartRateEdit = nullptr;
     QLineEdit *Workload2Edit = nullptr;
@@ -45,4 +54,6 @@ public:
 protected:
     // Shows or hides the third level's heading, captions and edits.
     void ShowThirdLevel(bool visible);
+    // The two result edits.
+    void ShowResults();
 };

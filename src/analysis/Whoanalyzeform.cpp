@@ -1,7 +1,5 @@
 #include "Whoanalyzeform.h"
 
-#include "AnalysisChart.h"
-#include "Clipboard.h"
 
 #include <QLineEdit>
 
@@ -30,11 +28,9 @@ void TWHOAnalyzeForm::CalculateResults() { values_.CalculateResults(); }
 
 void TWHOAnalyzeForm::ShowData()
 {
-    ShowTestInfo(QStringLiteral("WHO"), test_.GetCreated(), test_.GetSupervisor(), test_.GetMaxHeartRate(),
-                 test_.GetAdditionalInfo());
+    ShowTestInfo(QStringLiteral("WHO"), test_);
     TAnalyzeForm::ShowData();
-    MaxO2ConsumptionEdit->setText(values_.MaxO2ConsumptionText());
-    VO2Edit->setText(values_.VO2Text());
+    ShowResults();
     const std::pair<QLineEdit *, int> levels[] = {{FirstWorkloadEdit, values_.W1}, {FirstHeartRateEdit, values_.HR1},
                                                   {Workload2Edit, values_.W2},     {HeartRate2Edit, values_.HR2},
                                                   {Workload3Edit, values_.W3},     {HeartRate3Edit, values_.HR3}};
@@ -42,10 +38,3 @@ void TWHOAnalyzeForm::ShowData()
         edit->setText(QString::number(value));
 }
 
-void TWHOAnalyzeForm::ShowTestWeight() { ShowTestWeightOf(test_.GetPersonWeight()); }
-
-int TWHOAnalyzeForm::ClassifyTest() { return values_.ClassifyTest(); }
-
-void TWHOAnalyzeForm::DrawChart() { HeartRateChart->apply(values_.Chart()); }
-
-void TWHOAnalyzeForm::ExportToClipboard() { KadClipboard::setText(values_.ExportText(Heading())); }

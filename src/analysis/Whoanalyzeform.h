@@ -12,13 +12,11 @@ public:
     TWHOAnalyzeForm(QWidget *owner, const CKadWHO &test, const AnalysisPerson &person,
                     ReportHandlers::Registrar registrar = {});
 
-    void ExportToClipboard() override;
-    void ShowTestWeight() override;
-    int ClassifyTest() override;
     void ShowData() override;
     void ReadTestValues();
     void CalculateResults();
-    void DrawChart();
+    const LevelsAnalysis &LevelValues() const override { return values_; }
+    double TestWeight() const override { return test_.GetPersonWeight(); }
 
     const WHOAnalysis &Values() const { return values_; }
     const CKadWHO &Test() const { return test_; }

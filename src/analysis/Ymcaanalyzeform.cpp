@@ -1,7 +1,5 @@
 #include "Ymcaanalyzeform.h"
 
-#include "AnalysisChart.h"
-#include "Clipboard.h"
 
 #include <QLineEdit>
 
@@ -30,11 +28,9 @@ void TYMCAAnalyzeForm::CalculateResults() { values_.CalculateResults(); }
 
 void TYMCAAnalyzeForm::ShowData()
 {
-    ShowTestInfo(QStringLiteral("YMCA"), test_.GetCreated(), test_.GetSupervisor(), test_.GetMaxHeartRate(),
-                 test_.GetAdditionalInfo());
+    ShowTestInfo(QStringLiteral("YMCA"), test_);
     TAnalyzeForm::ShowData();
-    VO2Edit->setText(values_.VO2Text());
-    MaxO2ConsumptionEdit->setText(values_.MaxO2ConsumptionText());
+    ShowResults();
     FirstHeartRateEdit->setText(QString::number(values_.HR1));
     FirstWorkloadEdit->setText(YMCAAnalysis::WorkloadText(values_.W1));
     Workload2Edit->setText(YMCAAnalysis::WorkloadText(values_.W2));
@@ -46,10 +42,3 @@ void TYMCAAnalyzeForm::ShowData()
     }
 }
 
-void TYMCAAnalyzeForm::ShowTestWeight() { ShowTestWeightOf(test_.GetPersonWeight()); }
-
-int TYMCAAnalyzeForm::ClassifyTest() { return values_.ClassifyTest(); }
-
-void TYMCAAnalyzeForm::DrawChart() { HeartRateChart->apply(values_.Chart()); }
-
-void TYMCAAnalyzeForm::ExportToClipboard() { KadClipboard::setText(values_.ExportText(Heading())); }

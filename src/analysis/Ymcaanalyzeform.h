@@ -13,13 +13,11 @@ public:
     TYMCAAnalyzeForm(QWidget *owner, const CKadYMCA &test, const AnalysisPerson &person,
                      ReportHandlers::Registrar registrar = {});
 
-    void ExportToClipboard() override;
-    void ShowTestWeight() override;
-    int ClassifyTest() override;
     void ShowData() override;
     void ReadTestValues();
     void CalculateResults();
-    void DrawChart();
+    const LevelsAnalysis &LevelValues() const override { return values_; }
+    double TestWeight() const override { return test_.GetPersonWeight(); }
 
     const YMCAAnalysis &Values() const { return values_; }
     const CKadYMCA &Test() const { return test_; }

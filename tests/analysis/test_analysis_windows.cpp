@@ -32,9 +32,12 @@ namespace {
 
 // Every text the windows put on the clipboard.
 struct ClipboardRecorder {
-    ClipboardRecorder() : scope([this](const QString &t) { texts << t; }) {}
+    ClipboardRecorder()
+    {
+        KadClipboard::setHandler([this](const QString &t) { texts << t; });
+    }
+    ~ClipboardRecorder() { KadClipboard::setHandler({}); }
     QStringList texts;
-    KadClipboard::ScopedHandler scope;
 };
 
 const char kExported[] = "Data information of this test has been exported to the Clipboard.";
