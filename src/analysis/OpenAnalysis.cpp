@@ -5,6 +5,8 @@
 #include "Whoanalyzeform.h"
 #include "Ymcaanalyzeform.h"
 
+#include <QWidget>
+
 TAnalyzeForm *CreateAnalysisWindow(int kind, int testId, QWidget *owner, ReportHandlers::Registrar registrar)
 {
     CKadBDataManager &dm = CKadBDataManager::Instance();
@@ -32,7 +34,10 @@ TAnalyzeForm *OpenAnalysisWindow(int kind, int testId, QWidget *owner, ReportHan
     TAnalyzeForm *w = CreateAnalysisWindow(kind, testId, owner, std::move(registrar));
     if (!w)
         return nullptr;
-    w->move(w->pos() + QPoint(0, 72));
+    // Over the middle of the main window, 72 pixels lower, so that the
+    // browser's list stays in sight above it.
+    if (QWidget *main = owner ? owner->window() : nullptr)
+        w->move(main->geometry().center() - w->rect().center() + QPoint(0, 72));
     w->show();
     w->raise();
     w->activateWindow();

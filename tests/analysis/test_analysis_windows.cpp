@@ -150,6 +150,11 @@ TEST_P(OpenFromBrowser, OpensTheWindowOfTheTestsKind)
     EXPECT_EQ(open[0]->MainPageControl->currentWidget(), open[0]->AnalyzeTabSheet);
     EXPECT_EQ(open[0]->LastNameEdit->text(), QStringLiteral("Berg"));
     EXPECT_EQ(open[0]->GroupNameEdit->text(), QStringLiteral("Runners"));
+    // The window's export goes to the main window's button while it is active.
+    activate(open[0]);
+    EXPECT_TRUE(actionOn("ExportToolButtonAction"));
+    open[0]->close();
+    EXPECT_FALSE(actionOn("ExportToolButtonAction"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Analysis, OpenFromBrowser,
@@ -217,12 +222,15 @@ TEST_F(AnalysisWindows, AWindowOutlivesAReloadAndTheRemovalOfItsTest)
     w->ExportToClipboard();
     EXPECT_EQ(clipboard.texts.value(1), before);
     QStringList memo;
-    onDialog = [&memo](QDialog &d) {
+    QString title;
+    onDialog = [&memo, &title](QDialog &d) {
+        title = d.windowTitle();
         memo = d.findChild<QPlainTextEdit *>(QStringLiteral("DataMemo"))->toPlainText().split(QLatin1Char('\n'));
         return int(QDialog::Accepted);
     };
     ASSERT_TRUE(w->ShowHistoryBitBtn->isEnabled());
     w->ShowHistoryBitBtn->click();
+    EXPECT_EQ(title, QStringLiteral("Astrand Test History"));
     ASSERT_EQ(memo.size(), 27);
     EXPECT_EQ(memo[0], QStringLiteral("Time [s]       Heart Rate [bpm]"));
     EXPECT_EQ(memo[1], QStringLiteral(" "));
