@@ -24,7 +24,7 @@ TAstrandAnalyzeForm::TAstrandAnalyzeForm(QWidget *owner, const CKadAstrand &test
 {
     // The copy must not lead back into the data manager.
     test_.SetPerson(nullptr);
-    setToolTip(QStringLiteral("Astrand analyze window"));
+    setWhatsThis(QStringLiteral("Astrand analyze window"));
     buildAnalyzePage();
     ReadTestValues();
     CalculateResults();

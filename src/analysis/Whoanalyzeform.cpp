@@ -15,7 +15,7 @@ TWHOAnalyzeForm::TWHOAnalyzeForm(QWidget *owner, const CKadWHO &test, const Anal
     : TLevelsAnalyzeForm(owner, person, std::move(registrar), kWhoCaptions), test_(test)
 {
     test_.SetPerson(nullptr);
-    setToolTip(QStringLiteral("WHO analyze window"));
+    setWhatsThis(QStringLiteral("WHO analyze window"));
     ReadTestValues();
     CalculateResults();
     ShowData();

@@ -15,7 +15,7 @@ TYMCAAnalyzeForm::TYMCAAnalyzeForm(QWidget *owner, const CKadYMCA &test, const A
     : TLevelsAnalyzeForm(owner, person, std::move(registrar), kYmcaCaptions), test_(test)
 {
     test_.SetPerson(nullptr);
-    setToolTip(QStringLiteral("YMCA analyze window"));
+    setWhatsThis(QStringLiteral("YMCA analyze window"));
     ReadTestValues();
     CalculateResults();
     ShowData();

@@ -1,5 +1,6 @@
-// Saves images of the main window's views and of the edit dialogs, as a user
-// sees them, on a database generated here through the data manager.
+// Saves images of the main window's views, the edit dialogs and the analysis
+// windows, as a user sees them, on a database generated here through the data
+// manager.
 //
 //   kad_screenshots <output directory>
 //
