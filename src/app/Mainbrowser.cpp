@@ -12,6 +12,7 @@
 #include "Kaddbtree.h"
 #include "Mainform.h"
 #include "Notify.h"
+#include "OpenAnalysis.h"
 #include "Settings.h"
 #include "WidgetHelpers.h"
 
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -176,10 +178,10 @@ void TMainBrowserForm::SetToolButtons(const BrowserToolButtons &b)
     } states[] = {
         {"AddGroupToolButtonAction", b.AddGroup},     {"EditGroupToolButtonAction", b.EditGroup},
         {"AddPersonToolButtonAction", b.AddPerson},   {"EditPersonToolButtonAction", b.EditPerson},
-        {"RemoveToolButtonAction", b.Remove},
-        // The comparison and analysis windows are not part of the program
-        // yet; their buttons stay off whatever the view offers.
-        {"CompareToolButtonAction", false},           {"AnalyseToolButtonAction", false},
+        {"RemoveToolButtonAction", b.Remove},         {"AnalyseToolButtonAction", b.Analyse},
+        // The comparison windows are not part of the program yet; their
+        // button stays off whatever the view offers.
+        {"CompareToolButtonAction", false},
     };
     for (const auto &s : states)
         if (QAction *a = mainForm_->action(QString::fromLatin1(s.name)))
@@ -414,8 +416,10 @@ void TMainBrowserForm::ContentsDrawTreeDblClick(const QModelIndex &index)
         tree_->SelectGroupChild(id);
     else if (kind == RowPerson)
         tree_->SelectPersonChild(id);
-    else if (IsTestRow(kind))
+    else if (IsTestRow(kind)) {
+        SelectRow(row);
         AnalyzeSelected();
+    }
     contentsView_->clearSelection();
 }
 
@@ -433,11 +437,11 @@ QMenu *TMainBrowserForm::ContentsDrawTreeGetPopupMenu(const QModelIndex &index)
     if (row->Kind == RowPerson)
         return GroupPopupMenu;
     if (view_ == ContainerView) {
-        for (const char *name : {"RemoveTestItem2", "RemoveFromContainerItem"})
+        for (const char *name : {"AnalyzeTestItem2", "RemoveTestItem2", "RemoveFromContainerItem"})
             ContainerPopupMenu->findChild<QAction *>(QString::fromLatin1(name))->setEnabled(test);
         return ContainerPopupMenu;
     }
-    for (const char *name : {"RemoveTestItem", "AddTestToContainerItem"})
+    for (const char *name : {"AnalyzeTestItem", "RemoveTestItem", "AddTestToContainerItem"})
         PersonPopupMenu->findChild<QAction *>(QString::fromLatin1(name))->setEnabled(test);
     return PersonPopupMenu;
 }
@@ -446,10 +450,16 @@ QMenu *TMainBrowserForm::ContentsDrawTreeGetPopupMenu(const QModelIndex &index)
 
 void TMainBrowserForm::AnalyzeSelected()
 {
-    // The analysis windows are not part of the program yet.
-    if (mainForm_)
-        if (QAction *a = mainForm_->action(QStringLiteral("AnalyseToolButtonAction")))
-            a->setEnabled(false);
+    const ContentsRow *row = SelectedRow();
+    if (!row || !IsTestRow(row->Kind))
+        return;
+    // The window belongs to the main window and registers its actions there.
+    QPointer<TMainForm> main = mainForm_;
+    OpenAnalysisWindow(row->Kind - RowAstrand, row->ID, mainForm_ ? static_cast<QWidget *>(mainForm_) : this,
+                       [main](ReportHandlers::PrintHandler print, ReportHandlers::ExportHandler exportData) {
+                           if (main)
+                               main->RegisterReportHandlers(std::move(print), std::move(exportData));
+                       });
 }
 
 void TMainBrowserForm::RebuildTestView()

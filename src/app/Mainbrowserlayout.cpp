@@ -214,8 +214,8 @@ void TMainBrowserForm::CreateMenus()
             &QAction::triggered, this, &TMainBrowserForm::AddRowTestsToContainer);
 
     PersonPopupMenu = named(new QMenu(this), "PersonPopupMenu");
-    QAction *analyze = add(PersonPopupMenu, "AnalyzeTestItem", QStringLiteral("Analyze Test"));
-    analyze->setEnabled(false); // the analysis windows are not part of the program yet
+    connect(add(PersonPopupMenu, "AnalyzeTestItem", QStringLiteral("Analyze Test")), &QAction::triggered, this,
+            &TMainBrowserForm::AnalyzeSelected);
     connect(add(PersonPopupMenu, "RemoveTestItem", QStringLiteral("Remove Test")), &QAction::triggered, this,
             &TMainBrowserForm::DeleteSelectedTest);
     connect(add(PersonPopupMenu, "EditPersonItem", QStringLiteral("Edit Person")), &QAction::triggered, this,
@@ -228,8 +228,8 @@ void TMainBrowserForm::CreateMenus()
             &QAction::triggered, this, &TMainBrowserForm::AddAllTestsToContainer);
 
     ContainerPopupMenu = named(new QMenu(this), "ContainerPopupMenu");
-    QAction *analyze2 = add(ContainerPopupMenu, "AnalyzeTestItem2", QStringLiteral("Analyze Test"));
-    analyze2->setEnabled(false);
+    connect(add(ContainerPopupMenu, "AnalyzeTestItem2", QStringLiteral("Analyze Test")), &QAction::triggered, this,
+            &TMainBrowserForm::AnalyzeSelected);
     connect(add(ContainerPopupMenu, "RemoveTestItem2", QStringLiteral("Remove Test")), &QAction::triggered, this,
             &TMainBrowserForm::DeleteSelectedTest);
     connect(add(ContainerPopupMenu, "RemoveFromContainerItem", QStringLiteral("Remove Test from Container")),

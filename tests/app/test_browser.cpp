@@ -101,7 +101,7 @@ TEST_F(Browser, ToolButtonsFollowTheView)
         EXPECT_EQ(actionOn("AddPersonToolButtonAction"), c.expected.AddPerson);
         EXPECT_EQ(actionOn("EditPersonToolButtonAction"), c.expected.EditPerson);
         EXPECT_FALSE(actionOn("RemoveToolButtonAction"));
-        // No comparison or analysis windows yet.
+        // No comparison windows yet; Analyse waits for a test row.
         EXPECT_FALSE(actionOn("CompareToolButtonAction"));
         EXPECT_FALSE(actionOn("AnalyseToolButtonAction"));
     }
@@ -117,7 +117,7 @@ TEST_F(Browser, ARowSelectionEnablesRemoveButNotForHeadings)
     EXPECT_FALSE(actionOn("RemoveToolButtonAction"));
     browser().SelectRow(findRow(RowAstrand, id));
     EXPECT_TRUE(actionOn("RemoveToolButtonAction"));
-    EXPECT_FALSE(actionOn("AnalyseToolButtonAction"));
+    EXPECT_TRUE(actionOn("AnalyseToolButtonAction"));
 }
 
 TEST_F(Browser, PersonViewShowsHeadingsOfItsTestTypesAndTheFilter)
@@ -329,8 +329,9 @@ TEST_F(Browser, EachRowHasItsPopupMenu)
     EXPECT_EQ(menuFor(findRow(RowPerson, p->GetID())), "GroupPopupMenu");
     tree().SelectPersonChild(p->GetID());
     EXPECT_EQ(menuFor(findRow(RowWHO, t)), "PersonPopupMenu");
-    EXPECT_FALSE(browser().PersonPopupMenu->findChild<QAction *>(QStringLiteral("AnalyzeTestItem"))->isEnabled());
+    EXPECT_TRUE(browser().PersonPopupMenu->findChild<QAction *>(QStringLiteral("AnalyzeTestItem"))->isEnabled());
     EXPECT_EQ(menuFor(findRow(RowWHOHeading, -1)), "PersonPopupMenu");
+    EXPECT_FALSE(browser().PersonPopupMenu->findChild<QAction *>(QStringLiteral("AnalyzeTestItem"))->isEnabled());
     EXPECT_FALSE(browser().PersonPopupMenu->findChild<QAction *>(QStringLiteral("RemoveTestItem"))->isEnabled());
     tree().SelectContainer();
     browser().TestContainer().Add(RefWHO, t);

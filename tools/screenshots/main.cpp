@@ -1,5 +1,6 @@
-// Saves images of the main window's views and of the edit dialogs, as a user
-// sees them, on a database generated here through the data manager.
+// Saves images of the main window's views, the edit dialogs and the analysis
+// windows, as a user sees them, on a database generated here through the data
+// manager.
 //
 //   kad_screenshots <output directory>
 //
@@ -21,6 +22,8 @@
 #include "Mainbrowser.h"
 #include "Mainform.h"
 #include "Presettingsform.h"
+#include "OpenAnalysis.h"
+#include "Analyzeform.h"
 #include "Settings.h"
 #include "Tablelayout.h"
 #include "TestControls.h"
@@ -33,6 +36,7 @@
 #include <QPushButton>
 #include <QDir>
 #include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTreeView>
@@ -145,6 +149,69 @@ bool save(QWidget &w, const QString &dir, const char *name)
     const QString file = dir + QLatin1Char('/') + QLatin1String(name);
     const bool ok = w.grab().save(file);
     std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(file));
+    return ok;
+}
+
+// Tests of one person as the guided runs store them, and their analysis
+// windows, both pages each.
+bool saveAnalysisWindows(QWidget &owner, CKadPerson &person, const QString &out)
+{
+    auto &dm = CKadBDataManager::Instance();
+    CKadAstrand a(&person);
+    a.SetCreated(at(2024, 5, 6, 9, 12));
+    a.SetSupervisor("Eva Ek");
+    a.SetAdditionalInfo("Felt fine; steady pedalling throughout.");
+    a.SetWorkload(450);
+    a.SetAcceptedHr(136);
+    a.SetMaxHeartRate(166);
+    a.SetPersonWeight(55.0);
+    a.SetMisc(1);
+    const int hr[] = {104, 119, 128, 133, 135, 136, 136};
+    for (int m = 7; m >= 1; --m)
+        a.AddData({60 * m, hr[m - 1], 0, 0, 0});
+    CKadWHO w(&person);
+    w.SetCreated(at(2024, 6, 3, 10, 30));
+    w.SetSupervisor("Eva Ek");
+    w.SetPower1(50);
+    w.SetPower2(75);
+    w.SetPower3(100);
+    w.SetRate1(108);
+    w.SetRate2(121);
+    w.SetRate3(134);
+    w.SetMaxHeartRate(166);
+    w.SetPersonWeight(55.0);
+    CKadYMCA y(&person);
+    y.SetCreated(at(2024, 7, 1, 11, 0));
+    y.SetSupervisor("Olli Ohjaaja");
+    y.SetRate1(person.IsMale() ? 98 : 102);
+    y.SetRate2(118);
+    y.SetRate3(131);
+    y.SetWorkload2(person.IsMale() ? 600 : 300);
+    y.SetWorkload3(person.IsMale() ? 900 : 450);
+    y.SetPassed3(true);
+    y.SetMaxHeartRate(166);
+    y.SetPersonWeight(55.0);
+    if (!dm.AddAstrandTest(a, false) || !dm.AddWHOTest(w, false) || !dm.AddYMCATest(y, false))
+        return false;
+    const struct {
+        int kind;
+        int id;
+        const char *analysis;
+        const char *general;
+    } shots[] = {{0, a.GetID(), "20-astrand-analysis.png", "21-astrand-general.png"},
+                 {1, w.GetID(), "22-who-analysis.png", "23-who-general.png"},
+                 {2, y.GetID(), "24-ymca-analysis.png", "25-ymca-general.png"}};
+    bool ok = true;
+    for (const auto &s : shots) {
+        TAnalyzeForm *win = CreateAnalysisWindow(s.kind, s.id, &owner);
+        if (!win)
+            return false;
+        win->show();
+        ok &= save(*win, out, s.analysis);
+        win->MainPageControl->setCurrentWidget(win->GeneralInfoTabSheet);
+        ok &= save(*win, out, s.general);
+        win->close();
+    }
     return ok;
 }
 
@@ -277,6 +344,7 @@ int main(int argc, char **argv)
             std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(file));
             ok &= saved;
         }
+        ok &= saveAnalysisWindows(form, *person, out);
     }
     return ok ? 0 : 5;
 }

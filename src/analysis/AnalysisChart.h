@@ -1,0 +1,60 @@
+#pragma once
+
+// The heart-rate chart of the analysis windows on Qt Charts: series added in
+// their fixed order, points and manual axis ranges from a ChartModel, the
+// static legend box beside it, and "Save Chart as Image..." in its context
+// menu.
+
+#include "AnalysisData.h"
+
+#include <QChartView>
+#include <QColor>
+#include <QPen>
+
+#include <array>
+#include <vector>
+
+class QGroupBox;
+class QLineSeries;
+class QScatterSeries;
+class QValueAxis;
+
+class AnalysisChartView : public QChartView {
+    Q_OBJECT
+
+public:
+    explicit AnalysisChartView(QWidget *parent = nullptr);
+
+    // A line series with the given pen; `markerColour` valid gives it
+    // diamond markers of that colour.
+    QLineSeries *addLine(const char *name, const QString &title, const QPen &pen, const QColor &markerColour = {});
+    // A point series.
+    QScatterSeries *addPoints(const char *name, const QString &title, int shape, const QColor &fill,
+                              const QColor &outline);
+    void setAxisTitles(const QString &bottom, const QString &left);
+    // Puts the model's points into the series (by index) and sets the axes.
+    void apply(const ChartModel &model);
+    // Shows or hides the markers of series 0.
+    void setSeries0Markers(bool visible);
+
+    QValueAxis *BottomAxis() const { return bottom_; }
+    QValueAxis *LeftAxis() const { return left_; }
+
+    // Writes the chart as a PNG or, for a name ending in ".svg", an SVG file.
+    // False when the file cannot be written.
+    bool SaveImage(const QString &path);
+    // Asks for a file name through the file-dialog seam and saves there.
+    void SaveChartAsImage();
+
+private:
+    void attach(class QXYSeries *series, const char *name, const QString &title);
+
+    QValueAxis *bottom_ = nullptr;
+    QValueAxis *left_ = nullptr;
+    std::vector<class QXYSeries *> series_;
+    QColor series0MarkerColour_;
+};
+
+// The "Graph Legend" box of both chart kinds: four texts beside a lime line,
+// a blue marker, a red line and a broken red line (three small squares).
+QGroupBox *MakeGraphLegend(QWidget *parent, const std::array<QString, 4> &texts);

@@ -1,0 +1,45 @@
+#include "OpenAnalysis.h"
+
+#include "Astrandanalyzeform.h"
+#include "Kadbdatamanager.h"
+#include "Whoanalyzeform.h"
+#include "Ymcaanalyzeform.h"
+
+#include <QWidget>
+
+TAnalyzeForm *CreateAnalysisWindow(int kind, int testId, QWidget *owner, ReportHandlers::Registrar registrar)
+{
+    CKadBDataManager &dm = CKadBDataManager::Instance();
+    switch (kind) {
+    case 0:
+        if (const CKadAstrand *t = dm.FindAstrandTestById(testId))
+            return new TAstrandAnalyzeForm(owner, *t, AnalysisPerson::From(t->GetPerson()), std::move(registrar));
+        break;
+    case 1:
+        if (const CKadWHO *t = dm.FindWHOTestById(testId))
+            return new TWHOAnalyzeForm(owner, *t, AnalysisPerson::From(t->GetPerson()), std::move(registrar));
+        break;
+    case 2:
+        if (const CKadYMCA *t = dm.FindYMCATestById(testId))
+            return new TYMCAAnalyzeForm(owner, *t, AnalysisPerson::From(t->GetPerson()), std::move(registrar));
+        break;
+    default:
+        break;
+    }
+    return nullptr;
+}
+
+TAnalyzeForm *OpenAnalysisWindow(int kind, int testId, QWidget *owner, ReportHandlers::Registrar registrar)
+{
+    TAnalyzeForm *w = CreateAnalysisWindow(kind, testId, owner, std::move(registrar));
+    if (!w)
+        return nullptr;
+    // Over the middle of the main window, 72 pixels lower, so that the
+    // browser's list stays in sight above it.
+    if (QWidget *main = owner ? owner->window() : nullptr)
+        w->move(main->geometry().center() - w->rect().center() + QPoint(0, 72));
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
