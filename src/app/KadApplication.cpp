@@ -2,12 +2,18 @@
 
 #include "Notify.h"
 
+#include <QIcon>
+
 #include <exception>
 
 KadApplication::KadApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QString::fromStdString(Notify::applicationTitle()));
     setApplicationDisplayName(QString::fromStdString(Notify::applicationTitle()));
+    // Ties the windows to the installed menu entry and its icon; a build tree
+    // has no icon theme entry and keeps the platform's default.
+    setDesktopFileName(QStringLiteral("org.kad614.Kad614"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("org.kad614.Kad614")));
 }
 
 bool KadApplication::notify(QObject *receiver, QEvent *event)

@@ -4,6 +4,8 @@
 #include "KadText.h"
 #include "Notify.h"
 
+using KadText::comparable;
+using KadText::sameText;
 using KadText::trimmed;
 
 CBaseKadDataManager::~CBaseKadDataManager()
@@ -280,9 +282,12 @@ int CBaseKadDataManager::PersonCount() const
 bool CBaseKadDataManager::FindGroupLike(CKadGroup &g)
 {
     for (const CKadGroup &s : Groups) {
-        if (s.GetName() == g.GetName() && s.GetContactLastName() == g.GetContactLastName()
-            && s.GetContactFirstName() == g.GetContactFirstName() && s.GetContactPhone() == g.GetContactPhone()
-            && s.GetContactEmail() == g.GetContactEmail() && s.GetAdditionalInfo() == g.GetAdditionalInfo()) {
+        // Texts compare decoded: one name in either stored encoding is one name.
+        if (sameText(s.GetName(), g.GetName()) && sameText(s.GetContactLastName(), g.GetContactLastName())
+            && sameText(s.GetContactFirstName(), g.GetContactFirstName())
+            && sameText(s.GetContactPhone(), g.GetContactPhone())
+            && sameText(s.GetContactEmail(), g.GetContactEmail())
+            && sameText(s.GetAdditionalInfo(), g.GetAdditionalInfo())) {
             g.SetID(s.GetID());
             return true;
         }
@@ -295,15 +300,16 @@ bool CBaseKadDataManager::FindPersonLike(CKadPerson &p)
     if (!p.GetGroup())
         return false;
     const int groupId = p.GetGroup()->GetID();
-    const std::string last = trimmed(p.GetLastName());
-    const std::string first = trimmed(p.GetFirstName());
+    const std::string last = comparable(trimmed(p.GetLastName()));
+    const std::string first = comparable(trimmed(p.GetFirstName()));
     const QString born = KadDateTime::shortDate(p.GetDateOfBirth());
     bool found = false;
     for (const CKadGroup &g : Groups) {
         if (g.GetID() != groupId)
             continue;
         for (const CKadPerson &m : g.GetMembers()) {
-            if (trimmed(m.GetLastName()) == last && trimmed(m.GetFirstName()) == first && m.GetSex() == p.GetSex()
+            if (comparable(trimmed(m.GetLastName())) == last && comparable(trimmed(m.GetFirstName())) == first
+                && m.GetSex() == p.GetSex()
                 && KadDateTime::shortDate(m.GetDateOfBirth()) == born) {
                 p.SetID(m.GetID());
                 found = true;

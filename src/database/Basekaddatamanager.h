@@ -156,10 +156,12 @@ public:
     bool RemovePerson(CKadPerson &p);
     int PersonCount() const;
 
-    // The first stored group whose texts all equal g's; copies its ID into g.
+    // The first stored group whose texts all equal g's (decoded: either
+    // stored encoding of a text is that text); copies its ID into g.
     bool FindGroupLike(CKadGroup &g);
     // Among the stored groups with the ID of p's group, a member with the
-    // same first and last name (blanks around them ignored), the same sex
+    // same first and last name (blanks around them ignored, decoded as
+    // above), the same sex
     // and the same date of birth (as a short date); copies its ID into p (a
     // match in a later group wins).
     bool FindPersonLike(CKadPerson &p);

@@ -88,7 +88,7 @@ public:
     bool RemoveYMCATest(CKadYMCA *t);
 
     // Whether the file already holds this test of its person (same Created,
-    // Supervisor and AdditionalInfo).
+    // Supervisor and AdditionalInfo, the texts in either stored encoding).
     bool FindAstrandTest(const CKadAstrand &t);
     bool FindWHOTest(const CKadWHO &t);
     bool FindYMCATest(const CKadYMCA &t);

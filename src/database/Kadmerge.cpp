@@ -37,6 +37,7 @@ void CKadManagerMergeSource::MergeTestsOf(const CKadPerson &person, KadMergeTest
 
 namespace {
 
+using KadText::comparable;
 using KadText::trimmed;
 
 // Keys are byte strings of length-prefixed parts, so no choice of field
@@ -50,15 +51,17 @@ void put(std::string &key, const std::string &part)
 
 void put(std::string &key, int64_t value) { key.append(reinterpret_cast<const char *>(&value), sizeof value); }
 
+// Texts take part decoded (KadText::comparable), so a name the sibling
+// program stored in Windows-1252 and the same name stored as UTF-8 match.
 std::string groupKey(const CKadGroup &g)
 {
     std::string k;
-    put(k, g.GetName());
-    put(k, g.GetContactLastName());
-    put(k, g.GetContactFirstName());
-    put(k, g.GetContactPhone());
-    put(k, g.GetContactEmail());
-    put(k, g.GetAdditionalInfo());
+    put(k, comparable(g.GetName()));
+    put(k, comparable(g.GetContactLastName()));
+    put(k, comparable(g.GetContactFirstName()));
+    put(k, comparable(g.GetContactPhone()));
+    put(k, comparable(g.GetContactEmail()));
+    put(k, comparable(g.GetAdditionalInfo()));
     return k;
 }
 
@@ -76,26 +79,25 @@ std::string personKey(int groupKey, const CKadPerson &p)
 {
     std::string k;
     put(k, groupKey);
-    put(k, trimmed(p.GetLastName()));
-    put(k, trimmed(p.GetFirstName()));
+    put(k, comparable(trimmed(p.GetLastName())));
+    put(k, comparable(trimmed(p.GetFirstName())));
     put(k, p.GetSex());
     put(k, birthDay(p.GetDateOfBirth()));
     return k;
 }
 
 // A test's identity: its person, Created bit for bit (a time that differs in
-// the last digit is another test), Supervisor and AdditionalInfo. The texts
-// are views into the records, which stay where they are while a plan is
-// made.
+// the last digit is another test), Supervisor and AdditionalInfo, the texts
+// decoded as for the groups.
 struct TestKey {
     int person;
     uint64_t created;
-    std::string_view supervisor;
-    std::string_view info;
+    std::string supervisor;
+    std::string info;
 
     TestKey(int personKey, const CKadBaseTest &t)
-        : person(personKey), created(std::bit_cast<uint64_t>(t.GetCreated())), supervisor(t.GetSupervisor()),
-          info(t.GetAdditionalInfo())
+        : person(personKey), created(std::bit_cast<uint64_t>(t.GetCreated())),
+          supervisor(comparable(t.GetSupervisor())), info(comparable(t.GetAdditionalInfo()))
     {
     }
     bool operator==(const TestKey &) const = default;

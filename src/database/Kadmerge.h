@@ -7,7 +7,8 @@
 // The work is split in two. KadMerge::Plan compares the source with the
 // destination's in-memory model and lists what has to be added; nothing is
 // written. KadMerge::Apply then writes exactly that list. Records are matched
-// by content:
+// by content, texts compared decoded (a name stored in Windows-1252 and the
+// same name stored as UTF-8 are equal):
 //   - a group by all its texts (name, contact names, phone, e-mail,
 //     additional info), the first equal group of the destination;
 //   - a person inside the matched group by first and last name (blanks

@@ -5,6 +5,7 @@
 #include "Ckadymca.h"
 #include "KadBlob.h"
 #include "KadDateTime.h"
+#include "KadText.h"
 
 #include <algorithm>
 
@@ -219,23 +220,29 @@ int CaKadTestDataCtrl<T>::CountTests()
 template <class T>
 bool CaKadTestDataCtrl<T>::FindTest(const T &test, int personId)
 {
-    Statement s(this->Database, Sql.find);
-    if (!s.ok()) {
-        KadStore::ReportError(this->Database);
-        return false;
+    // The texts may be stored in Windows-1252 or UTF-8; either is the test.
+    for (const std::string &supervisor : KadText::storedForms(test.GetSupervisor())) {
+        for (const std::string &info : KadText::storedForms(test.GetAdditionalInfo())) {
+            Statement s(this->Database, Sql.find);
+            if (!s.ok()) {
+                KadStore::ReportError(this->Database);
+                return false;
+            }
+            if (!s.bindInt(1, personId) || !s.bindDouble(2, test.GetCreated()) || !s.bindText(3, supervisor)
+                || !s.bindText(4, info))
+                return false;
+            switch (s.step()) {
+            case Statement::Step::Row:
+                return true;
+            case Statement::Step::Done:
+                continue;
+            case Statement::Step::Error:
+                break;
+            }
+            KadStore::ReportError(this->Database);
+            return false;
+        }
     }
-    if (!s.bindInt(1, personId) || !s.bindDouble(2, test.GetCreated()) || !s.bindText(3, test.GetSupervisor())
-        || !s.bindText(4, test.GetAdditionalInfo()))
-        return false;
-    switch (s.step()) {
-    case Statement::Step::Row:
-        return true;
-    case Statement::Step::Done:
-        return false;
-    case Statement::Step::Error:
-        break;
-    }
-    KadStore::ReportError(this->Database);
     return false;
 }
 

@@ -5,21 +5,26 @@
 #include "FileDialogs.h"
 #include "KadDatabaseOwner.h"
 #include "Kadbdatamanager.h"
+#include "KadText.h"
 #include "Kadparadoxquery.h"
 #include "Notify.h"
 #include "WidgetHelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +35,22 @@ const char *const kReaderMissing =
 const char *const kReloadFailed = "The database could not be read again after the import.";
 const char *const kPermissions =
     "Make sure you have file read/write permissions to the database and to the program directories.";
+
+// The code pages offered for tables whose header names none: those the
+// predecessor's tables were written in, through Windows or a DOS language
+// driver.
+struct CodePageChoice {
+    int codePage;
+    const char *name;
+};
+constexpr CodePageChoice kCodePages[] = {
+    {1252, "Windows-1252 (Western European)"}, {850, "DOS 850 (Western European)"},
+    {437, "DOS 437 (United States)"},          {865, "DOS 865 (Nordic)"},
+    {1250, "Windows-1250 (Central European)"}, {852, "DOS 852 (Central European)"},
+    {1251, "Windows-1251 (Cyrillic)"},         {866, "DOS 866 (Cyrillic)"},
+};
+// Persons shown in the preview.
+constexpr int kPreviewPersons = 5;
 
 QString withSlash(QString dir)
 {
@@ -62,6 +83,27 @@ TDBConvertForm::TDBConvertForm(QWidget *parent) : QDialog(parent)
     locationLayout->addWidget(hint);
     locationLayout->addLayout(dirRow);
 
+    auto *encoding = new QGroupBox(QStringLiteral("Text encoding of the old tables"), this);
+    EncodingComboBox = new QComboBox(encoding);
+    EncodingComboBox->setObjectName(QStringLiteral("EncodingComboBox"));
+    for (const CodePageChoice &c : kCodePages)
+        EncodingComboBox->addItem(QString::fromLatin1(c.name), c.codePage);
+    EncodingNoteLabel = new QLabel(encoding);
+    EncodingNoteLabel->setObjectName(QStringLiteral("EncodingNoteLabel"));
+    EncodingNoteLabel->setWordWrap(true);
+    PreviewListWidget = new QListWidget(encoding);
+    PreviewListWidget->setObjectName(QStringLiteral("PreviewListWidget"));
+    PreviewListWidget->setFixedHeight(PreviewListWidget->fontMetrics().height() * (kPreviewPersons + 1));
+    PreviewListWidget->setSelectionMode(QAbstractItemView::NoSelection);
+    auto *encodingRow = new QHBoxLayout;
+    encodingRow->addWidget(new QLabel(QStringLiteral("Encoding:"), encoding));
+    encodingRow->addWidget(EncodingComboBox, 1);
+    auto *encodingLayout = new QVBoxLayout(encoding);
+    encodingLayout->addLayout(encodingRow);
+    encodingLayout->addWidget(EncodingNoteLabel);
+    encodingLayout->addWidget(new QLabel(QStringLiteral("First persons:"), encoding));
+    encodingLayout->addWidget(PreviewListWidget);
+
     auto *parts = new QGroupBox(QStringLiteral("Select the components you wish to import from the old database"), this);
     GroupsCheckBox = new QCheckBox(QStringLiteral("Groups and Persons"), parts);
     GroupsCheckBox->setObjectName(QStringLiteral("GroupsCheckBox"));
@@ -85,6 +127,7 @@ TDBConvertForm::TDBConvertForm(QWidget *parent) : QDialog(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(location);
+    layout->addWidget(encoding);
     layout->addWidget(parts);
     layout->addWidget(ProgressLabel);
     layout->addWidget(ProgressBar);
@@ -96,6 +139,42 @@ TDBConvertForm::TDBConvertForm(QWidget *parent) : QDialog(parent)
     connect(GroupsCheckBox, &QCheckBox::clicked, this, &TDBConvertForm::GroupsCheckBoxClick);
     connect(OtherCheckBox, &QCheckBox::clicked, this, &TDBConvertForm::OtherCheckBoxClick);
     connect(ConvertButton, &QPushButton::clicked, this, &TDBConvertForm::ConvertButtonClick);
+    connect(DirEdit, &QLineEdit::editingFinished, this, &TDBConvertForm::UpdateEncodingPreview);
+    connect(EncodingComboBox, &QComboBox::currentIndexChanged, this, &TDBConvertForm::UpdateEncodingPreview);
+    UpdateEncodingPreview();
+}
+
+int TDBConvertForm::CodePage() const { return EncodingComboBox->currentData().toInt(); }
+
+void TDBConvertForm::UpdateEncodingPreview()
+{
+    CKadParadoxQuery query;
+    const std::string table = TablePrefix() + "PERSONS";
+    const int named = query.HeaderCodePage(table);
+    if (named != 0) {
+        int index = EncodingComboBox->findData(named);
+        if (index < 0) {
+            EncodingComboBox->addItem(QStringLiteral("Code page %1").arg(named), named);
+            index = EncodingComboBox->count() - 1;
+        }
+        const QSignalBlocker quiet(EncodingComboBox);
+        EncodingComboBox->setCurrentIndex(index);
+    }
+    EncodingComboBox->setEnabled(named == 0);
+
+    PreviewListWidget->clear();
+    query.SetFallbackCodePage(CodePage());
+    if (!query.SelectAll(table)) {
+        EncodingNoteLabel->setText(QStringLiteral("No persons table in this directory."));
+        return;
+    }
+    EncodingNoteLabel->setText(named != 0 ? QStringLiteral("The tables name their code page.")
+                                          : QStringLiteral("The tables do not name their code page: choose the "
+                                                           "one whose names below read right."));
+    const std::size_t shown = std::min<std::size_t>(query.RowCount(), kPreviewPersons);
+    for (std::size_t r = 0; r < shown; ++r)
+        PreviewListWidget->addItem(KadText::toDisplay(query.AsText(r, "LastName")) + QLatin1Char(' ')
+                                   + KadText::toDisplay(query.AsText(r, "FirstName")));
 }
 
 void TDBConvertForm::showEvent(QShowEvent *event)
@@ -123,6 +202,7 @@ void TDBConvertForm::DirButtonClick()
         return;
     CurrentDir = AppPaths::directoryOf(file);
     DirEdit->setText(CurrentDir);
+    UpdateEncodingPreview();
 }
 
 void TDBConvertForm::GroupsCheckBoxClick()
@@ -169,6 +249,7 @@ void TDBConvertForm::ShowProgress(int done, int total)
 bool TDBConvertForm::RunImport()
 {
     CKadParadoxQuery query;
+    query.SetFallbackCodePage(CodePage());
     return CKadBDataManager::Instance().ImportLegacyDatabase(
         TablePrefix(), query, [this](const std::string &text) { ShowStatus(text); },
         [this](int done, int total) { ShowProgress(done, total); }, OtherCheckBox->isChecked());

@@ -8,7 +8,9 @@
 #include <string>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
+class QListWidget;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -42,6 +44,15 @@ public:
     // its trailing separator.
     std::string TablePrefix() const;
 
+    // The code page the text of old tables is decoded from when their
+    // header names none (older table versions); the user's choice, by
+    // default Windows-1252.
+    int CodePage() const;
+    // Reads the persons table of the chosen directory again: shows whether
+    // its header names a code page (then the choice is fixed to it) and the
+    // first few person names decoded the way the import will decode them.
+    void UpdateEncodingPreview();
+
     // Progress of the running import.
     void ShowStatus(const std::string &text);
     void ShowProgress(int done, int total);
@@ -57,6 +68,9 @@ public:
     QCheckBox *GroupsCheckBox;
     QCheckBox *OtherCheckBox;
     QPushButton *ConvertButton;
+    QComboBox *EncodingComboBox;
+    QLabel *EncodingNoteLabel;
+    QListWidget *PreviewListWidget;
     QLabel *ProgressLabel;
     QProgressBar *ProgressBar;
 

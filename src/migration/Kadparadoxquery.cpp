@@ -1,5 +1,7 @@
 #include "Kadparadoxquery.h"
 
+#include "KadText.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -41,8 +43,22 @@ CKadParadoxQuery::Table &CKadParadoxQuery::Load(const std::string &path)
         return t;
     }
     t.Fields = file.Fields();
+    t.CodePage = file.CodePage();
     t.Ok = true;
     return t;
+}
+
+// A code page the header names but this program cannot decode counts as
+// none named.
+int CKadParadoxQuery::Decoding(const Table &t) const
+{
+    return t.CodePage != 0 && KadText::isKnownCodePage(t.CodePage) ? t.CodePage : FallbackCodePage;
+}
+
+int CKadParadoxQuery::HeaderCodePage(const std::string &table)
+{
+    const Table &t = Load(table);
+    return t.Ok && t.CodePage != 0 && KadText::isKnownCodePage(t.CodePage) ? t.CodePage : 0;
 }
 
 bool CKadParadoxQuery::SelectAll(const std::string &table)
@@ -53,6 +69,7 @@ bool CKadParadoxQuery::SelectAll(const std::string &table)
         Error = t.Error.empty() ? "Cannot read " + table : t.Error;
         return false;
     }
+    SelectedCodePage = Decoding(t);
     Selected.reserve(t.Rows.size());
     for (const ParadoxRow &r : t.Rows)
         Selected.push_back(&r);
@@ -86,6 +103,7 @@ bool CKadParadoxQuery::SelectWhere(const std::string &table, const std::string &
         }
         idx = t.Index.find(name);
     }
+    SelectedCodePage = Decoding(t);
     const auto hit = idx->second.find(parameter);
     if (hit != idx->second.end()) {
         Selected.reserve(hit->second.size());
@@ -114,7 +132,13 @@ const ParadoxValue &CKadParadoxQuery::Value(std::size_t row, const char *field) 
     return Selected[row]->Value(std::string(field));
 }
 
-std::string CKadParadoxQuery::AsText(std::size_t row, const char *field) const { return Value(row, field).AsText(); }
+std::string CKadParadoxQuery::AsText(std::size_t row, const char *field) const
+{
+    const ParadoxValue &v = Value(row, field);
+    if (v.kind() != ParadoxValue::Kind::Text)
+        return v.AsText();
+    return KadText::fromDisplay(KadText::fromCodePage(v.AsText(), SelectedCodePage));
+}
 int CKadParadoxQuery::AsInteger(std::size_t row, const char *field) const { return Value(row, field).AsInteger(); }
 double CKadParadoxQuery::AsFloat(std::size_t row, const char *field) const { return Value(row, field).AsFloat(); }
 bool CKadParadoxQuery::AsBoolean(std::size_t row, const char *field) const { return Value(row, field).AsBoolean(); }

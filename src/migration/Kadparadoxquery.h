@@ -18,6 +18,10 @@
 // first use. A field value matches the parameter when its text equals the
 // parameter (the old keys are whole numbers handed on as their text). NULL
 // fields never match.
+//
+// Text fields are handed out as this program stores text (KadText::
+// fromDisplay), decoded from the code page the table's header names, or
+// from the fallback code page when the header names none (older tables).
 class CKadParadoxQuery : public CaKadLegacyQuery {
 public:
     CKadParadoxQuery() = default;
@@ -44,10 +48,18 @@ public:
     // again).
     void Reset();
 
+    // The code page of tables whose header names none; 1252 unless set.
+    void SetFallbackCodePage(int codePage) { FallbackCodePage = codePage; }
+    // The code page the header of a table names, when this program can
+    // decode it; 0 when it names none (or one unknown here) or the table
+    // cannot be read.
+    int HeaderCodePage(const std::string &table);
+
 private:
     struct Table {
         bool Ok = false;
         std::string Error;
+        int CodePage = 0; // as the header gives it; 0 when it says none
         std::vector<ParadoxField> Fields;
         std::vector<ParadoxRow> Rows;
         // Lower-case field name -> field text -> rows, built on demand.
@@ -58,6 +70,10 @@ private:
     const ParadoxValue &Value(std::size_t row, const char *field) const;
 
     std::map<std::string, std::unique_ptr<Table>> Tables;
+    int Decoding(const Table &t) const;
+
     std::vector<const ParadoxRow *> Selected;
+    int SelectedCodePage = 1252;
+    int FallbackCodePage = 1252;
     std::string Error;
 };

@@ -27,8 +27,8 @@
 // PX_set_blob_file cannot be used at all. A damaged or missing file gives false
 // and a message from LastError(); nothing is shown to the user from here.
 //
-// Text stays as the 8-bit bytes of the file (code page CodePage(), usually
-// 1252); KadText::toDisplay decodes it for display.
+// Text stays as the 8-bit bytes of the file, in the code page CodePage();
+// the import's query (CKadParadoxQuery) decodes it from there.
 
 enum class ParadoxFieldType {
     Alpha,         // A: fixed-width 8-bit text

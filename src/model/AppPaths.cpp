@@ -19,6 +19,9 @@ QString executableDir()
     return QFileInfo(self.symLinkTarget()).absolutePath();
 }
 
+// Installed data directory relative to the executable's directory.
+const QString installedDataDir = QStringLiteral("/../share/kad614");
+
 } // namespace
 
 QString programDir()
@@ -36,11 +39,23 @@ QString dataHome()
     return dir;
 }
 
+bool isInstalledCopy()
+{
+    const QDir dir(programDir());
+    return dir.dirName() == QStringLiteral("bin")
+           && QFileInfo(QDir::cleanPath(dir.path() + installedDataDir)).isDir();
+}
+
 QString settingsFile()
 {
-    const QString beside = programDir() + QStringLiteral("/settings.ini");
-    if (!programDirOverride.isEmpty() || QFileInfo::exists(beside) || QFileInfo(programDir()).isWritable())
-        return beside;
+    // An installed copy never writes beside its executable: /usr/bin is
+    // shared by every user and writable for root alone, and a settings.ini
+    // there would be one user's preferences imposed on all the others.
+    if (!isInstalledCopy()) {
+        const QString beside = programDir() + QStringLiteral("/settings.ini");
+        if (!programDirOverride.isEmpty() || QFileInfo::exists(beside) || QFileInfo(programDir()).isWritable())
+            return beside;
+    }
     QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (config.isEmpty())
         config = QDir::homePath() + QStringLiteral("/.config");
@@ -52,7 +67,7 @@ QString shippedFile(const QString &name)
     const QString beside = programDir() + QLatin1Char('/') + name;
     if (QFileInfo::exists(beside))
         return beside;
-    const QString installed = QDir::cleanPath(programDir() + QStringLiteral("/../share/kad614/") + name);
+    const QString installed = QDir::cleanPath(programDir() + installedDataDir + QLatin1Char('/') + name);
     if (QFileInfo::exists(installed))
         return installed;
     return beside;

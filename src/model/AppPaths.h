@@ -14,8 +14,13 @@ QString programDir();
 // (~/.local/share unless overridden).
 QString dataHome();
 
-// settings.ini beside the executable; an installed copy whose directory is
-// not writable keeps it under the user's configuration directory instead.
+// Whether the executable sits in <prefix>/bin of an installed copy, with its
+// shipped files in <prefix>/share/kad614.
+bool isInstalledCopy();
+
+// settings.ini beside the executable (a build tree, an unpacked copy); an
+// installed copy, or a copy whose directory is not writable, keeps it in the
+// user's configuration directory (~/.config/kad614/settings.ini).
 QString settingsFile();
 
 // A file shipped beside the executable (data files, the manual). Looks in the

@@ -1,5 +1,7 @@
 #include "KadText.h"
 
+#include <QStringDecoder>
+
 namespace KadText {
 namespace {
 
@@ -10,6 +12,30 @@ constexpr char16_t cp1252High[32] = {
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
     0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+// The byte of each code point below U+0180 and of the few higher ones
+// Windows-1252 has; 0 for none (U+0000 itself is handled before).
+char windows1252Byte(char16_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return static_cast<char>(u);
+    for (int i = 0; i < 32; ++i) {
+        // The undefined bytes read as the C1 control of their value and so
+        // are written back as themselves.
+        const char16_t mapped = cp1252High[i] != 0 ? cp1252High[i] : char16_t(0x80 + i);
+        if (mapped == u)
+            return static_cast<char>(0x80 + i);
+    }
+    return 0;
+}
+
+bool isAscii(const std::string &bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -74,7 +100,85 @@ QString toDisplay(const std::string &bytes)
     return fromWindows1252(bytes);
 }
 
-std::string fromDisplay(const QString &text) { return text.toStdString(); }
+bool toWindows1252(const QString &text, std::string &out)
+{
+    out.clear();
+    out.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const char b = windows1252Byte(u);
+        if (b == 0 && u != 0)
+            return false;
+        out.push_back(b);
+    }
+    return true;
+}
+
+std::string fromDisplay(const QString &text)
+{
+    std::string ansi;
+    if (toWindows1252(text, ansi) && (isAscii(ansi) || !isValidUtf8(ansi)))
+        return ansi;
+    return text.toStdString();
+}
+
+std::string comparable(const std::string &bytes)
+{
+    if (isValidUtf8(bytes))
+        return bytes;
+    return fromWindows1252(bytes).toStdString();
+}
+
+bool sameText(const std::string &a, const std::string &b) { return a == b || comparable(a) == comparable(b); }
+
+std::vector<std::string> storedForms(const std::string &bytes)
+{
+    std::vector<std::string> forms{bytes};
+    if (isAscii(bytes))
+        return forms;
+    const QString text = toDisplay(bytes);
+    std::string other;
+    if (isValidUtf8(bytes)) {
+        if (toWindows1252(text, other) && !isValidUtf8(other))
+            forms.push_back(std::move(other));
+    } else {
+        forms.push_back(text.toStdString());
+    }
+    return forms;
+}
+
+namespace {
+
+QByteArray codePageName(int codePage)
+{
+    if (codePage >= 1250 && codePage <= 1258)
+        return "windows-" + QByteArray::number(codePage);
+    // The DOS code pages of IBM's numbering (437, 850, 852, 865, 866, ...).
+    if (codePage >= 437 && codePage <= 999)
+        return "IBM" + QByteArray::number(codePage);
+    return {};
+}
+
+} // namespace
+
+bool isKnownCodePage(int codePage)
+{
+    if (codePage == 1252)
+        return true;
+    const QByteArray name = codePageName(codePage);
+    return !name.isEmpty() && QStringDecoder(name.constData()).isValid();
+}
+
+QString fromCodePage(const std::string &bytes, int codePage)
+{
+    const QByteArray name = codePageName(codePage);
+    if (codePage != 1252 && !name.isEmpty()) {
+        QStringDecoder decoder(name.constData());
+        if (decoder.isValid())
+            return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    }
+    return fromWindows1252(bytes);
+}
 
 std::string trimmed(const std::string &s)
 {

@@ -162,7 +162,7 @@ TEST_P(NewPersonDialog, OpensWithTheDefaultsAndStoresThem)
     EXPECT_EQ(KadDateTime::toQDate(p.GetDateOfBirth()), QDate(1970, 1, 1));
     EXPECT_EQ(p.GetCountry(), "Finland");
     EXPECT_EQ(p.GetSex(), "M");
-    EXPECT_EQ(p.GetLastName(), "M\xC3\xBCller");
+    EXPECT_EQ(p.GetLastName(), "M\xFCller"); // Windows-1252, as the sibling program reads it
 }
 
 INSTANTIATE_TEST_SUITE_P(BothUnits, NewPersonDialog,
@@ -319,7 +319,7 @@ TEST_F(EditDialogs, GroupDialogCopiesEveryFieldOnOkAndNothingOnCancel)
     ASSERT_TRUE(ctrl.Edit(g));
     EXPECT_EQ(g.GetName(), "");
     EXPECT_EQ(g.GetContactFirstName(), "Eva");
-    EXPECT_EQ(g.GetContactLastName(), "\xC3\x85kesson");
+    EXPECT_EQ(g.GetContactLastName(), "\xC5kesson"); // Windows-1252
     EXPECT_EQ(g.GetContactPhone(), "555");
     EXPECT_EQ(g.GetContactEmail(), "a@b.c");
     EXPECT_EQ(g.GetAdditionalInfo(), "line one\nline two");

@@ -184,7 +184,7 @@ TEST_F(SettingsDialogTest, OKStoresEveryControlAndSaves)
         EXPECT_FALSE(s.GetSIUnits());
         EXPECT_EQ(s.GetHeartRateOption(), 1);
         EXPECT_EQ(s.GetSupervisorName(), "Bob");
-        EXPECT_EQ(s.GetUserName(), "J\xC3\xA4rvi Sports");
+        EXPECT_EQ(s.GetUserName(), "J\xE4rvi Sports"); // Windows-1252, like the database
         EXPECT_EQ(s.GetUserPhone(), "+44 20 7946 0000");
         EXPECT_EQ(s.GetDatabasePath(), "/db/kad.s3db");
     };

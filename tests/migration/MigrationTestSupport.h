@@ -9,10 +9,12 @@
 #include "Kaddatactrls.h"
 #include "ParamNames.h"
 #include "RecordingSink.h"
+#include "Settings.h"
 #include "TestEnv.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -133,6 +135,26 @@ inline bool addYmca(CKadBDataManager &dm, const CKadPerson *person, TDateTime cr
     t.SetRate3(150);
     return dm.AddYMCATest(t, false);
 }
+
+// A working database and an empty directory for the old Paradox tables.
+class OldDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Settings::Instance().Reload();
+        oldDir = env.path("KadDB20");
+        ASSERT_TRUE(QDir().mkpath(oldDir));
+        dm = openManager(env.pathStd("kad.s3db"), "Kad Database v.3.0");
+    }
+
+    // The import's table prefix: the directory with its trailing separator.
+    std::string prefix() const { return (oldDir + "/").toStdString(); }
+
+    TestEnv env;
+    RecordingSink sink;
+    QString oldDir;
+    std::unique_ptr<CKadBDataManager> dm;
+};
 
 // The stored person of a group (by group name) and names, or null.
 inline CKadPerson *findPerson(CKadBDataManager &dm, const std::string &group, const std::string &last,

@@ -211,7 +211,7 @@ QString tablePath(const QString &dir, const char *table) { return QDir(dir).file
 } // namespace
 
 bool writeTable(const QString &dbPath, const std::vector<Column> &columns, const std::vector<Row> &rows,
-                std::string *error, int blockSizeK)
+                std::string *error, int blockSizeK, int codePage)
 {
     if (columns.empty())
         return setError(error, "a table needs at least one column");
@@ -263,7 +263,10 @@ bool writeTable(const QString &dbPath, const std::vector<Column> &columns, const
     }
     if (ok) {
         doc->px_head->px_maxtablesize = blockSizeK;
-        // Rewrites the header, with the block size above.
+        // Set directly: pxlib's own setter refuses 0, the "none named" of
+        // older tables.
+        doc->px_head->px_doscodepage = codePage;
+        // Rewrites the header, with the block size and code page above.
         ok = PX_set_tablename(doc, fi.completeBaseName().toLatin1().constData()) == 0;
         if (!ok)
             why = "PX_set_tablename failed: " + messages.error;
@@ -421,7 +424,7 @@ const std::vector<Column> &ymcaColumns()
     return columns;
 }
 
-bool writeGroups(const QString &dir, const std::vector<GroupRow> &rows, std::string *error)
+bool writeGroups(const QString &dir, const std::vector<GroupRow> &rows, std::string *error, int codePage)
 {
     std::vector<Row> out;
     out.reserve(rows.size());
@@ -429,10 +432,10 @@ bool writeGroups(const QString &dir, const std::vector<GroupRow> &rows, std::str
         out.push_back({intCell(g.id), textCell(g.name), textCell(g.contactFirstName), textCell(g.contactLastName),
                        textCell(g.contactPhone), textCell(g.additionalInfo), textCell(g.contactEmail),
                        dateCell(g.created)});
-    return writeTable(tablePath(dir, "GROUPS"), groupsColumns(), out, error);
+    return writeTable(tablePath(dir, "GROUPS"), groupsColumns(), out, error, 4, codePage);
 }
 
-bool writePersons(const QString &dir, const std::vector<PersonRow> &rows, std::string *error)
+bool writePersons(const QString &dir, const std::vector<PersonRow> &rows, std::string *error, int codePage)
 {
     std::vector<Row> out;
     out.reserve(rows.size());
@@ -441,7 +444,7 @@ bool writePersons(const QString &dir, const std::vector<PersonRow> &rows, std::s
                        textCell(p.streetAddress), textCell(p.postCode), textCell(p.town), textCell(p.country),
                        textCell(p.phone), textCell(p.email), textCell(p.sex), textCell(p.additionalInfo),
                        dateCell(p.dateOfBirth), dateCell(p.created), floatCell(p.weight), intCell(p.height)});
-    return writeTable(tablePath(dir, "PERSONS"), personsColumns(), out, error);
+    return writeTable(tablePath(dir, "PERSONS"), personsColumns(), out, error, 4, codePage);
 }
 
 bool writeAstrand(const QString &dir, const std::vector<AstrandRow> &rows, std::string *error)

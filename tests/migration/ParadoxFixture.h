@@ -47,9 +47,11 @@ using Row = std::vector<Cell>;
 
 // Writes a table to dbPath (and its memo file beside it, same name with
 // ".MB", when a column needs one). blockSizeK is the data block size in
-// kilobytes (1, 2, 3, 4, 8, 16 or 32). False with error on failure.
+// kilobytes (1, 2, 3, 4, 8, 16 or 32); codePage goes into the header (0: the
+// header names none, as in older tables). Text bytes are written as given.
+// False with error on failure.
 bool writeTable(const QString &dbPath, const std::vector<Column> &columns, const std::vector<Row> &rows,
-                std::string *error = nullptr, int blockSizeK = 4);
+                std::string *error = nullptr, int blockSizeK = 4, int codePage = 1252);
 
 // The old program's heart-rate list ("TestData"): 4-byte little-endian
 // integers, one per minute, in time order.
@@ -127,8 +129,10 @@ const std::vector<Column> &ymcaColumns();
 
 // Each writes dir/<table>.DB and dir/<table>.MB: GROUPS, PERSONS, Astra604,
 // WHO604, YMCA604.
-bool writeGroups(const QString &dir, const std::vector<GroupRow> &rows, std::string *error = nullptr);
-bool writePersons(const QString &dir, const std::vector<PersonRow> &rows, std::string *error = nullptr);
+bool writeGroups(const QString &dir, const std::vector<GroupRow> &rows, std::string *error = nullptr,
+                 int codePage = 1252);
+bool writePersons(const QString &dir, const std::vector<PersonRow> &rows, std::string *error = nullptr,
+                  int codePage = 1252);
 bool writeAstrand(const QString &dir, const std::vector<AstrandRow> &rows, std::string *error = nullptr);
 bool writeWho(const QString &dir, const std::vector<WhoRow> &rows, std::string *error = nullptr);
 bool writeYmca(const QString &dir, const std::vector<YmcaRow> &rows, std::string *error = nullptr);

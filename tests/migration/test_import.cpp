@@ -30,18 +30,8 @@ using namespace ParadoxFixture;
 
 namespace {
 
-class ImportTest : public ::testing::Test {
+class ImportTest : public OldDatabaseTest {
 protected:
-    void SetUp() override
-    {
-        Settings::Instance().Reload();
-        oldDir = env.path("KadDB20");
-        ASSERT_TRUE(QDir().mkpath(oldDir));
-        dm = openManager(env.pathStd("kad.s3db"), "Kad Database v.3.0");
-    }
-
-    std::string prefix() const { return (oldDir + "/").toStdString(); }
-
     // Two groups; the runners have two persons, the rowers one.
     void writeGroupsAndPersons()
     {
@@ -128,11 +118,6 @@ protected:
             },
             [](int, int) {}, withTests);
     }
-
-    TestEnv env;
-    RecordingSink sink;
-    QString oldDir;
-    std::unique_ptr<CKadBDataManager> dm;
 };
 
 } // namespace

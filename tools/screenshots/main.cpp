@@ -15,6 +15,7 @@
 #include "Editfindgrouppersonctrls.h"
 #include "Editgroup.h"
 #include "Editperson.h"
+#include "Fkaddbconvert.h"
 #include "KadDateTime.h"
 #include "Kadbdatamanager.h"
 #include "Kaddatabase.h"
@@ -24,6 +25,7 @@
 #include "Presettingsform.h"
 #include "OpenAnalysis.h"
 #include "Analyzeform.h"
+#include "ParadoxFixture.h"
 #include "Settings.h"
 #include "Tablelayout.h"
 #include "TestControls.h"
@@ -34,6 +36,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTabWidget>
@@ -297,6 +300,36 @@ int main(int argc, char **argv)
         ok &= save(groupCtrl.Form(), out, "08-group-dialog.png");
         groupCtrl.Form().hide();
 
+        // The import window on old tables in DOS code page 850 whose header
+        // names no code page: first as Windows-1252, then as chosen.
+        const QString old = tmp.path() + QStringLiteral("/KadDB20");
+        QDir().mkpath(old);
+        using namespace ParadoxFixture;
+        const TDateTime born = at(1980, 2, 3, 0, 0);
+        ok &= writeGroups(old, {{7, "Skid\x86kare", "", "", "", "", "", born}}, nullptr, 0);
+        auto oldPerson = [&](int32_t id, const char *first, const char *last, const char *sex) {
+            PersonRow p;
+            p.id = id;
+            p.groupId = 7;
+            p.firstName = first;
+            p.lastName = last;
+            p.sex = sex;
+            p.dateOfBirth = born;
+            p.created = born;
+            return p;
+        };
+        ok &= writePersons(old,
+                           {oldPerson(21, "\x8Fsa", "\x99" "berg", "F"), oldPerson(22, "J\x94rg", "M\x81ller", "M"),
+                            oldPerson(23, "Ren\x82" "e", "Lef\x8Avre", "F")},
+                           nullptr, 0);
+        TDBConvertForm convert;
+        convert.DirEdit->setText(old + QLatin1Char('/'));
+        convert.UpdateEncodingPreview();
+        convert.show();
+        ok &= save(convert, out, "18-import-encoding-default.png");
+        convert.EncodingComboBox->setCurrentIndex(convert.EncodingComboBox->findData(850));
+        ok &= save(convert, out, "19-import-encoding-850.png");
+        convert.hide();
         // A guided Astrand test: its pre-settings, and the window at 1:05
         // while the first heart rate is being typed.
         {
