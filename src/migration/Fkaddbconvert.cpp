@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char *const kTablesMissing = "Some of the old database table files are missing!";
@@ -71,10 +73,17 @@ TDBConvertForm::TDBConvertForm(QWidget *parent) : QDialog(parent)
     OtherCheckBox->setChecked(true);
     ConvertButton = new QPushButton(QStringLiteral("Convert"), parts);
     ConvertButton->setObjectName(QStringLiteral("ConvertButton"));
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), parts);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ConvertButton);
+    buttons->addWidget(CancelButton);
     auto *partsLayout = new QVBoxLayout(parts);
     partsLayout->addWidget(GroupsCheckBox);
     partsLayout->addWidget(OtherCheckBox);
-    partsLayout->addWidget(ConvertButton, 0, Qt::AlignRight);
+    partsLayout->addLayout(buttons);
 
     ProgressLabel = new QLabel(this);
     ProgressLabel->setObjectName(QStringLiteral("ProgressLabel"));
@@ -91,11 +100,22 @@ TDBConvertForm::TDBConvertForm(QWidget *parent) : QDialog(parent)
     layout->setSizeConstraint(QLayout::SetFixedSize); // not resizable
 
     CurrentDir = DirEdit->text();
+    FitLocation();
 
     connect(DirButton, &QPushButton::clicked, this, &TDBConvertForm::DirButtonClick);
     connect(GroupsCheckBox, &QCheckBox::clicked, this, &TDBConvertForm::GroupsCheckBoxClick);
     connect(OtherCheckBox, &QCheckBox::clicked, this, &TDBConvertForm::OtherCheckBoxClick);
     connect(ConvertButton, &QPushButton::clicked, this, &TDBConvertForm::ConvertButtonClick);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TDBConvertForm::FitLocation()
+{
+    // The whole path shows (the dialog is not resizable), up to a width that
+    // still fits a small screen.
+    const QFontMetrics fm = DirEdit->fontMetrics();
+    const int wanted = fm.horizontalAdvance(DirEdit->text()) + fm.averageCharWidth() * 4;
+    DirEdit->setMinimumWidth(std::clamp(wanted, fm.averageCharWidth() * 40, fm.averageCharWidth() * 110));
 }
 
 void TDBConvertForm::showEvent(QShowEvent *event)
@@ -123,6 +143,7 @@ void TDBConvertForm::DirButtonClick()
         return;
     CurrentDir = AppPaths::directoryOf(file);
     DirEdit->setText(CurrentDir);
+    FitLocation();
 }
 
 void TDBConvertForm::GroupsCheckBoxClick()
@@ -191,6 +212,7 @@ bool TDBConvertForm::ImportOldParadoxDatabase(QWidget *owner, QTimer *refreshTim
         if (DialogRunner::exec(form) == QDialog::Accepted && form.GroupsCheckBox->isChecked()) {
             KadWidgets::WaitCursor wait;
             form.ConvertButton->setEnabled(false);
+            form.CancelButton->setEnabled(false);
             form.GroupsCheckBox->setEnabled(false);
             form.OtherCheckBox->setEnabled(false);
             form.show();

@@ -56,6 +56,7 @@ public:
     QCheckBox *GroupsCheckBox;
     QCheckBox *OtherCheckBox;
     QPushButton *ConvertButton;
+    QPushButton *CancelButton;
     QLabel *ProgressLabel;
     QProgressBar *ProgressBar;
 
@@ -63,6 +64,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Widens the location field to show the whole path.
+    void FitLocation();
     // Runs the import with this window showing the progress; false when the
     // old groups or persons could not be read.
     bool RunImport();
