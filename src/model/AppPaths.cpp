@@ -10,6 +10,7 @@ namespace {
 
 QString programDirOverride;
 QString dataHomeOverride;
+QString configDirOverride;
 
 QString executableDir()
 {
@@ -36,15 +37,22 @@ QString dataHome()
     return dir;
 }
 
+QString configDir()
+{
+    if (!configDirOverride.isEmpty())
+        return configDirOverride;
+    QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (config.isEmpty())
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return config + QStringLiteral("/kad614");
+}
+
 QString settingsFile()
 {
     const QString beside = programDir() + QStringLiteral("/settings.ini");
     if (!programDirOverride.isEmpty() || QFileInfo::exists(beside) || QFileInfo(programDir()).isWritable())
         return beside;
-    QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (config.isEmpty())
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/kad614/settings.ini");
+    return configDir() + QStringLiteral("/settings.ini");
 }
 
 QString shippedFile(const QString &name)
@@ -63,6 +71,7 @@ QString oldDatabaseDir() { return dataHome() + QStringLiteral("/KadDB20"); }
 
 void setProgramDir(const QString &dir) { programDirOverride = dir; }
 void setDataHome(const QString &dir) { dataHomeOverride = dir; }
+void setConfigDir(const QString &dir) { configDirOverride = dir; }
 
 QString directoryOf(const QString &path)
 {

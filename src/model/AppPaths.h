@@ -14,6 +14,10 @@ QString programDir();
 // (~/.local/share unless overridden).
 QString dataHome();
 
+// The user's configuration directory of this program
+// (~/.config/kad614 unless overridden).
+QString configDir();
+
 // settings.ini beside the executable; an installed copy whose directory is
 // not writable keeps it under the user's configuration directory instead.
 QString settingsFile();
@@ -31,6 +35,7 @@ QString oldDatabaseDir();
 // Overrides for tests; an empty string restores the platform value.
 void setProgramDir(const QString &dir);
 void setDataHome(const QString &dir);
+void setConfigDir(const QString &dir);
 
 // Native separators are '/', so "the directory part with its trailing
 // separator" is everything up to and including the last '/'.

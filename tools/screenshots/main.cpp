@@ -7,6 +7,8 @@
 //   xvfb-run -a -s "-screen 0 1400x900x24" kad_screenshots shots
 
 #include "AppPaths.h"
+#include "Dbsettings.h"
+#include "FileDialogs.h"
 #include "Ckadastrand.h"
 #include "Ckadwho.h"
 #include "Ckadymca.h"
@@ -25,6 +27,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTreeView>
@@ -145,6 +150,7 @@ int main(int argc, char **argv)
                     program + QLatin1Char('/') + QLatin1String(name));
     AppPaths::setProgramDir(program);
     AppPaths::setDataHome(tmp.path());
+    AppPaths::setConfigDir(tmp.path() + QStringLiteral("/config"));
     const QString dbPath = tmp.path() + QStringLiteral("/kad.s3db");
     if (!fillDatabase(dbPath)) {
         std::fprintf(stderr, "could not fill %s\n", qPrintable(dbPath));
@@ -205,6 +211,37 @@ int main(int argc, char **argv)
         groupCtrl.Form().show();
         ok &= save(groupCtrl.Form(), out, "08-group-dialog.png");
         groupCtrl.Form().hide();
+
+        // U.S. units chosen in the settings dialog, then the person dialog
+        // as Edit Person opens it.
+        {
+            TDBSettingsForm settings;
+            settings.findChild<QGroupBox *>(QStringLiteral("UnitsRadioGroup"))
+                ->findChildren<QRadioButton *>()[1]
+                ->click();
+            settings.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+            CKadEditPersonCtrl ctrl;
+            ctrl.Form().SetValues(*person);
+            ctrl.Form().show();
+            ok &= save(ctrl.Form(), out, "09-person-dialog-us-from-settings.png");
+            ctrl.Form().hide();
+        }
+
+        // A selected person in the tree and a selected row in the list: the
+        // icons stay visible on the selection bar.
+        tree.Build(-1, person->GetID());
+        tree.setFocus();
+        ok &= save(form, out, "10-selected-tree-row.png");
+
+        // Names Z to A, then another database: the rows follow the arrow.
+        const QString other = tmp.path() + QStringLiteral("/other.s3db");
+        ok &= fillDatabase(other);
+        tree.SelectRoot();
+        browser.ContentsDrawTreeHeaderClick(0);
+        FileDialogs::setHandler([other](const FileDialogs::Request &) { return other; });
+        ok &= browser.ChangeDatabase();
+        FileDialogs::setHandler({});
+        ok &= save(form, out, "11-database-sorted-after-change.png");
     }
     return ok ? 0 : 5;
 }
