@@ -116,7 +116,10 @@ bool TMainForm::StartUp()
     Settings &settings = Settings::Instance();
     const bool settingsExisted = QFileInfo::exists(AppPaths::settingsFile());
 
-    SIUnitsInUse = settings.GetSIUnits();
+    // The units the settings dialog shows are the ones in force; a file whose
+    // older unit key says otherwise is brought in line (saved with the next
+    // save), so the person dialog follows them too.
+    DBTools::SetSIPreferred(settings.GetSIUnits());
 
     database_ = std::make_unique<CKadDatabase_BDE>("Kad Database v.3.0");
 
