@@ -20,6 +20,14 @@ QString executableDir()
     return QFileInfo(self.symLinkTarget()).absolutePath();
 }
 
+// The user's standard directory of a kind, or ~ + fallback when the
+// platform names none.
+QString standardDir(QStandardPaths::StandardLocation kind, const char *fallback)
+{
+    const QString dir = QStandardPaths::writableLocation(kind);
+    return dir.isEmpty() ? QDir::homePath() + QLatin1String(fallback) : dir;
+}
+
 } // namespace
 
 QString programDir()
@@ -29,22 +37,15 @@ QString programDir()
 
 QString dataHome()
 {
-    if (!dataHomeOverride.isEmpty())
-        return dataHomeOverride;
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dir.isEmpty())
-        dir = QDir::homePath() + QStringLiteral("/.local/share");
-    return dir;
+    return dataHomeOverride.isEmpty() ? standardDir(QStandardPaths::GenericDataLocation, "/.local/share")
+                                      : dataHomeOverride;
 }
 
 QString configDir()
 {
-    if (!configDirOverride.isEmpty())
-        return configDirOverride;
-    QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (config.isEmpty())
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/kad614");
+    return configDirOverride.isEmpty()
+               ? standardDir(QStandardPaths::GenericConfigLocation, "/.config") + QStringLiteral("/kad614")
+               : configDirOverride;
 }
 
 QString settingsFile()

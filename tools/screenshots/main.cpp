@@ -238,6 +238,8 @@ int main(int argc, char **argv)
         ok &= fillDatabase(other);
         tree.SelectRoot();
         browser.ContentsDrawTreeHeaderClick(0);
+        if (!browser.SortDescending())
+            browser.ContentsDrawTreeHeaderClick(0);
         FileDialogs::setHandler([other](const FileDialogs::Request &) { return other; });
         ok &= browser.ChangeDatabase();
         FileDialogs::setHandler({});
