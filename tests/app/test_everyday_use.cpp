@@ -139,7 +139,9 @@ TEST_F(EverydayUse, ARebuiltListStartsAtItsTop)
         persons.push_back(addPerson(g, "Person" + std::to_string(1000 + i)));
     for (int i = 0; i < 60; ++i)
         ASSERT_GT(addAstrand(persons[static_cast<std::size_t>(i)], day(2024, 1, 1 + i % 28)), 0);
-    tree().Build(g->GetID(), -1);
+    // Kept by ID: while events run, the refresh timer may reload the records.
+    const int gid = g->GetID();
+    tree().Build(gid, -1);
     browser().TestContainer().AddTestsOfGroup(dm(), g);
     showActive();
     QScrollBar *bar = browser().ContentsDrawTree()->verticalScrollBar();
@@ -148,12 +150,12 @@ TEST_F(EverydayUse, ARebuiltListStartsAtItsTop)
         std::function<void()> rebuild;
     } steps[] = {
         {"the container view", [this] { tree().SelectContainer(); }},
-        {"the group view again", [this, g] { tree().Build(g->GetID(), -1); }},
+        {"the group view again", [this, gid] { tree().Build(gid, -1); }},
         {"the database view", [this] { tree().SelectRoot(); }},
     };
     for (const auto &s : steps) {
         SCOPED_TRACE(s.what);
-        tree().Build(g->GetID(), -1);
+        tree().Build(gid, -1);
         QCoreApplication::processEvents();
         ASSERT_GT(bar->maximum(), 0);
         bar->setValue(bar->maximum() / 2);
