@@ -13,6 +13,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,9 +26,8 @@ using KadWidgets::named;
 
 namespace {
 
-// A number field that changes only through its arrows (and the arrow keys):
-// the text cannot be typed into, has no thousands separators and does not
-// wrap around.
+// A number field for whole numbers: typed digits or its arrows (and the
+// arrow keys), within its range; no thousands separators, no wrap-around.
 QSpinBox *upDown(const char *name, const char *editName, int min, int max)
 {
     auto *s = named(new QSpinBox, name);
@@ -35,14 +35,85 @@ QSpinBox *upDown(const char *name, const char *editName, int min, int max)
     s->setWrapping(false);
     s->setGroupSeparatorShown(false);
     s->setAccelerated(true);
-    if (auto *edit = s->findChild<QLineEdit *>()) {
+    if (auto *edit = s->findChild<QLineEdit *>())
         edit->setObjectName(QString::fromLatin1(editName));
-        edit->setReadOnly(true);
-    }
     return s;
 }
 
 } // namespace
+
+// The birth date field. The stock date field loses the day when the whole
+// text is selected and a date is typed over it ("14.3.1985" became
+// 1.3.1985), and it jumps a section too far on a "." typed right after it
+// moved on by itself. It also makes an impossible day fit the month (29.2.2001
+// becomes 28.2.2001). Here typing over the selection starts at the day, the
+// extra "." is swallowed, and what was typed is kept so that OK can refuse a
+// date that is not the one typed.
+class BirthDateEdit final : public QDateEdit {
+public:
+    BirthDateEdit()
+    {
+        // A date picked in the calendar or stepped with the arrows replaces
+        // what was typed.
+        connect(this, &QDateEdit::dateChanged, this, [this] {
+            if (!typing_)
+                typed_.clear();
+        });
+    }
+
+    // The date the field holds, when its text is a whole date and is the
+    // date that was typed; an invalid date otherwise.
+    QDate TypedDate() const
+    {
+        const QString format = displayFormat();
+        const QDate shown = QDate::fromString(lineEdit()->text(), format);
+        if (!shown.isValid() || shown != date())
+            return {};
+        // Only a date typed with its separators can be compared; typed
+        // without them, the sections were filled one by one.
+        if (typed_.count(QLatin1Char('.')) == 2 && QDate::fromString(typed_, format) != shown)
+            return {};
+        return shown;
+    }
+    QString ShownText() const { return typed_.isEmpty() ? lineEdit()->text() : typed_; }
+
+    void setDate(QDate d)
+    {
+        typed_.clear();
+        QDateEdit::setDate(d);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        QLineEdit *edit = lineEdit();
+        const QString text = event->text();
+        const bool printable = !text.isEmpty() && text.at(0).isPrint();
+        if (!printable) {
+            if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
+                typed_.clear();
+            QDateEdit::keyPressEvent(event);
+            return;
+        }
+        if (edit->hasSelectedText() && edit->selectedText() == edit->text()) {
+            typed_.clear();
+            setSelectedSection(sectionAt(0));
+        }
+        typed_ += text;
+        const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        if (text == QLatin1String(".") && at > 0 && edit->text().at(at - 1) == QLatin1Char('.')) {
+            event->accept();
+            return;
+        }
+        typing_ = true;
+        QDateEdit::keyPressEvent(event);
+        typing_ = false;
+    }
+
+private:
+    QString typed_;
+    bool typing_ = false;
+};
 
 TEditPersonForm::TEditPersonForm(CKadEditPersonCtrl &ctrl, QWidget *parent) : QDialog(parent), ctrl_(ctrl)
 {
@@ -65,7 +136,8 @@ TEditPersonForm::TEditPersonForm(CKadEditPersonCtrl &ctrl, QWidget *parent) : QD
     InchUpDown = upDown("InchUpDown", "InchEdit", 0, 11);
     WeightLabel = named(new QLabel, "WeightLabel");
     WeightUpDown = upDown("WeightUpDown", "WeightEdit", 1, 999);
-    DateTimePicker = named(new QDateEdit, "DateTimePicker");
+    birthDate_ = named(new BirthDateEdit, "DateTimePicker");
+    DateTimePicker = birthDate_;
     DateTimePicker->setCalendarPopup(true);
     DateTimePicker->setDisplayFormat(QStringLiteral("d.M.yyyy"));
     MaleRadioButton = named(new QRadioButton(QStringLiteral("Male")), "MaleRadioButton");
@@ -149,7 +221,7 @@ void TEditPersonForm::SetValues(const CKadPerson &p)
         FemaleRadioButton->setChecked(true);
     else
         MaleRadioButton->setChecked(true);
-    DateTimePicker->setDate(KadDateTime::toQDate(p.GetDateOfBirth()));
+    birthDate_->setDate(KadDateTime::toQDate(p.GetDateOfBirth()));
     CountryComboBox->setCurrentIndex(
         CountryComboBox->findText(KadText::toDisplay(p.GetCountry()), Qt::MatchExactly | Qt::MatchCaseSensitive));
 
@@ -184,10 +256,26 @@ void TEditPersonForm::GetValues(CKadPerson &p) const
     p.SetWeight(weight);
 }
 
+namespace PersonText {
+
+QString invalidBirthDate(const QString &typed)
+{
+    return QStringLiteral("\"%1\" is not a valid birth date. Please enter the date as day.month.year, for example "
+                          "14.3.1985.")
+        .arg(typed);
+}
+
+} // namespace PersonText
+
 void TEditPersonForm::OKBitBtnClick()
 {
     if (!CKadEditPersonCtrl::NamesComplete(FirstNameEdit->text(), LastNameEdit->text())) {
         Notify::show("Please enter both first and last name.", Notify::Icon::Information);
+        return;
+    }
+    if (!birthDate_->TypedDate().isValid()) {
+        Notify::show(PersonText::invalidBirthDate(birthDate_->ShownText()).toStdString(), Notify::Icon::Warning);
+        DateTimePicker->setFocus();
         return;
     }
     accept();

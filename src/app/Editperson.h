@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class BirthDateEdit;
 class CKadEditPersonCtrl;
 class CKadPerson;
 class QComboBox;
@@ -15,9 +16,14 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
+namespace PersonText {
+// The refusal of a birth date that is not a whole, real date.
+QString invalidBirthDate(const QString &typed);
+} // namespace PersonText
+
 // "Person Information": name, address and the body data of a person. The
-// number fields change only through their arrows; the units follow the
-// controller's unit rules.
+// number fields take typed digits or their arrows within their ranges; the
+// units follow the controller's unit rules.
 class TEditPersonForm : public QDialog {
     Q_OBJECT
 public:
@@ -26,7 +32,8 @@ public:
     void SetValues(const CKadPerson &person);
     void GetValues(CKadPerson &person) const;
 
-    // OK: closes only when both names are given.
+    // OK: closes only when both names are given and the birth date is the
+    // whole date that was typed.
     void OKBitBtnClick();
 
     QLineEdit *FirstNameEdit;
@@ -51,5 +58,6 @@ public:
 
 private:
     CKadEditPersonCtrl &ctrl_;
+    BirthDateEdit *birthDate_;
     CKadConversions conversions_;
 };

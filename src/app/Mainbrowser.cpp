@@ -97,6 +97,9 @@ TMainBrowserForm::TMainBrowserForm(TMainForm *mainForm, QWidget *parent) : QWidg
     model_ = new TContentsModel(this);
     contentsView_ = named(new QTreeView, "ContentsDrawTree");
     contentsView_->setModel(model_);
+    // A rebuilt list starts at its top, not where the previous one was
+    // scrolled to.
+    connect(model_, &QAbstractItemModel::modelReset, contentsView_, &QTreeView::scrollToTop);
     contentsView_->setUniformRowHeights(true);
     contentsView_->setRootIsDecorated(false);
     contentsView_->setItemsExpandable(false); // headings cannot be collapsed
@@ -113,13 +116,16 @@ TMainBrowserForm::TMainBrowserForm(TMainForm *mainForm, QWidget *parent) : QWidg
     QHeaderView *header = contentsView_->header();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
-    header->setStretchLastSection(true);
+    // A stretched last column would draw its sort arrow far from its
+    // caption; the space after the last column stays empty instead.
+    header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
     // Start widths in character widths rather than pixels.
     const int ch = fontMetrics().averageCharWidth();
     header->resizeSection(0, ch * 32);
     header->resizeSection(1, ch * 24);
     header->resizeSection(2, ch * 18);
+    header->resizeSection(3, ch * 24);
     rightLayout->addWidget(contentsView_, 1);
 
     connect(header, &QHeaderView::sectionClicked, this, &TMainBrowserForm::ContentsDrawTreeHeaderClick);
@@ -141,6 +147,7 @@ TMainBrowserForm::TMainBrowserForm(TMainForm *mainForm, QWidget *parent) : QWidg
     layout->addWidget(splitter);
 
     CreateMenus();
+    CreateKeyboardCommands();
 
     // Building the tree selects its root, which shows the database view.
     Rebuild(-1, -1);
@@ -247,7 +254,11 @@ void TMainBrowserForm::ShowDatabaseView()
         ShowTestCounts(d, nullptr, AstrandTestsLabel, WHOTestsLabel, YMCATestsLabel, TestCountLabel);
         PersonCountLabel->setText(QString::number(d.PersonCount()));
         ShowPanel(DatabasePanel, QStringLiteral("Database"), 12);
-        model_->Refill([&d](CKadContentsList &list) { list.FillDatabaseView(d); });
+        model_->Refill([this, &d](CKadContentsList &list) {
+            list.FillDatabaseView(d);
+            ApplyCurrentSort(list);
+        });
+        ShowSortOrder();
     } catch (const std::exception &e) {
         ShowViewError(e);
     }
@@ -267,7 +278,11 @@ void TMainBrowserForm::ShowGroupView(CKadGroup *group)
         ShowTestCounts(d, group, GAstrandTestsLabel, GWHOTestsLabel, GYMCATestsLabel, GTestsCountLabel);
         const QString name = KadText::toDisplay(group->GetName());
         ShowPanel(GroupPanel, name, BrowserText::TypeLabelPointSize(static_cast<int>(name.size())));
-        model_->Refill([group](CKadContentsList &list) { list.FillGroupView(*group); });
+        model_->Refill([this, group](CKadContentsList &list) {
+            list.FillGroupView(*group);
+            ApplyCurrentSort(list);
+        });
+        ShowSortOrder();
     } catch (const std::exception &e) {
         ShowViewError(e);
     }
@@ -337,6 +352,11 @@ void TMainBrowserForm::ApplyInitialSort(CKadContentsList &list)
     // first when column 0 was the sort column already.
     sort_.SortDescending = false;
     sort_.HeaderClick(0, false);
+    list.Sort(sort_.SortColumn, sort_.SortDescending);
+}
+
+void TMainBrowserForm::ApplyCurrentSort(CKadContentsList &list) const
+{
     list.Sort(sort_.SortColumn, sort_.SortDescending);
 }
 
@@ -432,18 +452,85 @@ QMenu *TMainBrowserForm::ContentsDrawTreeGetPopupMenu(const QModelIndex &index)
     popupKind_ = row->Kind;
     popupId_ = row->ID;
     const bool test = IsTestRow(row->Kind);
-    if (row->Kind == RowGroup)
+    if (row->Kind == RowGroup) {
+        for (const char *name : {"RemoveGroup2Item", "AddGroupTestsItem"})
+            DatabasePopupMenu->findChild<QAction *>(QString::fromLatin1(name))->setEnabled(true);
         return DatabasePopupMenu;
+    }
     if (row->Kind == RowPerson)
         return GroupPopupMenu;
     if (view_ == ContainerView) {
         for (const char *name : {"AnalyzeTestItem2", "RemoveTestItem2", "RemoveFromContainerItem"})
             ContainerPopupMenu->findChild<QAction *>(QString::fromLatin1(name))->setEnabled(test);
+        ContainerPopupMenu->findChild<QAction *>(QStringLiteral("RemoveAllFromContainerItem"))
+            ->setEnabled(!container_.Empty());
         return ContainerPopupMenu;
     }
     for (const char *name : {"AnalyzeTestItem", "RemoveTestItem", "AddTestToContainerItem"})
         PersonPopupMenu->findChild<QAction *>(QString::fromLatin1(name))->setEnabled(test);
     return PersonPopupMenu;
+}
+
+QMenu *TMainBrowserForm::TreePopupMenu(QTreeWidgetItem *node)
+{
+    if (!node)
+        return nullptr;
+    // As on the list's rows: the menu acts on the node it was opened for,
+    // which becomes the selection.
+    tree_->setCurrentItem(node);
+    popupId_ = KADDBTreeView::NodeId(node);
+    const int level = KADDBTreeView::NodeLevel(node);
+    const bool root = node == tree_->RootNode();
+    if (node == tree_->ContainerNode()) {
+        popupKind_ = -1;
+        for (const char *name : {"RemoveTestItem2", "RemoveFromContainerItem"})
+            ContainerPopupMenu->findChild<QAction *>(QString::fromLatin1(name))->setEnabled(false);
+        ContainerPopupMenu->findChild<QAction *>(QStringLiteral("RemoveAllFromContainerItem"))
+            ->setEnabled(!container_.Empty());
+        return ContainerPopupMenu;
+    }
+    if (root || level == 1) {
+        popupKind_ = root ? -1 : RowGroup;
+        for (const char *name : {"RemoveGroup2Item", "AddGroupTestsItem"})
+            DatabasePopupMenu->findChild<QAction *>(QString::fromLatin1(name))->setEnabled(!root);
+        return DatabasePopupMenu;
+    }
+    popupKind_ = RowPerson;
+    return GroupPopupMenu;
+}
+
+void TMainBrowserForm::RemoveSelectedNode()
+{
+    const QTreeWidgetItem *node = tree_->currentItem();
+    if (!node || node == tree_->RootNode() || node == tree_->ContainerNode())
+        return;
+    if (KADDBTreeView::NodeLevel(node) == 1)
+        tree_->RemoveSelectedGroup();
+    else
+        tree_->RemoveSelectedPerson();
+}
+
+void TMainBrowserForm::CreateKeyboardCommands()
+{
+    // Delete removes what is selected where the keyboard is, through the
+    // same questions as the menus: a row of the list or a node of the tree.
+    auto *removeRow = named(new QAction(QStringLiteral("Remove"), contentsView_), "DeleteRowAction");
+    removeRow->setShortcut(QKeySequence(Qt::Key_Delete));
+    removeRow->setShortcutContext(Qt::WidgetShortcut);
+    contentsView_->addAction(removeRow);
+    connect(removeRow, &QAction::triggered, this, &TMainBrowserForm::RemoveSelected);
+
+    auto *removeNode = named(new QAction(QStringLiteral("Remove"), tree_), "DeleteNodeAction");
+    removeNode->setShortcut(QKeySequence(Qt::Key_Delete));
+    removeNode->setShortcutContext(Qt::WidgetShortcut);
+    tree_->addAction(removeNode);
+    connect(removeNode, &QAction::triggered, this, &TMainBrowserForm::RemoveSelectedNode);
+
+    tree_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (QMenu *menu = TreePopupMenu(tree_->itemAt(pos)))
+            menu->popup(tree_->viewport()->mapToGlobal(pos));
+    });
 }
 
 // ---------------------------------------------------------------- row commands

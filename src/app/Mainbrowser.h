@@ -19,6 +19,7 @@ class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class QTreeView;
+class QTreeWidgetItem;
 class TMainForm;
 
 // Which commands of the main window's tool bar a view offers.
@@ -77,6 +78,12 @@ public:
     void ContentsDrawTreeChange();
     // The popup menu for a row (null for none); its commands act on that row.
     QMenu *ContentsDrawTreeGetPopupMenu(const QModelIndex &index);
+    // The popup menu for a node of the tree, the one of the matching list row
+    // (null for none); the node becomes the selection.
+    QMenu *TreePopupMenu(QTreeWidgetItem *node);
+    // Delete in the tree: removes the selected group or person after the
+    // usual question.
+    void RemoveSelectedNode();
     // Selects a row of the list (tests and popup commands use it).
     void SelectRow(const ContentsRow *row);
     const ContentsRow *SelectedRow() const;
@@ -121,6 +128,7 @@ private:
     void CreateLeftPanel(QWidget *left);
     QWidget *CreateInfoPanel();
     void CreateMenus();
+    void CreateKeyboardCommands();
     void SetToolButtons(const BrowserToolButtons &b);
     void ShowPanel(QWidget *panel, const QString &typeText, int pointSize);
     void SetFilterTexts(const ContentsCounts &counts);
@@ -128,6 +136,9 @@ private:
     // The order a person or container view opens in, applied to the freshly
     // filled list (inside the model's reset, so the view is built once).
     void ApplyInitialSort(CKadContentsList &list);
+    // The database and group views keep the sort the header shows: a rebuilt
+    // list is sorted as the last click left it.
+    void ApplyCurrentSort(CKadContentsList &list) const;
     // The header's sort indicator and the expanded headings after a sort.
     void ShowSortOrder();
     void NoteSelection(int &groupId, int &personId) const;

@@ -22,9 +22,11 @@
 #include "Shell.h"
 #include "StartupText.h"
 #include "TestRun.h"
+#include "WindowState.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
@@ -94,6 +96,15 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         FormCreate();
         startupOk_ = !Notify::terminationRequested();
     }
+    if (startupOk_)
+        WindowState::Restore(*this);
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (startupOk_)
+        WindowState::Save(*this);
+    QMainWindow::closeEvent(event);
 }
 
 TMainForm::~TMainForm()
@@ -109,7 +120,10 @@ bool TMainForm::StartUp()
     Settings &settings = Settings::Instance();
     const bool settingsExisted = QFileInfo::exists(AppPaths::settingsFile());
 
-    SIUnitsInUse = settings.GetSIUnits();
+    // The units the settings dialog shows are the ones in force; a file whose
+    // older unit key says otherwise is brought in line (saved with the next
+    // save), so the person dialog follows them too.
+    DBTools::SetSIPreferred(settings.GetSIUnits());
 
     if (settings.GetDatabasePath().empty()) {
         settings.SetDatabasePath(AppPaths::defaultDatabasePath().toStdString());
@@ -226,7 +240,14 @@ void TMainForm::CreateMenu()
     addDisabled(file, QStringLiteral("PrintMenuItem"), QStringLiteral("&Print"));
     addDisabled(file, QStringLiteral("ExportMenuItem"), QStringLiteral("&Export"));
     file->addSeparator();
-    add(file, QStringLiteral("ExitMenuItem"), QStringLiteral("E&xit"), &TMainForm::ExitMenuItemClick);
+    add(file, QStringLiteral("ExitMenuItem"), QStringLiteral("E&xit"), &TMainForm::ExitMenuItemClick)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    // The tool bar's group, person and test-list commands, so that they are
+    // reachable from the keyboard too (the same actions: one enabled state).
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("EditMenu"));
+    // Filled with the tool bar's actions once they exist.
 
     QMenu *test = menuBar()->addMenu(QStringLiteral("&Test"));
     const struct {
@@ -246,8 +267,33 @@ void TMainForm::CreateMenu()
     addDisabled(test, QStringLiteral("AddManuallyItem"), QStringLiteral("&Add Manually..."));
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
-    add(help, QStringLiteral("ContentsMenuItem"), QStringLiteral("&Contents"), &TMainForm::ContentsMenuItemClick);
+    add(help, QStringLiteral("ContentsMenuItem"), QStringLiteral("&Contents"), &TMainForm::ContentsMenuItemClick)
+        ->setShortcut(QKeySequence(Qt::Key_F1));
     add(help, QStringLiteral("AboutMenuItem"), QStringLiteral("&About"), &TMainForm::AboutMenuItemClick);
+
+    // Short hints that the status bar shows while a menu item is highlighted.
+    const struct {
+        const char *name;
+        const char *hint;
+    } hints[] = {
+        {"ChangeDatabase1", "Open another database file"},
+        {"Synchronize1", "Merge the database with another database file"},
+        {"ImportOldParadoxDatabase1", "Import the groups, persons and tests of the old database"},
+        {"PrintSetup1", "Choose the printer and the page"},
+        {"SettingsMenuItem", "Units, heart rate formula, default country and supervisor, user information"},
+        {"PrintMenuItem", "Print the report of the active window"},
+        {"ExportMenuItem", "Copy the data of the active window to the clipboard"},
+        {"ExitMenuItem", "Close the program"},
+        {"AstrandMenuItem", "Run an Astrand test with the selected person"},
+        {"WHOMenuItem", "Run a WHO test with the selected person"},
+        {"YMCAMenuItem", "Run a YMCA test with the selected person"},
+        {"AddManuallyItem", "Enter the results of a test done without the program"},
+        {"ContentsMenuItem", "Open the user's manual"},
+        {"AboutMenuItem", "Program version and maker"},
+    };
+    for (const auto &h : hints)
+        if (QAction *a = action(QString::fromLatin1(h.name)))
+            a->setStatusTip(QString::fromLatin1(h.hint));
 }
 
 void TMainForm::CreateToolBar()
@@ -296,6 +342,47 @@ void TMainForm::CreateToolBar()
     }
     connect(action(QStringLiteral("PrintToolButtonAction")), &QAction::triggered, this,
             &TMainForm::PrintToolButtonClick);
+
+    // What each button does, for its tooltip and the status bar's hint.
+    const struct {
+        const char *name;
+        const char *hint;
+        QKeySequence key;
+    } hints[] = {
+        {"AddGroupToolButtonAction", "Add a new group to the database", {}},
+        {"EditGroupToolButtonAction", "Change the name and contact person of the selected group", {}},
+        {"AddPersonToolButtonAction", "Add a new person to the selected group", {}},
+        {"EditPersonToolButtonAction", "Change the data of the selected person", {}},
+        {"RemoveToolButtonAction", "Remove the selected group, person or test from the database",
+         QKeySequence(Qt::Key_Delete)},
+        {"AstrandToolButtonAction", "Run an Astrand test with the selected person", {}},
+        {"WHOToolButtonAction", "Run a WHO test with the selected person", {}},
+        {"YMCAToolButtonAction", "Run a YMCA test with the selected person", {}},
+        {"PrintToolButtonAction", "Print the report of the active analysis or comparison window", {}},
+        {"ExportToolButtonAction", "Copy the data of the active analysis window to the clipboard", {}},
+        {"AnalyseToolButtonAction", "Open the analysis of the selected test", {}},
+        {"CompareToolButtonAction", "Compare the tests of the selected group or person", {}},
+    };
+    for (const auto &h : hints) {
+        QAction *a = action(QString::fromLatin1(h.name));
+        const QString hint = QString::fromLatin1(h.hint);
+        a->setToolTip(h.key.isEmpty() ? hint
+                                      : hint + QStringLiteral(" (") + h.key.toString(QKeySequence::NativeText)
+                                            + QLatin1Char(')'));
+        a->setStatusTip(hint);
+    }
+
+    QMenu *edit = menuBar()->findChild<QMenu *>(QStringLiteral("EditMenu"));
+    const char *const editItems[] = {"AddGroupToolButtonAction",   "EditGroupToolButtonAction",
+                                     "AddPersonToolButtonAction",  "EditPersonToolButtonAction",
+                                     "RemoveToolButtonAction",     nullptr,
+                                     "AnalyseToolButtonAction",    "CompareToolButtonAction"};
+    for (const char *name : editItems) {
+        if (name)
+            edit->addAction(action(QString::fromLatin1(name)));
+        else
+            edit->addSeparator();
+    }
     const struct {
         const char *name;
         void (TMainForm::*handler)();
@@ -347,8 +434,10 @@ void TMainForm::DBSelectionInsideStatusPanelDraw(QPainter &painter, const QRect 
     t.setRight(t.left() + std::min(160, fm.horizontalAdvance(group)) - 1);
     painter.drawText(t, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, group);
 
-    painter.drawPixmap(t.right() + 1, iconTop, statusIcons_[1]);
-    t.setLeft(t.right() + 1 + 16);
+    // A gap of a few blanks keeps the group name apart from the person.
+    const int gap = fm.horizontalAdvance(QLatin1Char(' ')) * 3;
+    painter.drawPixmap(t.right() + 1 + gap, iconTop, statusIcons_[1]);
+    t.setLeft(t.right() + 1 + gap + statusIconSize + 2);
     t.setRight(r.right());
     if (r.right() < t.left())
         return;

@@ -112,6 +112,9 @@ signals:
 
 protected:
     void showEvent(class QShowEvent *event) override;
+    // Keeps the window's size, position, splitter and column widths for the
+    // next run.
+    void closeEvent(class QCloseEvent *event) override;
 
 private:
     bool StartUp();

@@ -113,10 +113,17 @@ TDBConvertForm::TDBConvertForm(QWidget *parent) : QDialog(parent)
     OtherCheckBox->setChecked(true);
     ConvertButton = new QPushButton(QStringLiteral("Convert"), parts);
     ConvertButton->setObjectName(QStringLiteral("ConvertButton"));
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), parts);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ConvertButton);
+    buttons->addWidget(CancelButton);
     auto *partsLayout = new QVBoxLayout(parts);
     partsLayout->addWidget(GroupsCheckBox);
     partsLayout->addWidget(OtherCheckBox);
-    partsLayout->addWidget(ConvertButton, 0, Qt::AlignRight);
+    partsLayout->addLayout(buttons);
 
     ProgressLabel = new QLabel(this);
     ProgressLabel->setObjectName(QStringLiteral("ProgressLabel"));
@@ -134,6 +141,7 @@ TDBConvertForm::TDBConvertForm(QWidget *parent) : QDialog(parent)
     layout->setSizeConstraint(QLayout::SetFixedSize); // not resizable
 
     CurrentDir = DirEdit->text();
+    FitLocation();
 
     connect(DirButton, &QPushButton::clicked, this, &TDBConvertForm::DirButtonClick);
     connect(GroupsCheckBox, &QCheckBox::clicked, this, &TDBConvertForm::GroupsCheckBoxClick);
@@ -141,6 +149,7 @@ TDBConvertForm::TDBConvertForm(QWidget *parent) : QDialog(parent)
     connect(ConvertButton, &QPushButton::clicked, this, &TDBConvertForm::ConvertButtonClick);
     connect(DirEdit, &QLineEdit::editingFinished, this, &TDBConvertForm::UpdateEncodingPreview);
     connect(EncodingComboBox, &QComboBox::currentIndexChanged, this, &TDBConvertForm::UpdateEncodingPreview);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     UpdateEncodingPreview();
 }
 
@@ -177,6 +186,15 @@ void TDBConvertForm::UpdateEncodingPreview()
                                    + KadText::toDisplay(query.AsText(r, "FirstName")));
 }
 
+void TDBConvertForm::FitLocation()
+{
+    // The whole path shows (the dialog is not resizable), up to a width that
+    // still fits a small screen.
+    const QFontMetrics fm = DirEdit->fontMetrics();
+    const int wanted = fm.horizontalAdvance(DirEdit->text()) + fm.averageCharWidth() * 4;
+    DirEdit->setMinimumWidth(std::clamp(wanted, fm.averageCharWidth() * 40, fm.averageCharWidth() * 110));
+}
+
 void TDBConvertForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -203,6 +221,7 @@ void TDBConvertForm::DirButtonClick()
     CurrentDir = AppPaths::directoryOf(file);
     DirEdit->setText(CurrentDir);
     UpdateEncodingPreview();
+    FitLocation();
 }
 
 void TDBConvertForm::GroupsCheckBoxClick()
@@ -270,6 +289,7 @@ bool TDBConvertForm::ImportOldParadoxDatabase(QWidget *owner, KadDatabaseOwner *
         if (DialogRunner::exec(form) == QDialog::Accepted && form.GroupsCheckBox->isChecked()) {
             KadWidgets::WaitCursor wait;
             form.ConvertButton->setEnabled(false);
+            form.CancelButton->setEnabled(false);
             form.GroupsCheckBox->setEnabled(false);
             form.OtherCheckBox->setEnabled(false);
             form.show();

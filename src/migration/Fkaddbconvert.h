@@ -71,6 +71,7 @@ public:
     QComboBox *EncodingComboBox;
     QLabel *EncodingNoteLabel;
     QListWidget *PreviewListWidget;
+    QPushButton *CancelButton;
     QLabel *ProgressLabel;
     QProgressBar *ProgressBar;
 
@@ -78,6 +79,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Widens the location field to show the whole path.
+    void FitLocation();
     // Runs the import with this window showing the progress; false when the
     // old groups or persons could not be read.
     bool RunImport();

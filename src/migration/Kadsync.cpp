@@ -8,6 +8,40 @@ QString KadSync::InfoText(int g, int G, int p, int P)
     return QStringLiteral("Groups %1/%2, Persons %3/%4").arg(g).arg(G).arg(p).arg(P);
 }
 
+KadSync::TableCounts KadSync::TableCounts::Of(CKadBDataManager &manager)
+{
+    TableCounts c;
+    c.Groups = static_cast<int>(manager.GetGroups().size());
+    c.Persons = manager.PersonCount();
+    c.Astrand = manager.CountAstrandTests(nullptr);
+    c.WHO = manager.CountWHOTests(nullptr);
+    c.YMCA = manager.CountYMCATests(nullptr);
+    return c;
+}
+
+KadSync::TableCounts KadSync::TableCounts::operator-(const TableCounts &before) const
+{
+    return {Groups - before.Groups, Persons - before.Persons, Astrand - before.Astrand, WHO - before.WHO,
+            YMCA - before.YMCA};
+}
+
+QString KadSync::SummaryText(const QString &heading, const std::vector<SyncSummaryPart> &parts)
+{
+    QString text = heading;
+    for (const SyncSummaryPart &part : parts) {
+        const TableCounts &a = part.Added;
+        text += QStringLiteral("\n\nAdded to %1:\nGroups: %2\nPersons: %3\nAstrand tests: %4\nWHO tests: %5\n"
+                               "YMCA tests: %6")
+                    .arg(part.Database)
+                    .arg(a.Groups)
+                    .arg(a.Persons)
+                    .arg(a.Astrand)
+                    .arg(a.WHO)
+                    .arg(a.YMCA);
+    }
+    return text;
+}
+
 KadMergeResult KadSync::Copy(CKadBDataManager &from, CKadBDataManager &to, const PersonProgress &progress)
 {
     CKadManagerMergeSource source(from);

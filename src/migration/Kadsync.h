@@ -20,6 +20,26 @@ QString InfoText(int g, int G, int p, int P);
 
 using PersonProgress = std::function<void(int g, int G, int p, int P)>;
 
+// The rows of each table of one database, to tell what a command added.
+struct TableCounts {
+    int Groups = 0;
+    int Persons = 0;
+    int Astrand = 0;
+    int WHO = 0;
+    int YMCA = 0;
+    static TableCounts Of(CKadBDataManager &manager);
+    TableCounts operator-(const TableCounts &before) const;
+};
+
+// What a finished command did, for the message shown before the window
+// closes: a heading, then per database that received records the records
+// added per table.
+struct SyncSummaryPart {
+    QString Database; // its file
+    TableCounts Added;
+};
+QString SummaryText(const QString &heading, const std::vector<SyncSummaryPart> &parts);
+
 // Copies what `from` holds and `to` lacks into `to` (its file and model):
 // groups by all their texts, persons inside the matched group, tests of the
 // matched person. progress is called before each person of `from`. Stops at

@@ -111,6 +111,7 @@ TSyncForm::TSyncForm(QWidget *parent) : QDialog(parent), Current(&CKadBDataManag
     FillComboBox();
     if (DBComboBox->currentIndex() >= 0)
         OpenTarget(DBComboBox->currentText());
+    UpdateCommands();
 }
 
 TSyncForm::~TSyncForm()
@@ -156,6 +157,7 @@ bool TSyncForm::OpenTarget(const QString &path)
     Target.reset();
     Target = std::make_unique<CKadBDataManager>(std::move(db));
     RebuildTree();
+    UpdateCommands();
     return true;
 }
 
@@ -240,9 +242,21 @@ bool TSyncForm::CopyWithProgress(Direction direction)
     return result.Ok;
 }
 
-void TSyncForm::RunCommand(const char *errorText, bool import, bool exportToo)
+void TSyncForm::UpdateCommands()
+{
+    // Without a target the commands could only fail.
+    const bool target = Target && Target->GetDatabase();
+    for (QPushButton *b : {SyncSpeedButton, ExportSpeedButton, ImportSpeedButton})
+        b->setEnabled(target);
+}
+
+void TSyncForm::RunCommand(const char *errorText, const char *doneText, bool import, bool exportToo)
 {
     bool ok = true;
+    std::vector<KadSync::SyncSummaryPart> summary;
+    const bool counted = Target && Current && Current->GetDatabase();
+    const KadSync::TableCounts currentBefore = counted ? KadSync::TableCounts::Of(*Current) : KadSync::TableCounts{};
+    const KadSync::TableCounts targetBefore = counted ? KadSync::TableCounts::Of(*Target) : KadSync::TableCounts{};
     {
         KadWidgets::WaitCursor busy;
         if (import)
@@ -257,12 +271,27 @@ void TSyncForm::RunCommand(const char *errorText, bool import, bool exportToo)
         if (Current && Current->GetDatabase())
             Current->SetDatabase(Current->GetDatabase());
     }
-    if (!ok)
+    if (!ok) {
         Notify::show(errorText);
+    } else {
+        // Counted from the files as read again, so the summary says what
+        // they now hold more than before.
+        if (import)
+            summary.push_back({QString::fromStdString(Current->GetDatabase()->GetPath()),
+                               KadSync::TableCounts::Of(*Current) - currentBefore});
+        if (exportToo)
+            summary.push_back({QString::fromStdString(Target->GetDatabase()->GetPath()),
+                               KadSync::TableCounts::Of(*Target) - targetBefore});
+        Notify::show(KadSync::SummaryText(QString::fromLatin1(doneText), summary).toStdString(),
+                     Notify::Icon::Information);
+    }
     accept();
 }
 
-void TSyncForm::ImportSpeedButtonClick() { RunCommand("Error while importing!", true, false); }
-void TSyncForm::ExportSpeedButtonClick() { RunCommand("Error while exporting!", false, true); }
-void TSyncForm::SyncSpeedButtonClick() { RunCommand("Error while synchronizing!", true, true); }
+void TSyncForm::ImportSpeedButtonClick() { RunCommand("Error while importing!", "Import completed.", true, false); }
+void TSyncForm::ExportSpeedButtonClick() { RunCommand("Error while exporting!", "Export completed.", false, true); }
+void TSyncForm::SyncSpeedButtonClick()
+{
+    RunCommand("Error while synchronizing!", "Synchronization completed.", true, true);
+}
 void TSyncForm::CloseSpeedButtonClick() { reject(); }

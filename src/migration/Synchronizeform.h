@@ -71,7 +71,11 @@ private:
     enum class Direction { Import, Export };
     // One copy with the progress panel; false when it failed.
     bool CopyWithProgress(Direction direction);
-    void RunCommand(const char *errorText, bool import, bool exportToo);
+    // Runs a command; on success shows doneText with what was added to each
+    // database, else errorText. Accepts in both cases.
+    void RunCommand(const char *errorText, const char *doneText, bool import, bool exportToo);
+    // The three commands are enabled while a target is open.
+    void UpdateCommands();
     void RebuildTree();
     void FillComboBox();
 

@@ -10,6 +10,7 @@ namespace {
 
 QString programDirOverride;
 QString dataHomeOverride;
+QString configDirOverride;
 
 QString executableDir()
 {
@@ -22,6 +23,14 @@ QString executableDir()
 // Installed data directory relative to the executable's directory.
 const QString installedDataDir = QStringLiteral("/../share/kad614");
 
+// The user's standard directory of a kind, or ~ + fallback when the
+// platform names none.
+QString standardDir(QStandardPaths::StandardLocation kind, const char *fallback)
+{
+    const QString dir = QStandardPaths::writableLocation(kind);
+    return dir.isEmpty() ? QDir::homePath() + QLatin1String(fallback) : dir;
+}
+
 } // namespace
 
 QString programDir()
@@ -31,12 +40,15 @@ QString programDir()
 
 QString dataHome()
 {
-    if (!dataHomeOverride.isEmpty())
-        return dataHomeOverride;
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dir.isEmpty())
-        dir = QDir::homePath() + QStringLiteral("/.local/share");
-    return dir;
+    return dataHomeOverride.isEmpty() ? standardDir(QStandardPaths::GenericDataLocation, "/.local/share")
+                                      : dataHomeOverride;
+}
+
+QString configDir()
+{
+    return configDirOverride.isEmpty()
+               ? standardDir(QStandardPaths::GenericConfigLocation, "/.config") + QStringLiteral("/kad614")
+               : configDirOverride;
 }
 
 bool isInstalledCopy()
@@ -56,10 +68,7 @@ QString settingsFile()
         if (!programDirOverride.isEmpty() || QFileInfo::exists(beside) || QFileInfo(programDir()).isWritable())
             return beside;
     }
-    QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (config.isEmpty())
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/kad614/settings.ini");
+    return configDir() + QStringLiteral("/settings.ini");
 }
 
 QString shippedFile(const QString &name)
@@ -78,6 +87,7 @@ QString oldDatabaseDir() { return dataHome() + QStringLiteral("/KadDB20"); }
 
 void setProgramDir(const QString &dir) { programDirOverride = dir; }
 void setDataHome(const QString &dir) { dataHomeOverride = dir; }
+void setConfigDir(const QString &dir) { configDirOverride = dir; }
 
 QString directoryOf(const QString &path)
 {

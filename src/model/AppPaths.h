@@ -14,6 +14,10 @@ QString programDir();
 // (~/.local/share unless overridden).
 QString dataHome();
 
+// The user's configuration directory of this program
+// (~/.config/kad614 unless overridden).
+QString configDir();
+
 // Whether the executable sits in <prefix>/bin of an installed copy, with its
 // shipped files in <prefix>/share/kad614.
 bool isInstalledCopy();
@@ -36,6 +40,7 @@ QString oldDatabaseDir();
 // Overrides for tests; an empty string restores the platform value.
 void setProgramDir(const QString &dir);
 void setDataHome(const QString &dir);
+void setConfigDir(const QString &dir);
 
 // Native separators are '/', so "the directory part with its trailing
 // separator" is everything up to and including the last '/'.

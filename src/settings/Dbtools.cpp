@@ -54,7 +54,11 @@ bool SIPreferred()
 void SetSIPreferred(bool si)
 {
     guarded("Unexpected Error in: DBTools::SetSIPreferred.", [&] {
+        // The person dialog reads the older [Settings] SI key; both keys stay
+        // in the file for the other program and older files, so the one
+        // choice sets both.
         Settings::Instance().SetSIUnits(si);
+        Settings::Instance().SetUnitSystem(si ? TUnitSystem::SI : TUnitSystem::US);
         SIUnitsInUse = si;
     });
 }

@@ -20,7 +20,8 @@ void SetPreferredCountry(const std::string &name);
 
 // The SIUnits setting; also copies it into SIUnitsInUse.
 bool SIPreferred();
-// Sets SIUnits in memory (not saved) and SIUnitsInUse.
+// Sets SIUnits and the UnitSystem of the person dialog in memory (not
+// saved), and SIUnitsInUse.
 void SetSIPreferred(bool si);
 
 } // namespace DBTools

@@ -149,11 +149,29 @@ QPixmap pixmap(Id id, int size)
     return pm;
 }
 
+// On a selection bar the style tints a pictogram with the selection colour,
+// and the blue ones vanish in it; selected, a pictogram stands on a light
+// badge instead.
+QPixmap selectedPixmap(Id id, int size)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 235));
+    p.drawRoundedRect(QRectF(0, 0, size, size), size * 0.25, size * 0.25);
+    p.drawPixmap(0, 0, pixmap(id, size));
+    return pm;
+}
+
 QIcon icon(Id id)
 {
     QIcon result;
-    for (const int size : {16, 32, 64})
+    for (const int size : {16, 32, 64}) {
         result.addPixmap(pixmap(id, size));
+        result.addPixmap(selectedPixmap(id, size), QIcon::Selected);
+    }
     return result;
 }
 

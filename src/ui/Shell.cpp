@@ -31,7 +31,15 @@ void openManual()
         Notify::show("614KManual.pdf not found!");
         return;
     }
-    current->openFile(manual);
+    if (!current->openFile(manual))
+        Notify::show(manualNotOpened(manual).toStdString(), Notify::Icon::Warning);
+}
+
+QString manualNotOpened(const QString &path)
+{
+    return QStringLiteral("The manual %1 could not be opened.\n\nNo program to show PDF files was found; please "
+                          "install a PDF viewer or open the file by hand.")
+        .arg(path);
 }
 
 QString makerWebSite() { return QStringLiteral("https://www.example.org/ergometer"); }

@@ -21,8 +21,10 @@ void setOpener(Opener *opener);
 Opener &opener();
 
 // Opens 614KManual.pdf from the program directory; shows
-// "614KManual.pdf not found!" when it is not there.
+// "614KManual.pdf not found!" when it is not there, and manualNotOpened when
+// the desktop cannot open it (no program for PDF files).
 void openManual();
+QString manualNotOpened(const QString &path);
 
 // The maker's web site, opened from the About and welcome windows.
 QString makerWebSite();

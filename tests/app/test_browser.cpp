@@ -1,6 +1,7 @@
 #include "BrowserFixture.h"
 
 #include "FileDialogs.h"
+#include "FixedClock.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -290,7 +291,8 @@ TEST_F(Browser, GroupViewSortsByNameAndByCreated)
             out.push_back(r->Text.toStdString());
         return out;
     };
-    EXPECT_EQ(names(), (std::vector<std::string>{"charlie Test", "Alpha Test", "bravo Test"})) << "the group's order";
+    // Under the ascending Name arrow the view opens with.
+    EXPECT_EQ(names(), (std::vector<std::string>{"Alpha Test", "bravo Test", "charlie Test"}));
     browser().ContentsDrawTreeHeaderClick(3);
     EXPECT_EQ(names(), (std::vector<std::string>{"Alpha Test", "bravo Test", "charlie Test"}));
     browser().ContentsDrawTreeHeaderClick(3);
@@ -448,6 +450,80 @@ TEST_F(ChangeDatabase, AFileThatDoesNotOpenKeepsThePreviousDatabase)
     answerFileDialog(QString());
     EXPECT_FALSE(browser().ChangeDatabase());
     EXPECT_TRUE(sink.messages.empty());
+}
+
+// The rows of the database or group view stand in the order of the arrow the
+// header shows, whatever rebuilt the view.
+void expectRowsFollowTheArrow(TMainBrowserForm &b, const char *when)
+{
+    SCOPED_TRACE(when);
+    const QHeaderView *h = b.ContentsDrawTree()->header();
+    ASSERT_TRUE(h->isSortIndicatorShown());
+    const int column = h->sortIndicatorSection();
+    const bool descending = h->sortIndicatorOrder() == Qt::DescendingOrder;
+    EXPECT_EQ(column, b.SortColumn());
+    EXPECT_EQ(descending, b.SortDescending());
+    const TContentsModel &m = b.Contents();
+    ASSERT_GE(m.rowCount(), 2);
+    for (int i = 1; i < m.rowCount(); ++i) {
+        const ContentsRow *before = m.RowAt(m.index(i - 1, 0));
+        const ContentsRow *after = m.RowAt(m.index(i, 0));
+        const int r = CKadContentsList::Compare(*before, *after, column, false);
+        EXPECT_LT(descending ? -r : r, 0) << before->Text.toStdString() << " before " << after->Text.toStdString();
+    }
+}
+
+TEST_F(ChangeDatabase, RowsFollowTheSortArrowAfterAddRestartAndChangeDatabase)
+{
+    FixedClock clock(QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
+    // Created first, named last: the data manager's order is not the
+    // arrow's order.
+    addGroup("Uppsala Runners");
+    clock.set(QDateTime(QDate(2024, 5, 2), QTime(8, 0)));
+    addGroup("G\xC3\xA4vle F\xC3\xB6retagsh\xC3\xA4lsa");
+    clock.set(QDateTime(QDate(2024, 5, 3), QTime(8, 0)));
+    addGroup("Mora IK");
+    tree().Build(-1, -1);
+    expectRowsFollowTheArrow(browser(), "after adding");
+    EXPECT_EQ(browser().Contents().RowAt(browser().Contents().index(0, 0))->Text,
+              QString::fromUtf8("G\u00e4vle F\u00f6retagsh\u00e4lsa"));
+
+    form.reset();
+    Start();
+    expectRowsFollowTheArrow(browser(), "after a restart");
+
+    // By Created, newest first, then another database whose groups were
+    // created in the reverse order of their names.
+    browser().ContentsDrawTreeHeaderClick(3);
+    browser().ContentsDrawTreeHeaderClick(3);
+    expectRowsFollowTheArrow(browser(), "by Created");
+    const QString other = env.path(QStringLiteral("other.s3db"));
+    {
+        auto *db = new CKadDatabase_BDE("Other");
+        ASSERT_TRUE(db->Open(other.toStdString()));
+        CKadBDataManager second(db);
+        const char *names[] = {"Zeta", "Beta", "Alpha", "Omega"};
+        for (int i = 0; i < 4; ++i) {
+            clock.set(QDateTime(QDate(2024, 6, 1 + i), QTime(8, 0)));
+            CKadGroup g;
+            g.SetName(names[i]);
+            ASSERT_NE(second.AddGroup(g), nullptr);
+        }
+    }
+    answerFileDialog(other);
+    ASSERT_TRUE(browser().ChangeDatabase());
+    EXPECT_EQ(browser().SortColumn(), 3);
+    expectRowsFollowTheArrow(browser(), "after Change Database");
+
+    // A group view keeps the arrow too.
+    CKadGroup *g = dm().FindGroupById(browser().Contents().RowAt(browser().Contents().index(0, 0))->ID);
+    ASSERT_NE(g, nullptr);
+    for (const char *last : {"Ek", "Aho", "Oja"}) {
+        clock.set(clock.now().addDays(1));
+        addPerson(g, last);
+    }
+    tree().Build(g->GetID(), -1);
+    expectRowsFollowTheArrow(browser(), "group view");
 }
 
 TEST_F(Browser, RefreshKeepsTheSelection)

@@ -5,6 +5,8 @@
 #include "Editgroup.h"
 #include "Editperson.h"
 #include "KadDateTime.h"
+#include "Keys.h"
+#include "ParamNames.h"
 #include "RecordingSink.h"
 #include "Settings.h"
 #include "TestEnv.h"
@@ -149,8 +151,8 @@ TEST_P(NewPersonDialog, OpensWithTheDefaultsAndStoresThem)
         EXPECT_EQ(child<QDateEdit>(d, "DateTimePicker")->date(), QDate(1970, 1, 1));
         EXPECT_TRUE(child<QRadioButton>(d, "MaleRadioButton")->isChecked());
         EXPECT_EQ(child<QComboBox>(d, "CountryComboBox")->currentText(), QStringLiteral("Finland"));
-        EXPECT_TRUE(child<QLineEdit>(d, "HeightEdit")->isReadOnly());
-        EXPECT_TRUE(child<QLineEdit>(d, "WeightEdit")->isReadOnly());
+        EXPECT_FALSE(child<QLineEdit>(d, "HeightEdit")->isReadOnly());
+        EXPECT_FALSE(child<QLineEdit>(d, "WeightEdit")->isReadOnly());
         EXPECT_EQ(child<QLabel>(d, "HeightLabel")->text(), CKadPersonUnits(c.metric).HeightLabel());
         child<QLineEdit>(d, "FirstNameEdit")->setText(QStringLiteral("Jan"));
         child<QLineEdit>(d, "LastNameEdit")->setText(QStringLiteral("M\u00fcller"));
@@ -334,5 +336,102 @@ TEST_F(EditDialogs, UnchangedTextKeepsTheBytesAnotherProgramWrote)
     ASSERT_TRUE(ctrl.Edit(p, false));
     EXPECT_EQ(p.GetLastName(), "M\xFCller");
 }
+
+// ---------------------------------------------------------------- typing
+
+enum class BodyField { Height, Inches, Weight };
+
+struct TypedCase {
+    const char *what;
+    bool metric;
+    BodyField field;
+    int typed;
+};
+
+class TypedPersonFields : public EditDialogs, public ::testing::WithParamInterface<TypedCase> {};
+
+// Typed digits replace the field's value, and the unit rules store it.
+TEST_P(TypedPersonFields, TypedNumbersAreStored)
+{
+    const TypedCase &c = GetParam();
+    const char *names[] = {"HeightUpDown", "InchUpDown", "WeightUpDown"};
+    CKadEditPersonCtrl ctrl(c.metric);
+    const CKadPerson before = samplePerson();
+    CKadPerson p = before;
+    int shownBefore = -1, shownAfter = -1;
+    answer([&](QDialog &d) {
+        d.show();
+        auto *field = child<QSpinBox>(d, names[int(c.field)]);
+        shownBefore = field->value();
+        Keys::typeOver(field, QString::number(c.typed));
+        shownAfter = field->value();
+    });
+    ASSERT_TRUE(ctrl.Edit(p, false));
+    ASSERT_NE(shownBefore, c.typed);
+    EXPECT_EQ(shownAfter, c.typed);
+
+    PersonBodyFields f = ctrl.Units().ToFields(before.GetHeight(), before.GetWeight());
+    (c.field == BodyField::Height ? f.Height : c.field == BodyField::Inches ? f.Inches : f.Weight) = c.typed;
+    int height = 0, grams = 0;
+    ctrl.Units().FromFieldsKeeping(f, before.GetHeight(), before.GetWeight(), height, grams);
+    EXPECT_EQ(p.GetHeight(), height);
+    EXPECT_EQ(p.GetWeight(), grams);
+    EXPECT_NE(std::pair(p.GetHeight(), p.GetWeight()), std::pair(before.GetHeight(), before.GetWeight()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TypedPersonFields,
+                         ::testing::Values(TypedCase{"cm", true, BodyField::Height, 182},
+                                           TypedCase{"kg", true, BodyField::Weight, 110},
+                                           TypedCase{"highest_kg", true, BodyField::Weight, 999},
+                                           TypedCase{"feet", false, BodyField::Height, 6},
+                                           TypedCase{"inches", false, BodyField::Inches, 11},
+                                           TypedCase{"lb", false, BodyField::Weight, 200}),
+                         NameByWhat());
+
+struct TypedDateCase {
+    const char *typed;
+    QDate stored; // invalid: refused, the dialog stays open
+};
+
+class TypedBirthDate : public EditDialogs, public ::testing::WithParamInterface<TypedDateCase> {};
+
+TEST_P(TypedBirthDate, IsKeptExactlyOrRefusedVisibly)
+{
+    const TypedDateCase &c = GetParam();
+    CKadEditPersonCtrl ctrl(true);
+    const CKadPerson before = samplePerson();
+    CKadPerson p = before;
+    int result = -1;
+    handler_.reset();
+    handler_ = std::make_unique<DialogRunner::ScopedHandler>([&](QDialog &d) {
+        d.show();
+        d.setResult(QDialog::Rejected);
+        Keys::typeOver(child<QDateEdit>(d, "DateTimePicker"), QString::fromLatin1(c.typed));
+        child<QPushButton>(d, "OKBitBtn")->click();
+        result = d.result();
+        return d.result();
+    });
+    const bool ok = ctrl.Edit(p, false);
+    if (c.stored.isValid()) {
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(result, QDialog::Accepted);
+        EXPECT_EQ(KadDateTime::toQDate(p.GetDateOfBirth()), c.stored);
+        EXPECT_TRUE(sink.messages.empty());
+    } else {
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(result, QDialog::Rejected);
+        EXPECT_EQ(p.GetDateOfBirth(), before.GetDateOfBirth());
+        ASSERT_EQ(sink.messages.size(), 1u);
+        EXPECT_EQ(sink.messages[0].text, PersonText::invalidBirthDate(QString::fromLatin1(c.typed)).toStdString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TypedBirthDate,
+                         ::testing::Values(TypedDateCase{"14.3.1985", QDate(1985, 3, 14)},
+                                           TypedDateCase{"02.11.1990", QDate(1990, 11, 2)},
+                                           TypedDateCase{"31.12.2000", QDate(2000, 12, 31)},
+                                           TypedDateCase{"5.6.2001", QDate(2001, 6, 5)},
+                                           TypedDateCase{"29.2.2001", QDate()},
+                                           TypedDateCase{"1.1.19", QDate()}));
 
 } // namespace

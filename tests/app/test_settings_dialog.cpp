@@ -4,6 +4,9 @@
 #include "AppPaths.h"
 #include "Dbsettings.h"
 #include "Dbtools.h"
+#include "DialogRunner.h"
+#include "Editfindgrouppersonctrls.h"
+#include "Ckadperson.h"
 #include "RecordingSink.h"
 #include "Settings.h"
 #include "TestEnv.h"
@@ -11,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -268,6 +272,54 @@ TEST_F(SettingsDialogTest, CancelChangesNothingButTheUnitsFlagWasRefreshed)
         EXPECT_EQ(readFile(file()), diskBefore);
         EXPECT_EQ(SIUnitsInUse, si);
     }
+}
+
+// The units chosen in the settings dialog reach the person dialog, also after
+// a restart, whichever of the two unit keys an older file carried.
+TEST_F(SettingsDialogTest, TheChosenUnitsReachThePersonDialog)
+{
+    const struct {
+        const char *name;
+        std::string file;
+        int item;
+        bool metric;
+    } cases[] = {
+        {"to U.S. from SI", "[General]\nSI Units=1\n[Settings]\nSI=1\n", 1, false},
+        {"to SI from U.S.", "[General]\nSI Units=0\n[Settings]\nSI=0\n", 0, true},
+        {"to U.S. with keys that disagree", "[General]\nSI Units=0\n[Settings]\nSI=1\n", 1, false},
+        {"to SI with keys that disagree", "[General]\nSI Units=1\n[Settings]\nSI=0\n", 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        loadFrom(c.file);
+        {
+            TDBSettingsForm form;
+            control<QGroupBox>(form, "UnitsRadioGroup")->findChildren<QRadioButton *>()[c.item]->click();
+            control<QPushButton>(form, "BitBtn1")->click();
+        }
+        for (const bool restarted : {false, true}) {
+            SCOPED_TRACE(restarted ? "after a restart" : "at once");
+            if (restarted) {
+                ASSERT_TRUE(Settings::Instance().Reload());
+            }
+            EXPECT_EQ(Settings::Instance().GetSIUnits(), c.metric);
+            QString height, weight;
+            bool inchesShown = false;
+            DialogRunner::ScopedHandler answer([&](QDialog &d) {
+                height = d.findChild<QLabel *>(QStringLiteral("HeightLabel"))->text();
+                weight = d.findChild<QLabel *>(QStringLiteral("WeightLabel"))->text();
+                inchesShown = d.findChild<QWidget *>(QStringLiteral("InchUpDown"))->isVisibleTo(&d);
+                return int(QDialog::Rejected);
+            });
+            CKadEditPersonCtrl ctrl;
+            CKadPerson p;
+            ctrl.Edit(p, true);
+            EXPECT_EQ(height, CKadPersonUnits(c.metric).HeightLabel());
+            EXPECT_EQ(weight, CKadPersonUnits(c.metric).WeightLabel());
+            EXPECT_EQ(inchesShown, !c.metric);
+        }
+    }
+    EXPECT_TRUE(sink.messages.empty());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "AppPaths.h"
 #include "Ckadperson.h"
+#include "Dbtools.h"
 #include "DialogRunner.h"
+#include "Editfindgrouppersonctrls.h"
 #include "Kadbdatamanager.h"
 #include "Kaddatabase.h"
 #include "Mainform.h"
@@ -147,6 +149,27 @@ class MainWindow : public StartUp {
 protected:
     void SetUp() override { writeSettingsFile(quietStartSettings(env.path(QStringLiteral("kad.s3db")))); }
 };
+
+TEST_F(MainWindow, EveryWindowFollowsTheUnitsTheSettingsDialogShows)
+{
+    const struct {
+        const char *siUnits; // [General] "SI Units", shown by the settings dialog
+        const char *si;      // [Settings] "SI", read by the person dialog
+        bool metric;
+    } cases[] = {{"0", "1", false}, {"1", "0", true}, {"0", "0", false}, {"1", "1", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("SI Units=") + c.siUnits + ", SI=" + c.si);
+        writeSettingsFile(QStringLiteral("[General]\nWelcoming Screen=0\nSI Units=%1\n[Database]\nOptional Path=%2\n"
+                                         "[Settings]\nParadoxImported=1\nSI=%3\n")
+                              .arg(QString::fromLatin1(c.siUnits), env.path(QStringLiteral("kad.s3db")),
+                                   QString::fromLatin1(c.si)));
+        SIUnitsInUse = !c.metric;
+        TMainForm form;
+        ASSERT_TRUE(form.StartupSucceeded());
+        EXPECT_EQ(SIUnitsInUse, c.metric);
+        EXPECT_EQ(CKadEditPersonCtrl().Units().Metric(), c.metric);
+    }
+}
 
 TEST_F(MainWindow, StatusBarShowsDashesWithoutSelectionAndNamesWithIt)
 {

@@ -5,6 +5,7 @@
 #include "AppPaths.h"
 #include "ErgometerPicture.h"
 #include "Fwelcomescreen.h"
+#include "RecordingOpener.h"
 #include "RecordingSink.h"
 #include "Settings.h"
 #include "Shell.h"
@@ -26,24 +27,6 @@
 #include <string>
 
 namespace {
-
-class RecordingOpener : public Shell::Opener {
-public:
-    RecordingOpener() { Shell::setOpener(this); }
-    ~RecordingOpener() override { Shell::setOpener(nullptr); }
-    bool openFile(const QString &path) override
-    {
-        files << path;
-        return true;
-    }
-    bool openUrl(const QString &url) override
-    {
-        urls << url;
-        return true;
-    }
-    QStringList files;
-    QStringList urls;
-};
 
 QString plainText(const QLabel *label)
 {
@@ -127,30 +110,46 @@ TEST_F(WelcomeAboutTest, WelcomeCloseRemembersTheChoiceOnlyWhenTicked)
     EXPECT_TRUE(sink.messages.empty());
 }
 
-TEST_F(WelcomeAboutTest, WelcomeManualLinkOpensTheManualOrSaysItIsMissing)
+TEST_F(WelcomeAboutTest, WelcomeManualLinkOpensTheManualOrSaysWhyNot)
 {
+    enum class Outcome { Opened, Missing, NoViewer };
     struct Case {
         const char *name;
         bool manualPresent;
+        bool desktopOpens;
+        Outcome outcome;
     };
-    const Case cases[] = {{"no manual", false}, {"manual beside the program", true}};
+    const Case cases[] = {{"no manual", false, true, Outcome::Missing},
+                          {"manual beside the program", true, true, Outcome::Opened},
+                          {"no program for PDF files", true, false, Outcome::NoViewer}};
     const QString manual = env.programDir() + "/614KManual.pdf";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         sink.messages.clear();
         opener.files.clear();
+        opener.opens = c.desktopOpens;
         QFile::remove(manual);
         if (c.manualPresent) {
             ASSERT_TRUE(writeFile(manual, "%PDF-1.4\n"));
         }
         TWelcomeScreenForm form;
         emit form.ManualLinkLabel->linkActivated(QStringLiteral("open"));
-        if (c.manualPresent) {
+        switch (c.outcome) {
+        case Outcome::Opened:
             EXPECT_EQ(opener.files, QStringList{manual});
             EXPECT_TRUE(sink.messages.empty());
-        } else {
+            break;
+        case Outcome::Missing:
             EXPECT_TRUE(opener.files.isEmpty());
             EXPECT_EQ(sink.texts(), std::vector<std::string>{"614KManual.pdf not found!"});
+            break;
+        case Outcome::NoViewer:
+            EXPECT_EQ(opener.files, QStringList{manual});
+            ASSERT_EQ(sink.messages.size(), 1u);
+            EXPECT_EQ(sink.messages[0].text, Shell::manualNotOpened(manual).toStdString());
+            EXPECT_NE(sink.messages[0].text.find(manual.toStdString()), std::string::npos);
+            EXPECT_EQ(sink.messages[0].icon, Notify::Icon::Warning);
+            break;
         }
     }
 }

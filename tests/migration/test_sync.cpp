@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <sqlite3.h>
 
@@ -411,7 +412,10 @@ TEST_F(SyncFormTest, ImportCommandCopiesReloadsBothModelsAndAccepts)
     const CKadPerson *anna = findPerson(dm, "Runners", "Virtanen", "Anna");
     ASSERT_NE(anna, nullptr);
     EXPECT_EQ(dm.AstrandTestsOf(anna).size(), 2u);
-    EXPECT_TRUE(sink.messages.empty());
+    // Only the summary of what was added.
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text.rfind("Import completed.", 0), 0u) << sink.messages[0].text;
+    EXPECT_EQ(sink.messages[0].icon, Notify::Icon::Information);
     EXPECT_FALSE(form.AnimationPanel->isVisible());
     // The progress text was last set for the last member of the last group.
     EXPECT_EQ(form.InfoLabel->text(), QStringLiteral("Groups 2/2, Persons 2/2"));
@@ -435,6 +439,57 @@ TEST_F(SyncFormTest, CommandsReportErrorsAndStillAccept)
     TSyncForm form;
     form.CloseSpeedButtonClick();
     EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+TEST_F(SyncFormTest, CommandsWaitForATargetAndTellWhatTheyAdded)
+{
+    fill(*target);
+    CKadGroup *swimmers = addGroup(*current, "Swimmers");
+    ASSERT_TRUE(addAstrand(*current, addPerson(*current, swimmers, "Ek", "Eva"), at(2021, 5, 1)));
+    CKadBDataManager::Instance().SetDatabase(current->GetDatabase());
+    target.reset();
+
+    TSyncForm form;
+    const auto commandsOn = [&form] {
+        return std::vector<bool>{form.SyncSpeedButton->isEnabled(), form.ExportSpeedButton->isEnabled(),
+                                 form.ImportSpeedButton->isEnabled()};
+    };
+    EXPECT_EQ(commandsOn(), (std::vector<bool>{false, false, false})) << "no target chosen";
+    EXPECT_TRUE(form.CloseSpeedButton->isEnabled());
+    EXPECT_FALSE(form.OpenTarget(env.path("nowhere/x.s3db")));
+    EXPECT_EQ(commandsOn(), (std::vector<bool>{false, false, false})) << "a target that did not open";
+    sink.messages.clear();
+    ASSERT_TRUE(form.OpenTarget(env.path("target.s3db")));
+    EXPECT_EQ(commandsOn(), (std::vector<bool>{true, true, true}));
+
+    auto &dm = CKadBDataManager::Instance();
+    const Counts currentBefore = counts(dm);
+    const Counts targetBefore = counts(*form.TargetManager());
+    form.SyncSpeedButton->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    const Counts currentAfter = counts(dm);
+    const Counts targetAfter = counts(*form.TargetManager());
+    const auto added = [](const Counts &after, const Counts &before) {
+        return KadSync::TableCounts{after.groups - before.groups, after.persons - before.persons,
+                                    after.astrand - before.astrand, after.who - before.who,
+                                    after.ymca - before.ymca};
+    };
+    const KadSync::TableCounts toCurrent = added(currentAfter, currentBefore);
+    const KadSync::TableCounts toTarget = added(targetAfter, targetBefore);
+    EXPECT_GT(toCurrent.Groups, 0);
+    EXPECT_GT(toCurrent.YMCA, 0);
+    EXPECT_GT(toTarget.Astrand, 0);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].icon, Notify::Icon::Information);
+    EXPECT_EQ(sink.messages[0].text,
+              KadSync::SummaryText(QStringLiteral("Synchronization completed."),
+                                   {{env.path("current.s3db"), toCurrent}, {env.path("target.s3db"), toTarget}})
+                  .toStdString());
+    const std::string text = sink.messages[0].text;
+    EXPECT_NE(text.find("Added to " + env.pathStd("current.s3db") + ":\nGroups: " + std::to_string(toCurrent.Groups)),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Astrand tests: " + std::to_string(toTarget.Astrand)), std::string::npos) << text;
 }
 
 TEST_F(SyncFormTest, UnusableTargetsAreRefusedAndThePreviousTargetStays)

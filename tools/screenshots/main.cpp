@@ -9,6 +9,8 @@
 
 #include "AppPaths.h"
 #include "Astrandtestform.h"
+#include "Dbsettings.h"
+#include "FileDialogs.h"
 #include "Ckadastrand.h"
 #include "Ckadwho.h"
 #include "Ckadymca.h"
@@ -40,6 +42,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTabWidget>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTreeView>
@@ -239,6 +243,7 @@ int main(int argc, char **argv)
                     program + QLatin1Char('/') + QLatin1String(name));
     AppPaths::setProgramDir(program);
     AppPaths::setDataHome(tmp.path());
+    AppPaths::setConfigDir(tmp.path() + QStringLiteral("/config"));
     const QString dbPath = tmp.path() + QStringLiteral("/kad.s3db");
     if (!fillDatabase(dbPath)) {
         std::fprintf(stderr, "could not fill %s\n", qPrintable(dbPath));
@@ -378,6 +383,38 @@ int main(int argc, char **argv)
             ok &= saved;
         }
         ok &= saveAnalysisWindows(form, *person, out);
+        // U.S. units chosen in the settings dialog, then the person dialog
+        // as Edit Person opens it.
+        {
+            TDBSettingsForm settings;
+            settings.findChild<QGroupBox *>(QStringLiteral("UnitsRadioGroup"))
+                ->findChildren<QRadioButton *>()[1]
+                ->click();
+            settings.findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+            CKadEditPersonCtrl ctrl;
+            ctrl.Form().SetValues(*person);
+            ctrl.Form().show();
+            ok &= save(ctrl.Form(), out, "15-person-dialog-us-from-settings.png");
+            ctrl.Form().hide();
+        }
+
+        // A selected person in the tree and a selected row in the list: the
+        // icons stay visible on the selection bar.
+        tree.Build(-1, person->GetID());
+        tree.setFocus();
+        ok &= save(form, out, "16-selected-tree-row.png");
+
+        // Names Z to A, then another database: the rows follow the arrow.
+        const QString other = tmp.path() + QStringLiteral("/other.s3db");
+        ok &= fillDatabase(other);
+        tree.SelectRoot();
+        browser.ContentsDrawTreeHeaderClick(0);
+        if (!browser.SortDescending())
+            browser.ContentsDrawTreeHeaderClick(0);
+        FileDialogs::setHandler([other](const FileDialogs::Request &) { return other; });
+        ok &= browser.ChangeDatabase();
+        FileDialogs::setHandler({});
+        ok &= save(form, out, "17-database-sorted-after-change.png");
     }
     return ok ? 0 : 5;
 }

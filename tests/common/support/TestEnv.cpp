@@ -14,12 +14,14 @@ TestEnv::TestEnv()
     QDir(dir_.path()).mkpath(QStringLiteral("home"));
     AppPaths::setProgramDir(programDir());
     AppPaths::setDataHome(dataHome());
+    AppPaths::setConfigDir(configDir());
 }
 
 TestEnv::~TestEnv()
 {
     AppPaths::setProgramDir(QString());
     AppPaths::setDataHome(QString());
+    AppPaths::setConfigDir(QString());
 }
 
 QString TestEnv::programDir() const { return dir_.path() + QStringLiteral("/program"); }
@@ -30,6 +32,7 @@ void TestEnv::installDataFiles() const
         QFile::copy(from + QLatin1Char('/') + QLatin1String(name), programDir() + QLatin1Char('/') + QLatin1String(name));
 }
 
+QString TestEnv::configDir() const { return dir_.path() + QStringLiteral("/config/kad614"); }
 QString TestEnv::dataHome() const { return dir_.path() + QStringLiteral("/home"); }
 QString TestEnv::path(const QString &name) const { return dir_.path() + QLatin1Char('/') + name; }
 

@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <string>
 
-// A temporary program directory and data home for one test; restores the
-// platform paths when it goes.
+// A temporary program directory, data home and configuration directory for
+// one test; restores the platform paths when it goes.
 class TestEnv {
 public:
     TestEnv();
@@ -18,6 +18,8 @@ public:
     // executable into the temporary program directory.
     void installDataFiles() const;
     QString dataHome() const;
+    // The configuration directory (not made until something is written).
+    QString configDir() const;
     // A path inside the temporary directory.
     QString path(const QString &name) const;
     std::string pathStd(const QString &name) const { return path(name).toStdString(); }

@@ -1,0 +1,208 @@
+// The main window as it is used every day: the keyboard, the window's state
+// between runs, where a rebuilt list starts and the menus of the tree.
+
+#include "BrowserFixture.h"
+
+#include "RecordingOpener.h"
+#include "TestFiles.h"
+#include "WindowState.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTest>
+
+namespace {
+
+class EverydayUse : public BrowserFixture {
+protected:
+    // A shown, active window, so that keys reach it as a person's typing
+    // would (shortcuts included).
+    void showActive()
+    {
+        form->resize(1000, 700);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void pressIn(QWidget *w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key(key), modifiers);
+    }
+};
+
+TEST_F(EverydayUse, ShortcutsReachTheirCommands)
+{
+    RecordingOpener opener;
+    ASSERT_TRUE(writeFile(env.programDir() + QStringLiteral("/614KManual.pdf"), "%PDF-1.4\n"));
+    CKadGroup *g = addGroup("Runners");
+    CKadPerson *p = addPerson(g, "Ek");
+    const int test = addAstrand(p, day(2024, 1, 1));
+    const int gid = g->GetID();
+    const int pid = p->GetID();
+    tree().Build(-1, pid);
+    showActive();
+
+    pressIn(&tree(), Qt::Key_F1);
+    EXPECT_EQ(opener.files.size(), 1) << "F1 opens the manual";
+
+    // Delete on a test row of the list: the question of the Remove command.
+    browser().SelectRow(findRow(RowAstrand, test));
+    sink.answers = {true};
+    pressIn(browser().ContentsDrawTree(), Qt::Key_Delete);
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{"Remove test?"});
+    EXPECT_EQ(dm().FindAstrandTestById(test), nullptr);
+
+    // Delete in the tree: the selected person, then the selected group.
+    tree().Build(-1, pid);
+    sink.messages.clear();
+    sink.answers = {false};
+    pressIn(&tree(), Qt::Key_Delete);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_TRUE(sink.messages[0].question);
+    EXPECT_NE(dm().FindPersonById(pid), nullptr) << "No keeps the person";
+    sink.answers = {true, true};
+    pressIn(&tree(), Qt::Key_Delete);
+    EXPECT_EQ(dm().FindPersonById(pid), nullptr);
+    tree().Build(gid, -1);
+    sink.answers = {true, true};
+    pressIn(&tree(), Qt::Key_Delete);
+    EXPECT_EQ(dm().FindGroupById(gid), nullptr);
+
+    // The Edit menu offers the tool bar's commands: the same actions.
+    const QMenu *edit = form->menuBar()->findChild<QMenu *>(QStringLiteral("EditMenu"));
+    ASSERT_NE(edit, nullptr);
+    for (const char *name : {"AddGroupToolButtonAction", "EditGroupToolButtonAction", "AddPersonToolButtonAction",
+                             "EditPersonToolButtonAction", "RemoveToolButtonAction"}) {
+        QAction *a = form->action(QString::fromLatin1(name));
+        EXPECT_TRUE(edit->actions().contains(a)) << name;
+        EXPECT_FALSE(a->statusTip().isEmpty()) << name;
+        EXPECT_NE(a->toolTip(), a->text()) << name << ": the tooltip says what the button does";
+    }
+
+    pressIn(&tree(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(form->isVisible()) << "Ctrl+Q closes the window";
+}
+
+TEST_F(EverydayUse, TheWindowKeepsItsSizeSplitterAndColumnsBetweenRuns)
+{
+    const std::string settingsBefore = readFile(AppPaths::settingsFile());
+    form->resize(1111, 777);
+    auto *splitter = form->findChild<QSplitter *>(QStringLiteral("BrowserSplitter"));
+    ASSERT_NE(splitter, nullptr);
+    splitter->setSizes({333, 700});
+    const QList<int> sizes = splitter->sizes();
+    QHeaderView *header = browser().ContentsDrawTree()->header();
+    const int widths[] = {210, 95, 160, 240};
+    for (int i = 0; i < 4; ++i)
+        header->resizeSection(i, widths[i]);
+    form->show();
+    ASSERT_TRUE(form->close());
+    form.reset();
+
+    // In its own file in the configuration directory, not in settings.ini.
+    EXPECT_TRUE(QFile::exists(env.configDir() + QStringLiteral("/window.ini")));
+    EXPECT_EQ(WindowState::file(), env.configDir() + QStringLiteral("/window.ini"));
+    EXPECT_EQ(readFile(AppPaths::settingsFile()), settingsBefore);
+
+    Start();
+    EXPECT_EQ(form->size(), QSize(1111, 777));
+    EXPECT_EQ(form->findChild<QSplitter *>(QStringLiteral("BrowserSplitter"))->sizes(), sizes);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(browser().ContentsDrawTree()->header()->sectionSize(i), widths[i]) << "column " << i;
+    // The sort belongs to the run: a new run starts by name, ascending.
+    EXPECT_EQ(browser().SortColumn(), 0);
+    EXPECT_FALSE(browser().SortDescending());
+}
+
+TEST_F(EverydayUse, ADamagedWindowFileLeavesTheDefaults)
+{
+    const int defaultWidth = browser().ContentsDrawTree()->header()->sectionSize(0);
+    form.reset();
+    QDir().mkpath(env.configDir());
+    ASSERT_TRUE(writeFile(WindowState::file(),
+                          "[MainWindow]\nGeometry=@ByteArray(garbage)\nSplitter=nonsense\nColumns=-5, x, 99999\n"));
+    Start();
+    EXPECT_EQ(browser().ContentsDrawTree()->header()->sectionSize(0), defaultWidth);
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(EverydayUse, ARebuiltListStartsAtItsTop)
+{
+    CKadGroup *g = addGroup("Many");
+    std::vector<CKadPerson *> persons;
+    for (int i = 0; i < 120; ++i)
+        persons.push_back(addPerson(g, "Person" + std::to_string(1000 + i)));
+    for (int i = 0; i < 60; ++i)
+        ASSERT_GT(addAstrand(persons[static_cast<std::size_t>(i)], day(2024, 1, 1 + i % 28)), 0);
+    // Kept by ID: while events run, the refresh timer may reload the records.
+    const int gid = g->GetID();
+    tree().Build(gid, -1);
+    browser().TestContainer().AddTestsOfGroup(dm(), g);
+    showActive();
+    QScrollBar *bar = browser().ContentsDrawTree()->verticalScrollBar();
+    const struct {
+        const char *what;
+        std::function<void()> rebuild;
+    } steps[] = {
+        {"the container view", [this] { tree().SelectContainer(); }},
+        {"the group view again", [this, gid] { tree().Build(gid, -1); }},
+        {"the database view", [this] { tree().SelectRoot(); }},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.what);
+        tree().Build(gid, -1);
+        QCoreApplication::processEvents();
+        ASSERT_GT(bar->maximum(), 0);
+        bar->setValue(bar->maximum() / 2);
+        ASSERT_GT(bar->value(), 0);
+        s.rebuild();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar->value(), 0);
+    }
+}
+
+TEST_F(EverydayUse, TheTreeHasTheMenusOfTheListRows)
+{
+    CKadGroup *g = addGroup("Runners");
+    CKadPerson *p = addPerson(g, "Ek");
+    addAstrand(p, day(2024, 1, 1));
+    tree().Build(-1, -1);
+    auto enabled = [](QMenu *menu, const char *name) {
+        QAction *a = menu->findChild<QAction *>(QString::fromLatin1(name));
+        EXPECT_NE(a, nullptr) << name;
+        return a && a->isEnabled();
+    };
+
+    EXPECT_EQ(browser().TreePopupMenu(nullptr), nullptr);
+    QMenu *menu = browser().TreePopupMenu(tree().RootNode());
+    EXPECT_EQ(menu, browser().DatabasePopupMenu);
+    EXPECT_TRUE(enabled(menu, "AddGroupItem"));
+    EXPECT_FALSE(enabled(menu, "RemoveGroup2Item")) << "no group under the mouse";
+
+    menu = browser().TreePopupMenu(tree().FindGroupNode(g->GetID()));
+    EXPECT_EQ(menu, browser().DatabasePopupMenu);
+    EXPECT_EQ(tree().SelectedGroup(), g);
+    menu->findChild<QAction *>(QStringLiteral("AddGroupTestsItem"))->trigger();
+    EXPECT_EQ(browser().TestContainer().Size(), 1u);
+
+    menu = browser().TreePopupMenu(tree().FindPersonNode(p->GetID()));
+    EXPECT_EQ(menu, browser().GroupPopupMenu);
+    EXPECT_EQ(tree().SelectedPerson(), p);
+
+    // The container's menu: "Remove All Tests from Container" only with tests
+    // in it, and it empties the container.
+    menu = browser().TreePopupMenu(tree().ContainerNode());
+    EXPECT_EQ(menu, browser().ContainerPopupMenu);
+    EXPECT_FALSE(enabled(menu, "RemoveFromContainerItem"));
+    ASSERT_TRUE(enabled(menu, "RemoveAllFromContainerItem"));
+    menu->findChild<QAction *>(QStringLiteral("RemoveAllFromContainerItem"))->trigger();
+    EXPECT_TRUE(browser().TestContainer().Empty());
+    EXPECT_FALSE(enabled(browser().TreePopupMenu(tree().ContainerNode()), "RemoveAllFromContainerItem"));
+}
+
+} // namespace
