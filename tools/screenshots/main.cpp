@@ -6,6 +6,7 @@
 // Runs on any display; under a virtual one:
 //   xvfb-run -a -s "-screen 0 1400x900x24" kad_screenshots shots
 
+#include "Addtest.h"
 #include "AppPaths.h"
 #include "Ckadastrand.h"
 #include "Ckadwho.h"
@@ -25,6 +26,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTreeView>
@@ -205,6 +208,17 @@ int main(int argc, char **argv)
         groupCtrl.Form().show();
         ok &= save(groupCtrl.Form(), out, "08-group-dialog.png");
         groupCtrl.Form().hide();
+
+        // The manual entry of a test, on each of its tabs.
+        TAddTestForm addTest(*person, &form);
+        addTest.SupervisorEdit->setText(QStringLiteral("Eva Ek"));
+        addTest.show();
+        const char *tabs[] = {"20-add-test-astrand.png", "21-add-test-who.png", "22-add-test-ymca.png"};
+        for (int i = 0; i < 3; ++i) {
+            addTest.TestTypePageControl->setCurrentIndex(i);
+            ok &= save(addTest, out, tabs[i]);
+        }
+        addTest.hide();
     }
     return ok ? 0 : 5;
 }
