@@ -15,10 +15,9 @@
 
 CKadAddTestValues::CKadAddTestValues(const CKadPerson &person, bool siUnits, const Settings::AgeRanges &ageRanges,
                                      std::string defaultSupervisor)
-    : personId_(person.GetID()), firstName_(person.GetFirstName()), lastName_(person.GetLastName()),
-      sex_(person.GetSex()), birth_(person.GetDateOfBirth()), created_(person.GetCreated()), grams_(person.GetWeight()),
-      si_(siUnits), ranges_(ageRanges), supervisor_(std::move(defaultSupervisor))
+    : person_(person), si_(siUnits), ranges_(ageRanges), supervisor_(std::move(defaultSupervisor))
 {
+    person_.SetGroup(nullptr);
     // The entry shows classes at once; the tables are read again so that a
     // changed installation is seen without a restart.
     TTestClassification::LoadTables();
@@ -32,8 +31,8 @@ CKadAddTestValues::CKadAddTestValues(const CKadPerson &person)
 
 QString CKadAddTestValues::Caption() const
 {
-    return QStringLiteral("Add Manually Test for") + QLatin1Char(' ') + KadText::toDisplay(firstName_)
-           + QLatin1Char(' ') + KadText::toDisplay(lastName_);
+    return QStringLiteral("Add Manually Test for") + QLatin1Char(' ') + KadText::toDisplay(person_.GetFirstName())
+           + QLatin1Char(' ') + KadText::toDisplay(person_.GetLastName());
 }
 
 QString CKadAddTestValues::WeightLabel() const
@@ -44,15 +43,18 @@ QString CKadAddTestValues::WeightLabel() const
 int CKadAddTestValues::InitialShownWeight() const
 {
     if (si_)
-        return grams_ / 1000;
-    return CKadDisplayConverter::KgToPounds(static_cast<float>(grams_) / 1000.0f);
+        return person_.GetWeight() / 1000;
+    return CKadDisplayConverter::KgToPounds(static_cast<float>(person_.GetWeight()) / 1000.0f);
 }
 
-int CKadAddTestValues::CalculationWeight(int shownWeight) const { return si_ ? shownWeight : grams_ / 1000; }
+int CKadAddTestValues::CalculationWeight(int shownWeight) const
+{
+    return si_ ? shownWeight : person_.GetWeight() / 1000;
+}
 
 int CKadAddTestValues::AgeAt(const QDate &testDate) const
 {
-    return KadDateTime::ageInYears(birth_, KadDateTime::fromQDate(testDate));
+    return KadDateTime::ageInYears(person_.GetDateOfBirth(), KadDateTime::fromQDate(testDate));
 }
 
 int CKadAddTestValues::ProposedMaxHr(const QDate &testDate) const
@@ -64,7 +66,7 @@ int CKadAddTestValues::ProposedMaxHr(const QDate &testDate) const
 
 const std::array<int, KadTables::kAstrandColumns> &CKadAddTestValues::Workloads() const
 {
-    return AstrandCalc::WorkloadsFor(sex_);
+    return AstrandCalc::WorkloadsFor(person_.GetSex());
 }
 
 int CKadAddTestValues::AcceptedHrMaximum(int proposedMaxHr) { return std::max(kLowestAcceptedHr, proposedMaxHr); }
@@ -93,7 +95,7 @@ ManualEstimate CKadAddTestValues::Calculate(const ManualTestEntry &e)
     ManualEstimate r;
     switch (e.Kind) {
     case ManualTestKind::Astrand: {
-        astrand_.SetPersonData(age, sex_, e.MaxHeartRate);
+        astrand_.SetPersonData(age, person_.GetSex(), e.MaxHeartRate);
         astrand_.SetTestData(e.AWorkload, e.ARate);
         r.LitresPerMin = astrand_.CalculateVO2Max();
         // 0 is the calculator's "no estimate" (no nomogram row).
@@ -110,7 +112,7 @@ ManualEstimate CKadAddTestValues::Calculate(const ManualTestEntry &e)
         break;
     }
     case ManualTestKind::YMCA: {
-        ymca_.SetPersonData(age, sex_, e.MaxHeartRate);
+        ymca_.SetPersonData(age, person_.GetSex(), e.MaxHeartRate);
         ymca_.SetStageData(e.YRate[0], e.YRate[1], e.YRate[2], static_cast<float>(e.YWorkload2),
                            static_cast<float>(e.YWorkload3), e.Passed3);
         r.LitresPerMin = ymca_.CalculateVO2Max();
@@ -127,7 +129,7 @@ ManualEstimate CKadAddTestValues::Calculate(const ManualTestEntry &e)
     r.LitresText = litres ? ResultFormat::fixedQ(r.LitresPerMin) : unknown;
     r.MlPerKgText = r.HasEstimate ? ResultFormat::fixedQ(r.MlPerKgMin) : unknown;
     if (r.HasEstimate) {
-        classifier_.SetPersonData(age, sex_);
+        classifier_.SetPersonData(age, person_.GetSex());
         r.ClassIndex = classifier_.Classify(asShown(r.MlPerKgMin));
     }
     r.ClassName = QString::fromStdString(TTestClassification::ClassName(r.ClassIndex));
@@ -211,8 +213,8 @@ CKadAddTestValues::StoreResult CKadAddTestValues::Store(const ManualTestEntry &e
     // The record of the same ID must still be the same person: once the
     // person is removed, the sibling program may give the freed ID to a new
     // one. A person's creation time never changes after it was first stored.
-    const CKadPerson *stored = dm.FindPersonById(personId_);
-    if (!stored || stored->GetCreated() != created_) {
+    const CKadPerson *stored = dm.FindPersonById(person_.GetID());
+    if (!stored || stored->GetCreated() != person_.GetCreated()) {
         Notify::show(PersonGoneText(), Notify::Icon::Warning);
         return StoreResult::PersonGone;
     }

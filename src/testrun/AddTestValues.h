@@ -7,6 +7,7 @@
 // what this class computes, so the tests reach every rule directly.
 
 #include "Ckadastrand.h"
+#include "Ckadperson.h"
 #include "Ckadwho.h"
 #include "Ckadymca.h"
 #include "Classification.h"
@@ -20,7 +21,6 @@
 #include <string>
 
 class CKadBDataManager;
-class CKadPerson;
 
 // The protocols of the three tab sheets, numbered as the sheets' tags.
 enum class ManualTestKind { Astrand = 1, WHO = 2, YMCA = 3 };
@@ -82,8 +82,8 @@ public:
     // The same with the program's units flag and settings.
     explicit CKadAddTestValues(const CKadPerson &person);
 
-    int PersonId() const { return personId_; }
-    const std::string &Sex() const { return sex_; }
+    int PersonId() const { return person_.GetID(); }
+    const std::string &Sex() const { return person_.GetSex(); }
     bool SIUnits() const { return si_; }
 
     // "Add Manually Test for <first name> <last name>"
@@ -147,13 +147,9 @@ private:
     // The relative value as shown with two decimals.
     static double asShown(double value);
 
-    int personId_ = -1;
-    std::string firstName_;
-    std::string lastName_;
-    std::string sex_;
-    TDateTime birth_ = 0.0;
-    TDateTime created_ = 0.0;
-    int grams_ = 0;
+    // A copy of the person as the dialog opened, without its group (the
+    // group record may go with a reload).
+    CKadPerson person_;
     bool si_ = true;
     Settings::AgeRanges ranges_{};
     std::string supervisor_;
