@@ -1,6 +1,7 @@
 #include "Mainform.h"
 
 #include "About.h"
+#include "Addtest.h"
 #include "AppPaths.h"
 #include "Ckadgroup.h"
 #include "Classification.h"
@@ -264,7 +265,8 @@ void TMainForm::CreateMenu()
         a->setEnabled(false);
         connect(a, &QAction::triggered, this, [this, kind] { TestCommand(kind); });
     }
-    addDisabled(test, QStringLiteral("AddManuallyItem"), QStringLiteral("&Add Manually..."));
+    add(test, QStringLiteral("AddManuallyItem"), QStringLiteral("&Add Manually..."), &TMainForm::AddManuallyItemClick)
+        ->setEnabled(false);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     add(help, QStringLiteral("ContentsMenuItem"), QStringLiteral("&Contents"), &TMainForm::ContentsMenuItemClick)
@@ -456,6 +458,7 @@ void TMainForm::SelectionChanged(const CKadGroup *group, const CKadPerson *perso
         personStatusText_ = noSelection;
         currentPersonId_ = -1;
     }
+    action(QStringLiteral("AddManuallyItem"))->setEnabled(person != nullptr);
     if (group) {
         groupStatusText_ = KadText::toDisplay(group->GetName());
         currentGroupId_ = group->GetID();
@@ -568,6 +571,24 @@ void TMainForm::TestCommand(int kind)
         return;
     }
     RunGuidedTest(kind, currentPersonId_, this);
+}
+
+void TMainForm::AddManuallyItemClick()
+{
+    const CKadPerson *person = CurrentPerson();
+    if (!person) {
+        Notify::show("Please select a test person from the database first.");
+        return;
+    }
+    {
+        TAddTestForm form(*person, this);
+        DialogRunner::exec(form);
+    }
+    // The person view again, with the new test listed.
+    int groupId = -1;
+    int personId = -1;
+    SelectionToKeep(groupId, personId);
+    RefreshAfterChange(groupId, personId);
 }
 
 TMainBrowserForm *TMainForm::Browser() const { return browser_; }

@@ -80,6 +80,9 @@ public:
     void ExportToolButtonClick();
     void PrintToolButtonClick();
     void TestCommand(int kind);
+    // Test > "&Add Manually...": the manual entry of a test for the current
+    // person.
+    void AddManuallyItemClick();
     void ChangeDatabase1Click();
     void Synchronize1Click();
     void ImportOldParadoxDatabase1Click();

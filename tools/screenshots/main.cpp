@@ -7,6 +7,7 @@
 // Runs on any display; under a virtual one:
 //   xvfb-run -a -s "-screen 0 1400x900x24" kad_screenshots shots
 
+#include "Addtest.h"
 #include "AppPaths.h"
 #include "Astrandtestform.h"
 #include "Dbsettings.h"
@@ -403,6 +404,17 @@ int main(int argc, char **argv)
         tree.Build(-1, person->GetID());
         tree.setFocus();
         ok &= save(form, out, "16-selected-tree-row.png");
+
+        // The manual entry of a test, on each of its tabs.
+        TAddTestForm addTest(*person, &form);
+        addTest.SupervisorEdit->setText(QStringLiteral("Eva Ek"));
+        addTest.show();
+        const char *tabs[] = {"26-add-test-astrand.png", "27-add-test-who.png", "28-add-test-ymca.png"};
+        for (int i = 0; i < 3; ++i) {
+            addTest.TestTypePageControl->setCurrentIndex(i);
+            ok &= save(addTest, out, tabs[i]);
+        }
+        addTest.hide();
 
         // Names Z to A, then another database: the rows follow the arrow.
         const QString other = tmp.path() + QStringLiteral("/other.s3db");
