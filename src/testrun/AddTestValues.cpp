@@ -98,8 +98,9 @@ ManualEstimate CKadAddTestValues::Calculate(const ManualTestEntry &e)
         astrand_.SetPersonData(age, person_.GetSex(), e.MaxHeartRate);
         astrand_.SetTestData(e.AWorkload, e.ARate);
         r.LitresPerMin = astrand_.CalculateVO2Max();
-        // 0 is the calculator's "no estimate" (no nomogram row).
-        r.HasEstimate = r.LitresPerMin != 0.0;
+        // A heart rate without a nomogram row gives 0, which is shown as
+        // 0.00 and classed like any other value, as the analysis shows it.
+        r.HasEstimate = true;
         r.MlPerKgMin = perKilogram(r.LitresPerMin, weight);
         break;
     }

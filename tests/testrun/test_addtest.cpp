@@ -355,12 +355,23 @@ INSTANTIATE_TEST_SUITE_P(
                        [](ManualTestEntry &e) { e.YWorkload3 = e.YWorkload2; }, false},
         NoEstimateCase{"ymca_beyond_the_table", ManualTestKind::YMCA, 70,
                        [](ManualTestEntry &e) { e.YRate = {100, 101, 102}; }, false},
-        NoEstimateCase{"astrand_rate_without_row", ManualTestKind::Astrand, 70,
-                       [](ManualTestEntry &e) { e.ARate = 175; }, false},
         NoEstimateCase{"astrand_weight_0", ManualTestKind::Astrand, 0, [](ManualTestEntry &e) { e.ARate = 140; },
                        true},
         NoEstimateCase{"ymca_weight_0", ManualTestKind::YMCA, 0, [](ManualTestEntry &) {}, true}),
     NameByWhat());
+
+TEST_F(ManualEntry, AnAstrandRateWithoutANomogramRowShowsZeroAsTheAnalysisDoes)
+{
+    CKadAddTestValues values(*addPerson("M"));
+    ManualTestEntry e = entry(ManualTestKind::Astrand);
+    e.ShownWeight = 70;
+    e.ARate = 175;
+    const ManualEstimate r = values.Calculate(e);
+    EXPECT_TRUE(r.HasEstimate);
+    EXPECT_EQ(r.LitresText, QStringLiteral("0.00"));
+    EXPECT_EQ(r.MlPerKgText, QStringLiteral("0.00"));
+    EXPECT_FALSE(Notify::terminationRequested());
+}
 
 TEST_F(ManualEntry, TheClassComesFromTheComputedNumberWhateverTheLocale)
 {
