@@ -541,12 +541,10 @@ void TMainBrowserForm::AnalyzeSelected()
     if (!row || !IsTestRow(row->Kind))
         return;
     // The window belongs to the main window and registers its actions there.
-    QPointer<TMainForm> main = mainForm_;
-    OpenAnalysisWindow(row->Kind - RowAstrand, row->ID, mainForm_ ? static_cast<QWidget *>(mainForm_) : this,
-                       [main](ReportHandlers::PrintHandler print, ReportHandlers::ExportHandler exportData) {
-                           if (main)
-                               main->RegisterReportHandlers(std::move(print), std::move(exportData));
-                       });
+    if (mainForm_)
+        mainForm_->AnalyzeTest(row->Kind - RowAstrand, row->ID);
+    else
+        OpenAnalysisWindow(row->Kind - RowAstrand, row->ID, this);
 }
 
 void TMainBrowserForm::RebuildTestView()

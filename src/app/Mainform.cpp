@@ -19,10 +19,12 @@
 #include "KadDatabaseOwner.h"
 #include "Kaddatabase.h"
 #include "Notify.h"
+#include "OpenAnalysis.h"
 #include "Settings.h"
 #include "Shell.h"
 #include "StartupText.h"
 #include "TestRun.h"
+#include "Testparams.h"
 #include "WindowState.h"
 
 #include <QAction>
@@ -99,6 +101,18 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     }
     if (startupOk_)
         WindowState::Restore(*this);
+    // "Analyze Test" at the end of a guided test opens the analysis here.
+    TTestForm::SetAnalysisOpener([this](int kind, int testId) { AnalyzeTest(kind, testId); });
+}
+
+void TMainForm::AnalyzeTest(int kind, int testId)
+{
+    QPointer<TMainForm> self = this;
+    OpenAnalysisWindow(kind, testId, this,
+                       [self](ReportHandlers::PrintHandler print, ReportHandlers::ExportHandler exportData) {
+                           if (self)
+                               self->RegisterReportHandlers(std::move(print), std::move(exportData));
+                       });
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -110,6 +124,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 TMainForm::~TMainForm()
 {
+    TTestForm::SetAnalysisOpener({});
     // The browser goes first, while the window it reports to is whole.
     delete browser_.data();
     // The data manager lets go of the database before it is closed.

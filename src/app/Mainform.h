@@ -53,6 +53,11 @@ public:
     using ExportHandler = std::function<bool()>;
     void RegisterReportHandlers(PrintHandler print, ExportHandler exportData);
 
+    // Opens the analysis window of a stored test (kind 0 Astrand, 1 WHO,
+    // 2 YMCA), which registers its print and export actions here. The
+    // browser's "Analyze Test" and the end of a guided test come here.
+    void AnalyzeTest(int kind, int testId);
+
     // The embedded browser, or null until it exists.
     TMainBrowserForm *Browser() const;
 

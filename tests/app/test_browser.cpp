@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -499,9 +500,9 @@ TEST_F(ChangeDatabase, RowsFollowTheSortArrowAfterAddRestartAndChangeDatabase)
     expectRowsFollowTheArrow(browser(), "by Created");
     const QString other = env.path(QStringLiteral("other.s3db"));
     {
-        auto *db = new CKadDatabase_BDE("Other");
+        auto db = std::make_unique<CKadDatabase_BDE>("Other");
         ASSERT_TRUE(db->Open(other.toStdString()));
-        CKadBDataManager second(db);
+        CKadBDataManager second(std::move(db));
         const char *names[] = {"Zeta", "Beta", "Alpha", "Omega"};
         for (int i = 0; i < 4; ++i) {
             clock.set(QDateTime(QDate(2024, 6, 1 + i), QTime(8, 0)));

@@ -444,9 +444,9 @@ TEST_P(ManualEntryStore, EachTabStoresItsTestAsReadBackFromTheFile)
     EXPECT_EQ(allTestRows(), 1);
 
     // A second data manager reads the file afresh.
-    auto *db = new CKadDatabase_BDE("Reader");
+    auto db = std::make_unique<CKadDatabase_BDE>("Reader");
     ASSERT_TRUE(db->Open(env.pathStd("kad.s3db")));
-    CKadBDataManager fresh(db);
+    CKadBDataManager fresh(std::move(db));
     const CKadBaseTest *base = nullptr;
     switch (kind) {
     case ManualTestKind::Astrand: {
@@ -485,7 +485,8 @@ TEST_P(ManualEntryStore, EachTabStoresItsTestAsReadBackFromTheFile)
     ASSERT_NE(base, nullptr);
     ASSERT_NE(base->GetPerson(), nullptr);
     EXPECT_EQ(base->GetPerson()->GetID(), personId);
-    EXPECT_EQ(base->GetSupervisor(), "Olli \xC3\x96hman");
+    // Stored as the Windows programs read it: Windows-1252 bytes.
+    EXPECT_EQ(base->GetSupervisor(), "Olli \xD6hman");
     EXPECT_EQ(base->GetAdditionalInfo(), "after a cold");
     EXPECT_EQ(base->GetMaxHeartRate(), 185);
     EXPECT_EQ(base->GetPersonWeight(), 61.0);

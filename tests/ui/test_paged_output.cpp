@@ -49,8 +49,9 @@ TEST_P(PagedOutputTest, AnInstalledPdfTargetReceivesEveryPage)
         QPainter painter(out->device());
         ASSERT_TRUE(painter.isActive());
         for (int i = 0; i < pages; ++i) {
-            if (i > 0)
+            if (i > 0) {
                 ASSERT_TRUE(out->device()->newPage());
+            }
             painter.drawText(100, 100, QStringLiteral("Page %1").arg(i + 1));
         }
     }
