@@ -4,6 +4,7 @@
 #include "AppPaths.h"
 #include "Ckadgroup.h"
 #include "Classification.h"
+#include "Compareform.h"
 #include "Ckadperson.h"
 #include "Dbsettings.h"
 #include "Dbtools.h"
@@ -80,6 +81,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     CreateStatusBar();
 
     owner_ = std::make_unique<KadDatabaseOwner>(CKadBDataManager::Instance());
+    TCompareForm::SetReportRegistrar(
+        [this](PrintHandler print, ExportHandler exportData) { RegisterReportHandlers(print, exportData); });
     triggerTimer_ = &owner_->RefreshTimer();
     triggerTimer_->setObjectName(QStringLiteral("TriggerTimer"));
     triggerTimer_->setInterval(5000);
@@ -97,6 +100,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 
 TMainForm::~TMainForm()
 {
+    TCompareForm::SetReportRegistrar({});
     // The browser goes first, while the window it reports to is whole.
     delete browser_.data();
     // The data manager lets go of the database before it is closed.
@@ -538,5 +542,6 @@ void TMainForm::AnalyseToolButtonClick()
 
 void TMainForm::CompareToolButtonClick()
 {
-    // The comparison menus come with the comparison windows.
+    if (browser_)
+        browser_->ShowCompareMenu(toolButton(QStringLiteral("CompareToolButton")));
 }
