@@ -227,6 +227,11 @@ TCompareForm::TCompareForm(QWidget *owner, int typeCode, bool trendLine, bool le
     bottomAxis_ = new QValueAxis;
     bottomAxis_->setTitleText(QStringLiteral("Number of the test"));
     bottomAxis_->setLabelFormat(QStringLiteral("%.0f"));
+    for (QValueAxis *axis : {leftAxis_, bottomAxis_}) {
+        QFont f = axis->titleFont();
+        f.setPointSizeF(f.pointSizeF() * 0.85);
+        axis->setTitleFont(f);
+    }
     AllTestsChart->addAxis(leftAxis_, Qt::AlignLeft);
     AllTestsChart->addAxis(bottomAxis_, Qt::AlignBottom);
     // The line is drawn under the points, the selected marker over them.
@@ -268,6 +273,7 @@ TCompareForm::TCompareForm(QWidget *owner, int typeCode, bool trendLine, bool le
     InfoStringGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     InfoStringGrid->horizontalHeader()->setFixedHeight(20);
     InfoStringGrid->horizontalHeader()->setHighlightSections(false);
+    InfoStringGrid->horizontalHeader()->setStretchLastSection(true);
     InfoStringGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     InfoStringGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     InfoStringGrid->setWordWrap(false);
@@ -287,7 +293,7 @@ TCompareForm::TCompareForm(QWidget *owner, int typeCode, bool trendLine, bool le
             });
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(MainPageControl, 1);
     layout->addWidget(InfoStringGrid);
 }
@@ -353,6 +359,10 @@ QWidget *TCompareForm::CreateStatisticsPage()
         r->addWidget(number, row, 5);
         ++row;
     }
+    for (QLineEdit *date : {DateBestEdit, DateWorstEdit, TestsDoneToEdit, TestsDoneFromEdit})
+        date->setMinimumWidth(date->fontMetrics().horizontalAdvance(QStringLiteral("30.12.2000  23:59:590")));
+    for (QLineEdit *number : {BestNumberEdit, WorstNumberEdit})
+        number->setMaximumWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
     // The page only shows; nothing on it takes input.
     general->setEnabled(false);
     results->setEnabled(false);
@@ -380,15 +390,18 @@ QWidget *TCompareForm::CreateLegend(bool vertical)
     entries.emplace_back(QStringLiteral("average line"), kLineColour);
     const int perRow = vertical ? 1 : 5;
     for (std::size_t i = 0; i < entries.size(); ++i) {
+        // The swatch beside its own text, as one piece.
+        auto *entry = new QWidget;
+        auto *h = new QHBoxLayout(entry);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(5);
         QPixmap swatch(10, 10);
         swatch.fill(entries[i].second);
         auto *icon = new QLabel;
         icon->setPixmap(swatch);
-        auto *text = new QLabel(entries[i].first);
-        const int r = static_cast<int>(i) / perRow;
-        const int c = static_cast<int>(i) % perRow * 2;
-        grid->addWidget(icon, r, c);
-        grid->addWidget(text, r, c + 1);
+        h->addWidget(icon);
+        h->addWidget(new QLabel(entries[i].first), 1);
+        grid->addWidget(entry, static_cast<int>(i) / perRow, static_cast<int>(i) % perRow);
     }
     if (vertical)
         grid->setRowStretch(static_cast<int>(entries.size()), 1);

@@ -19,6 +19,14 @@
 
 class CompareFixture : public BrowserFixture {
 protected:
+    // A group "Runners" of Eva Aho (born 1990) and Jan Ek (born 1975).
+    void SetUp() override
+    {
+        BrowserFixture::SetUp();
+        g = addGroup("Runners");
+        eva = person(g, "Aho", "Eva", "F", born(1990));
+        jan = person(g, "Ek", "Jan", "M", born(1975));
+    }
     ~CompareFixture() override
     {
         for (TCompareForm *f : openForms())
@@ -27,10 +35,10 @@ protected:
 
     static TDateTime born(int y) { return day(y, 6, 15); }
 
-    CKadPerson *person(CKadGroup *g, const std::string &last, const std::string &first, const char *sex,
+    CKadPerson *person(CKadGroup *group, const std::string &last, const std::string &first, const char *sex,
                        TDateTime birth)
     {
-        CKadPerson p(g);
+        CKadPerson p(group);
         p.SetLastName(last);
         p.SetFirstName(first);
         p.SetSex(sex);
@@ -143,6 +151,9 @@ protected:
                 out.push_back(key(*r));
         return out;
     }
+
+    CKadGroup *g = nullptr;
+    CKadPerson *eva = nullptr, *jan = nullptr;
 
     static std::vector<TCompareForm *> openForms()
     {

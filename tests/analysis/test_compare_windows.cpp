@@ -22,13 +22,6 @@ namespace {
 
 class CompareWindows : public CompareFixture {
 protected:
-    void SetUp() override
-    {
-        CompareFixture::SetUp();
-        g = addGroup("Runners");
-        eva = person(g, "Aho", "Eva", "F", born(1990));
-        jan = person(g, "Ek", "Jan", "M", born(1975));
-    }
     void TearDown() override { TCompareForm::SetReportPrinter({}); }
 
     QString edit(TCompareForm &f, const char *name)
@@ -64,9 +57,6 @@ protected:
     {
         return TCompareForm::Present(new TOnePersonCompareForm(&browser(), type, p->GetID()));
     }
-
-    CKadGroup *g = nullptr;
-    CKadPerson *eva = nullptr, *jan = nullptr;
 };
 
 TEST_F(CompareWindows, ThePersonWindowShowsGridStatisticsAndChart)

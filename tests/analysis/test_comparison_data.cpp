@@ -160,18 +160,7 @@ TEST(ComparisonReportRecords, OneRecordPerRowInRowOrderWithTheListDate)
 
 // ---- collecting rows from the data manager
 
-class ComparisonCollect : public CompareFixture {
-protected:
-    void SetUp() override
-    {
-        CompareFixture::SetUp();
-        g = addGroup("Runners");
-        eva = person(g, "Aho", "Eva", "F", born(1990));
-        jan = person(g, "Ek", "Jan", "M", born(1975));
-    }
-    CKadGroup *g = nullptr;
-    CKadPerson *eva = nullptr, *jan = nullptr;
-};
+class ComparisonCollect : public CompareFixture {};
 
 TEST_F(ComparisonCollect, APersonsAstrandTestsGiveOneRowEachInTheDataManagersOrder)
 {

@@ -10,6 +10,7 @@
 #include "Ckadastrand.h"
 #include "Ckadwho.h"
 #include "Ckadymca.h"
+#include "Compareform.h"
 #include "Editfindgrouppersonctrls.h"
 #include "Editgroup.h"
 #include "Editperson.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTreeView>
@@ -86,6 +88,8 @@ bool fillDatabase(const QString &path)
                 a.SetSupervisor(k % 2 ? "Olli Ohjaaja" : "Eva Ek");
                 a.SetWorkload(600 + 150 * k);
                 a.SetAcceptedHr(130 + k * 5);
+                a.SetPersonWeight(sp->GetWeight() / 1000.0);
+                a.SetMaxHeartRate(220 - (2024 - 1950 - n * 3));
                 a.SetMisc(1);
                 dm.AddAstrandTest(a, false);
             }
@@ -93,6 +97,14 @@ bool fillDatabase(const QString &path)
                 CKadWHO w(sp);
                 w.SetCreated(at(2024, 2 + n % 9, 12, 14, 30));
                 w.SetSupervisor("Eva Ek");
+                w.SetPersonWeight(sp->GetWeight() / 1000.0);
+                w.SetMaxHeartRate(220 - (2024 - 1950 - n * 3));
+                w.SetPower1(50);
+                w.SetPower2(100);
+                w.SetPower3(150);
+                w.SetRate1(95 + n);
+                w.SetRate2(118 + n);
+                w.SetRate3(140 + n);
                 dm.AddWHOTest(w, false);
             }
             if (n % 3 == 0) {
@@ -205,6 +217,29 @@ int main(int argc, char **argv)
         groupCtrl.Form().show();
         ok &= save(groupCtrl.Form(), out, "08-group-dialog.png");
         groupCtrl.Form().hide();
+
+        // The comparison windows, each page of each.
+        CKadPerson *most = person;
+        for (CKadPerson &p : group->GetMembers())
+            if (dm.AstrandTestsOf(&p).size() > dm.AstrandTestsOf(most).size())
+                most = &p;
+        std::vector<std::pair<TCompareForm *, const char *>> comparisons{
+            {new TOnePersonCompareForm(&browser, 1, most->GetID()), "09-compare-person"},
+            {new TWithinGroupCompareForm(&browser, group->GetID(), 1), "10-compare-group"},
+            {new TWithinContainerCompareForm(&browser, browser.TestContainer().Entries(), 1), "11-compare-container"},
+        };
+        for (auto &[f, name] : comparisons) {
+            if (!TCompareForm::Present(f)) {
+                std::printf("FAILED %s: no rows\n", name);
+                ok = false;
+                continue;
+            }
+            for (int page : {1, 0}) {
+                f->Pages()->setCurrentIndex(page);
+                ok &= save(*f, out, (std::string(name) + (page ? "-chart.png" : "-statistics.png")).c_str());
+            }
+            delete f;
+        }
     }
     return ok ? 0 : 5;
 }
