@@ -549,13 +549,13 @@ void TCompareForm::SquarePointsSeriesClick(int k)
     const int r = k + 1;
     if (r < 1 || r > comparison_.Count())
         return;
-    SelectGridRow(r);
     // Keep the row in sight: above the top row or more than three below it,
-    // it becomes the top row.
-    const int top = InfoStringGrid->rowAt(0) + 1;
-    if (r < top || r > top + 3)
-        InfoStringGrid->scrollTo(gridModel_->index(r - 1, 0), QAbstractItemView::PositionAtTop);
+    // it becomes the top row; otherwise the grid stays where it was.
+    const int top = std::max(InfoStringGrid->rowAt(0) + 1, 1);
+    const int newTop = r < top || r > top + 3 ? r : top;
+    selectedRow_ = r;
     ShowData();
+    InfoStringGrid->scrollTo(gridModel_->index(newTop - 1, 0), QAbstractItemView::PositionAtTop);
 }
 
 void TCompareForm::InfoStringGridClick(int r)

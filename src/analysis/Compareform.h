@@ -109,6 +109,7 @@ public:
     QScatterSeries *SelectedSeries() const { return selectedSeries_; }
     QLineSeries *ComputedLine() const { return lineSeries_; }
     QValueAxis *LeftAxis() const { return leftAxis_; }
+    QValueAxis *BottomAxis() const { return bottomAxis_; }
     // The fitness class each row was drawn in.
     const std::vector<int> &RowClasses() const { return rowClasses_; }
     // The base width of the name column: 283 below five rows (no scroll

@@ -8,6 +8,7 @@
 #include <QChart>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QScatterSeries>
 #include <QTabWidget>
@@ -140,8 +141,8 @@ TEST_F(CompareWindows, EachPointIsInTheColourOfItsClassAndAChildCannotBeClassifi
 TEST_F(CompareWindows, ClickingAPointSelectsItsRowAndAGridClickMovesOnlyTheMarker)
 {
     std::vector<int> ids;
-    for (int i = 0; i < 8; ++i)
-        ids.push_back(who(jan, day(2024, 1, 1 + i), 140 + i));
+    for (int i = 0; i < 20; ++i)
+        ids.push_back(who(jan, day(2024, 1, 1 + i), 140 + i % 9));
     TCompareForm *f = openPerson(jan, 2);
     ASSERT_NE(f, nullptr);
     const auto &rows = f->Comparison().Rows();
@@ -160,6 +161,54 @@ TEST_F(CompareWindows, ClickingAPointSelectsItsRowAndAGridClickMovesOnlyTheMarke
     EXPECT_EQ(marker(*f), QPointF(7, rows[6].VO2PerKg));
     EXPECT_EQ(edit(*f, "AverageEdit"), average);
     EXPECT_EQ(f->ComputedLine()->points(), lineBefore);
+
+    // A clicked row more than three below the grid's top row, or above it,
+    // becomes the top row; one close below leaves the grid where it was.
+    struct Click {
+        int row;
+        int top;
+    };
+    for (const Click &c : {Click{12, 12}, Click{15, 12}, Click{9, 9}, Click{13, 13}, Click{5, 5}}) {
+        f->SquarePointsSeriesClick(c.row - 1);
+        QApplication::processEvents();
+        EXPECT_EQ(f->SelectedRow(), c.row);
+        EXPECT_EQ(f->Grid()->rowAt(0) + 1, c.top) << "after a click on point " << c.row;
+    }
+}
+
+TEST_F(CompareWindows, LeftDragZoomsAndRightDragScrollsWithTheirCursors)
+{
+    for (int i = 0; i < 6; ++i)
+        who(eva, day(2024, 1, 1 + i), 140 + i);
+    TCompareForm *f = openPerson(eva, 2);
+    ASSERT_NE(f, nullptr);
+    QApplication::processEvents();
+    QWidget *viewport = f->ChartView()->viewport();
+    const QPointF c = f->Chart()->plotArea().center();
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &e);
+    };
+    send(QEvent::MouseMove, QPointF(2, 2), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor) << "outside the plotting area";
+    send(QEvent::MouseMove, c, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(viewport->cursor().shape(), Qt::CrossCursor);
+
+    const double min = f->BottomAxis()->min(), max = f->BottomAxis()->max();
+    send(QEvent::MouseButtonPress, c, Qt::RightButton, Qt::RightButton);
+    EXPECT_EQ(viewport->cursor().shape(), Qt::ClosedHandCursor);
+    send(QEvent::MouseMove, c + QPointF(60, 0), Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, c + QPointF(60, 0), Qt::RightButton, Qt::NoButton);
+    EXPECT_FALSE(f->ChartView()->Scrolling());
+    EXPECT_EQ(viewport->cursor().shape(), Qt::CrossCursor);
+    EXPECT_LT(f->BottomAxis()->min(), min) << "dragging right shows what lies to the left";
+    EXPECT_NEAR(f->BottomAxis()->max() - f->BottomAxis()->min(), max - min, 1e-9) << "scrolling keeps the scale";
+
+    const double span = f->BottomAxis()->max() - f->BottomAxis()->min();
+    send(QEvent::MouseButtonPress, c - QPointF(60, 40), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, c + QPointF(60, 40), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, c + QPointF(60, 40), Qt::LeftButton, Qt::NoButton);
+    EXPECT_LT(f->BottomAxis()->max() - f->BottomAxis()->min(), span * 0.9) << "the dragged rectangle fills the chart";
 }
 
 TEST_F(CompareWindows, RemovingARowRenumbersTheGridAndRecomputesStatisticsAndChart)
