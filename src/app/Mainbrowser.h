@@ -101,6 +101,15 @@ public:
     void Synchronize();
     void ImportParadox();
 
+    // The comparison menu of the view ("Compare"): built afresh for the
+    // shown person, group or the container (null in the database view), and
+    // popped up below the button. Its items call PopupClick with their tag.
+    QMenu *ComparePopupMenu();
+    void ShowCompareMenu(QToolButton *button);
+    // Opens the comparison window of a menu tag (other tags do nothing);
+    // null when it opened none or it had no rows.
+    QWidget *PopupClick(int tag);
+
     // After the refresh timer reloaded the model: drops the container entries
     // whose tests have gone and rebuilds with the selection.
     void DataReloaded(int groupId, int personId);
@@ -170,6 +179,7 @@ private:
     QButtonGroup *filterButtons_ = nullptr;
     QRadioButton *filterRadios_[4] = {};
     QToolButton *MoreSpeedButton = nullptr;
+    QMenu *comparePopup_ = nullptr;
     // The row a popup menu was opened for (kind and ID).
     int popupKind_ = -1;
     int popupId_ = -1;

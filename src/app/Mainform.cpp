@@ -5,6 +5,7 @@
 #include "AppPaths.h"
 #include "Ckadgroup.h"
 #include "Classification.h"
+#include "Compareform.h"
 #include "Ckadperson.h"
 #include "Dbsettings.h"
 #include "Dbtools.h"
@@ -86,6 +87,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     CreateStatusBar();
 
     owner_ = std::make_unique<KadDatabaseOwner>(CKadBDataManager::Instance());
+    TCompareForm::SetReportRegistrar(
+        [this](PrintHandler print, ExportHandler exportData) { RegisterReportHandlers(print, exportData); });
     triggerTimer_ = &owner_->RefreshTimer();
     triggerTimer_->setObjectName(QStringLiteral("TriggerTimer"));
     triggerTimer_->setInterval(5000);
@@ -125,6 +128,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
 TMainForm::~TMainForm()
 {
     TTestForm::SetAnalysisOpener({});
+    TCompareForm::SetReportRegistrar({});
     // The browser goes first, while the window it reports to is whole.
     delete browser_.data();
     // The data manager lets go of the database before it is closed.
@@ -672,5 +676,6 @@ void TMainForm::AnalyseToolButtonClick()
 
 void TMainForm::CompareToolButtonClick()
 {
-    // The comparison menus come with the comparison windows.
+    if (browser_)
+        browser_->ShowCompareMenu(toolButton(QStringLiteral("CompareToolButton")));
 }

@@ -62,6 +62,7 @@ TDateTime Now() { return fromQDateTime(clock().now()); }
 QString shortDate(TDateTime t) { return toQDate(t).toString(QStringLiteral("d.M.yyyy")); }
 QString shortTime(TDateTime t) { return toQDateTime(t).time().toString(QStringLiteral("HH:mm:ss")); }
 QString listDateTime(TDateTime t) { return toQDateTime(t).toString(QStringLiteral("dd.MM.yyyy  HH:mm:ss")); }
+QString shortDateTime(TDateTime t) { return toQDateTime(t).toString(QStringLiteral("d.M.yyyy  H:mm:ss")); }
 
 int ageInYears(TDateTime birth, TDateTime at)
 {

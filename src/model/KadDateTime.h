@@ -25,6 +25,9 @@ QString shortDate(TDateTime t);
 QString shortTime(TDateTime t);
 // Lists show date-times as "dd.mm.yyyy  hh:nn:ss" (two blanks).
 QString listDateTime(TDateTime t);
+// Statistics show date-times as "d.m.yyyy  h:nn:ss" (two blanks, no leading
+// zeros in day, month and hour).
+QString shortDateTime(TDateTime t);
 
 // Age in whole years at a date: the difference of the calendar years, less
 // one when the date's month and day come before the birth month and day.

@@ -7,3 +7,8 @@ QString PersonName(const CKadPerson &person)
 {
     return KadText::toDisplay(person.GetLastName()) + QLatin1Char(' ') + KadText::toDisplay(person.GetFirstName());
 }
+
+QString PersonFirstLast(const CKadPerson &person)
+{
+    return KadText::toDisplay(person.GetFirstName()) + QLatin1Char(' ') + KadText::toDisplay(person.GetLastName());
+}

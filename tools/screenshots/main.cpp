@@ -15,6 +15,7 @@
 #include "Ckadastrand.h"
 #include "Ckadwho.h"
 #include "Ckadymca.h"
+#include "Compareform.h"
 #include "Editfindgrouppersonctrls.h"
 #include "Editgroup.h"
 #include "Editperson.h"
@@ -106,6 +107,8 @@ bool fillDatabase(const QString &path)
                 a.SetSupervisor(k % 2 ? "Olli Ohjaaja" : "Eva Ek");
                 a.SetWorkload(600 + 150 * k);
                 a.SetAcceptedHr(130 + k * 5);
+                a.SetPersonWeight(sp->GetWeight() / 1000.0);
+                a.SetMaxHeartRate(220 - (2024 - 1950 - n * 3));
                 a.SetMisc(1);
                 dm.AddAstrandTest(a, false);
             }
@@ -113,6 +116,14 @@ bool fillDatabase(const QString &path)
                 CKadWHO w(sp);
                 w.SetCreated(at(2024, 2 + n % 9, 12, 14, 30));
                 w.SetSupervisor("Eva Ek");
+                w.SetPersonWeight(sp->GetWeight() / 1000.0);
+                w.SetMaxHeartRate(220 - (2024 - 1950 - n * 3));
+                w.SetPower1(50);
+                w.SetPower2(100);
+                w.SetPower3(150);
+                w.SetRate1(95 + n);
+                w.SetRate2(118 + n);
+                w.SetRate3(140 + n);
                 dm.AddWHOTest(w, false);
             }
             if (n % 3 == 0) {
@@ -415,6 +426,29 @@ int main(int argc, char **argv)
             ok &= save(addTest, out, tabs[i]);
         }
         addTest.hide();
+
+        // The comparison windows, each page of each.
+        CKadPerson *most = person;
+        for (CKadPerson &p : group->GetMembers())
+            if (dm.AstrandTestsOf(&p).size() > dm.AstrandTestsOf(most).size())
+                most = &p;
+        std::vector<std::pair<TCompareForm *, const char *>> comparisons{
+            {new TOnePersonCompareForm(&browser, 1, most->GetID()), "12-compare-person"},
+            {new TWithinGroupCompareForm(&browser, group->GetID(), 1), "13-compare-group"},
+            {new TWithinContainerCompareForm(&browser, browser.TestContainer().Entries(), 1), "14-compare-container"},
+        };
+        for (auto &[f, name] : comparisons) {
+            if (!TCompareForm::Present(f)) {
+                std::printf("FAILED %s: no rows\n", name);
+                ok = false;
+                continue;
+            }
+            for (int page : {1, 0}) {
+                f->Pages()->setCurrentIndex(page);
+                ok &= save(*f, out, (std::string(name) + (page ? "-chart.png" : "-statistics.png")).c_str());
+            }
+            delete f;
+        }
 
         // Names Z to A, then another database: the rows follow the arrow.
         const QString other = tmp.path() + QStringLiteral("/other.s3db");

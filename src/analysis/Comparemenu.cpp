@@ -1,0 +1,77 @@
+#include "Comparemenu.h"
+
+#include "Ckadgroup.h"
+#include "Ckadperson.h"
+#include "KadPersonName.h"
+#include "KadText.h"
+#include "KadTestKind.h"
+#include "Kadbdatamanager.h"
+#include "Testcontainer.h"
+
+#include <array>
+
+namespace CompareMenu {
+
+namespace {
+
+// Title, separator and the items of the types that have tests; the single
+// empty-case item when none has.
+std::vector<CompareMenuItem> build(const QString &title, const QString &empty, int tagBase,
+                                   const std::array<int, 3> &counts)
+{
+    std::vector<CompareMenuItem> items{{title, -1}, {QStringLiteral("-"), -1}};
+    for (const KadTestKind &kind : KadTestKinds::All) {
+        const int n = counts[static_cast<std::size_t>(kind.Code)];
+        if (n > 0)
+            items.push_back({QString::fromLatin1(kind.Word) + QStringLiteral(" Tests - ") + QString::number(n),
+                             tagBase + kind.Code});
+    }
+    if (items.size() == 2)
+        return {{empty, -1}};
+    return items;
+}
+
+} // namespace
+
+std::vector<CompareMenuItem> PersonItems(CKadBDataManager &dm, const CKadPerson &person)
+{
+    std::array<int, 3> counts{};
+    for (const KadTestKind &kind : KadTestKinds::All)
+        counts[static_cast<std::size_t>(kind.Code)] = static_cast<int>(dm.TestsOfKind(kind.Code, &person).size());
+    const QString name = PersonName(person);
+    return build(QStringLiteral("Select to compare from '") + name + QStringLiteral("' person's tests:"),
+                 QStringLiteral("Person '") + name + QStringLiteral("' has no tests"), PersonTags, counts);
+}
+
+std::vector<CompareMenuItem> GroupItems(CKadBDataManager &dm, const CKadGroup &group)
+{
+    std::array<int, 3> counts{};
+    for (const KadTestKind &kind : KadTestKinds::All)
+        counts[static_cast<std::size_t>(kind.Code)] = dm.CountTestsOfKind(kind.Code, &group);
+    const QString name = KadText::toDisplay(group.GetName());
+    return build(QStringLiteral("Select to compare from '") + name + QStringLiteral("' group's tests:"),
+                 QStringLiteral("Group '") + name + QStringLiteral("' has no tests"), GroupTags, counts);
+}
+
+std::vector<CompareMenuItem> ContainerItems(const CKadTestContainer &container)
+{
+    std::array<int, 3> counts{};
+    for (const KadTestKind &kind : KadTestKinds::All)
+        counts[static_cast<std::size_t>(kind.Code)] = container.Count(kind.Code);
+    return build(QStringLiteral("Select to compare from the test container:"),
+                 QStringLiteral("There are no tests in the container that can be compared"), ContainerTags, counts);
+}
+
+bool DecodeTag(int tag, int &source, int &typeCode)
+{
+    for (int base : {GroupTags, PersonTags, ContainerTags}) {
+        if (tag >= base && tag < base + 3) {
+            source = base;
+            typeCode = KadTestKinds::All[static_cast<std::size_t>(tag - base)].TypeCode;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace CompareMenu

@@ -1,0 +1,229 @@
+#include "Comparisondata.h"
+
+#include "Astrandcalc.h"
+#include "Ckadastrand.h"
+#include "Ckadgroup.h"
+#include "Ckadperson.h"
+#include "Ckadwho.h"
+#include "Ckadymca.h"
+#include "KadPersonName.h"
+#include "Kadbdatamanager.h"
+#include "Notify.h"
+#include "Whocalc.h"
+#include "Ymcacalc.h"
+
+#include <algorithm>
+#include <cmath>
+
+ComparisonRowMaker::ComparisonRowMaker(int typeCode) : typeCode_(typeCode)
+{
+    switch (typeCode) {
+    case 1:
+        astrand_ = std::make_unique<AstrandCalc>();
+        break;
+    case 2:
+        who_ = std::make_unique<WHOCalc>();
+        break;
+    case 3:
+        ymca_ = std::make_unique<YMCACalc>();
+        break;
+    default:
+        break;
+    }
+}
+
+ComparisonRowMaker::~ComparisonRowMaker() = default;
+
+std::optional<ComparisonRow> ComparisonRowMaker::Make(const CKadBaseTest &test, const CKadPerson &person)
+{
+    ComparisonRow row;
+    row.Name = PersonFirstLast(person);
+    row.Date = test.GetCreated();
+    row.Sex = person.GetSex();
+    row.Age = KadDateTime::ageInYears(person.GetDateOfBirth(), test.GetCreated());
+    const double weight = test.GetPersonWeight();
+    // Without a positive weight neither result can be turned into the other.
+    if (!(weight > 0))
+        return std::nullopt;
+
+    if (astrand_) {
+        const auto &t = static_cast<const CKadAstrand &>(test);
+        astrand_->SetPersonData(row.Age, row.Sex, t.GetMaxHeartRate());
+        astrand_->SetTestData(t.GetWorkload(), t.GetAcceptedHr());
+        row.VO2 = astrand_->CalculateVO2Max();
+        if (row.VO2 == -1)
+            return std::nullopt;
+        row.VO2PerKg = row.VO2 * 1000.0 / weight;
+    } else if (who_) {
+        const auto &t = static_cast<const CKadWHO &>(test);
+        who_->SetPersonData(row.Age, t.GetMaxHeartRate(), static_cast<float>(weight));
+        who_->SetStageData(t.GetRate1(), t.GetRate2(), t.GetRate3(), KadStoredWhole(t.GetPower1()),
+                           KadStoredWhole(t.GetPower2()), KadStoredWhole(t.GetPower3()));
+        row.VO2PerKg = who_->CalculateVO2Max();
+        if (!who_->HasEstimate())
+            return std::nullopt;
+        row.VO2 = row.VO2PerKg * weight * 0.001;
+    } else if (ymca_) {
+        const auto &t = static_cast<const CKadYMCA &>(test);
+        ymca_->SetPersonData(row.Age, row.Sex, t.GetMaxHeartRate());
+        ymca_->SetStageData(t.GetRate1(), t.GetRate2(), t.GetRate3(), t.GetWorkload2(), t.GetWorkload3(),
+                            t.GetPassed3());
+        row.VO2 = ymca_->CalculateVO2Max();
+        if (row.VO2 == YMCACalc::kNoEstimate)
+            return std::nullopt;
+        row.VO2PerKg = row.VO2 * 1000.0 / weight;
+    } else {
+        return std::nullopt;
+    }
+    if (!std::isfinite(row.VO2) || !std::isfinite(row.VO2PerKg))
+        return std::nullopt;
+    return row;
+}
+
+QString CKadComparison::TypeWord() const
+{
+    const KadTestKind *kind = KadTestKinds::OfTypeCode(typeCode_);
+    return kind ? QString::fromLatin1(kind->Word) : QString();
+}
+
+namespace {
+
+// The person's tests of the compared kind through one maker.
+void appendTestsOf(std::vector<ComparisonRow> &rows, CKadBDataManager &dm, ComparisonRowMaker &maker,
+                   const KadTestKind &kind, const CKadPerson &person)
+{
+    for (const CKadBaseTest *t : dm.TestsOfKind(kind.Code, &person))
+        if (auto row = maker.Make(*t, person))
+            rows.push_back(std::move(*row));
+}
+
+} // namespace
+
+int CKadComparison::CollectPerson(CKadBDataManager &dm, int personId)
+{
+    const KadTestKind *kind = KadTestKinds::OfTypeCode(typeCode_);
+    const CKadPerson *person = dm.FindPersonById(personId);
+    if (kind && person) {
+        ComparisonRowMaker maker(typeCode_);
+        appendTestsOf(rows_, dm, maker, *kind, *person);
+    }
+    return Count();
+}
+
+int CKadComparison::CollectGroup(CKadBDataManager &dm, int groupId)
+{
+    const KadTestKind *kind = KadTestKinds::OfTypeCode(typeCode_);
+    const CKadGroup *group = dm.FindGroupById(groupId);
+    if (kind && group) {
+        ComparisonRowMaker maker(typeCode_);
+        for (const CKadPerson &person : group->GetMembers())
+            appendTestsOf(rows_, dm, maker, *kind, person);
+    }
+    return Count();
+}
+
+int CKadComparison::CollectContainer(CKadBDataManager &dm, const std::vector<CDataReference> &entries)
+{
+    const KadTestKind *kind = KadTestKinds::OfTypeCode(typeCode_);
+    if (!kind)
+        return Count();
+    ComparisonRowMaker maker(typeCode_);
+    for (const CDataReference &entry : entries) {
+        if (entry.Kind != kind->Code)
+            continue;
+        const CKadBaseTest *test = entry.Test(dm);
+        if (!test || !test->GetPerson())
+            continue;
+        if (auto row = maker.Make(*test, *test->GetPerson()))
+            rows_.push_back(std::move(*row));
+    }
+    return Count();
+}
+
+ComparisonStatistics CKadComparison::Statistics() const
+{
+    ComparisonStatistics s;
+    s.Count = Count();
+    if (rows_.empty())
+        return s;
+    double sum = 0;
+    s.From = s.To = rows_.front().Date;
+    for (int i = 0; i < s.Count; ++i) {
+        const ComparisonRow &r = rows_[static_cast<std::size_t>(i)];
+        if (i == 0 || r.VO2PerKg > s.Best) {
+            s.Best = r.VO2PerKg;
+            s.BestRow = i + 1;
+            s.BestDate = r.Date;
+        }
+        if (i == 0 || r.VO2PerKg < s.Worst) {
+            s.Worst = r.VO2PerKg;
+            s.WorstRow = i + 1;
+            s.WorstDate = r.Date;
+        }
+        s.From = std::min(s.From, r.Date);
+        s.To = std::max(s.To, r.Date);
+        sum += r.VO2PerKg;
+    }
+    s.Average = sum / s.Count;
+    return s;
+}
+
+ComparisonLine CKadComparison::TrendLine() const
+{
+    ComparisonLine line;
+    const double n = Count();
+    if (n == 0)
+        return line;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (int i = 0; i < Count(); ++i) {
+        const double x = i + 1;
+        const double y = rows_[static_cast<std::size_t>(i)].VO2PerKg;
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double d = n * sxx - sx * sx;
+    line.Slope = d == 0 ? 0 : (n * sxy - sx * sy) / d;
+    line.Intercept = (sy - line.Slope * sx) / n;
+    return line;
+}
+
+bool CKadComparison::RemoveRow(int row)
+{
+    if (rows_.empty()) {
+        Notify::show("There is nothing to remove!", Notify::Icon::Error);
+        return false;
+    }
+    if (rows_.size() == 1) {
+        Notify::show("Cannot remove all tests!", Notify::Icon::Error);
+        return false;
+    }
+    if (row < 1 || row > Count())
+        return false;
+    rows_.erase(rows_.begin() + (row - 1));
+    return true;
+}
+
+std::vector<ComparisonData> CKadComparison::MakeComparisonData() const
+{
+    std::vector<ComparisonData> out;
+    out.reserve(rows_.size());
+    for (const ComparisonRow &r : rows_)
+        out.push_back({r.Name, KadDateTime::listDateTime(r.Date), r.VO2, r.VO2PerKg});
+    return out;
+}
+
+std::vector<PersonComparisonData> CKadComparison::MakePersonComparisonData() const
+{
+    std::vector<PersonComparisonData> out;
+    out.reserve(rows_.size());
+    for (const ComparisonRow &r : rows_)
+        out.push_back({KadDateTime::listDateTime(r.Date), r.VO2, r.VO2PerKg});
+    return out;
+}
+
+void CKadComparison::ShowNoRowsMessage()
+{
+    Notify::show("There are no tests of this kind for comparision.", "Comparison Info", Notify::Icon::Error);
+}

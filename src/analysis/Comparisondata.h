@@ -1,0 +1,145 @@
+#pragma once
+
+// The data behind a comparison of many tests of one type: the rows, how they
+// are collected from one person, a group or the test container and computed
+// from the stored tests, the statistics, the removal of rows and the records
+// handed to the comparison reports. No widgets: the comparison windows show
+// what these classes hold.
+
+#include "KadDateTime.h"
+#include "Testcontainer.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class AstrandCalc;
+class CKadBaseTest;
+class CKadBDataManager;
+class CKadPerson;
+class WHOCalc;
+class YMCACalc;
+
+// One compared test, a value: nothing refers back to the data manager, so a
+// reload while a comparison is open leaves its rows as they are.
+struct ComparisonRow {
+    QString Name;        // the person's first and last name
+    TDateTime Date = 0;  // the test's Created
+    double VO2 = 0;      // VO2max, l/min
+    double VO2PerKg = 0; // VO2max, ml/kg/min
+    std::string Sex;
+    int Age = 0; // whole years at Created
+};
+
+// A row as the group and container reports print it.
+struct ComparisonData {
+    QString Name;
+    QString DateText; // "dd.mm.yyyy  hh:nn:ss"
+    double VO2 = 0;
+    double VO2PerKg = 0;
+};
+
+// A row as the one-person report prints it.
+struct PersonComparisonData {
+    QString DateText;
+    double VO2 = 0;
+    double VO2PerKg = 0;
+};
+
+// The statistics page. Rows are numbered from 1.
+struct ComparisonStatistics {
+    int Count = 0;
+    int BestRow = 0; // the first row holding the highest ml/kg/min
+    double Best = 0;
+    TDateTime BestDate = 0;
+    int WorstRow = 0; // the first row holding the lowest ml/kg/min
+    double Worst = 0;
+    TDateTime WorstDate = 0;
+    double Average = 0;
+    TDateTime From = 0; // earliest date
+    TDateTime To = 0;   // latest date
+};
+
+// A straight line y = Slope * x + Intercept.
+struct ComparisonLine {
+    double Slope = 0;
+    double Intercept = 0;
+    double At(double x) const { return Slope * x + Intercept; }
+};
+
+// Computes rows from stored tests of one type with one calculator of that
+// type, built once and reused for every test. Only the compared type's
+// calculator is built, so a WHO or YMCA comparison never reads the Astrand
+// tables.
+class ComparisonRowMaker {
+public:
+    // typeCode: 1 Astrand, 2 WHO, 3 YMCA.
+    explicit ComparisonRowMaker(int typeCode);
+    ~ComparisonRowMaker();
+    ComparisonRowMaker(const ComparisonRowMaker &) = delete;
+    ComparisonRowMaker &operator=(const ComparisonRowMaker &) = delete;
+
+    // The row of a stored test of the maker's type, or nothing when the test
+    // is left out: no estimate (-1 from the calculator, a WHO test without an
+    // estimate), a test weight that is not positive, or a result that is not
+    // a finite number. An Astrand estimate of 0 gives a row with 0.
+    std::optional<ComparisonRow> Make(const CKadBaseTest &test, const CKadPerson &person);
+
+private:
+    int typeCode_;
+    std::unique_ptr<AstrandCalc> astrand_;
+    std::unique_ptr<WHOCalc> who_;
+    std::unique_ptr<YMCACalc> ymca_;
+};
+
+// The rows of one comparison and what is done with them.
+class CKadComparison {
+public:
+    explicit CKadComparison(int typeCode) : typeCode_(typeCode) {}
+
+    int TypeCode() const { return typeCode_; }
+    // "Astrand", "WHO" or "YMCA".
+    QString TypeWord() const;
+    const std::vector<ComparisonRow> &Rows() const { return rows_; }
+    int Count() const { return static_cast<int>(rows_.size()); }
+
+    // Appends the rows of one source; each returns the number of rows held
+    // afterwards. The records are read only during the call.
+    // The person's tests of the type, in the data manager's order.
+    int CollectPerson(CKadBDataManager &dm, int personId);
+    // The group's persons in the group's order, each with his tests of the
+    // type.
+    int CollectGroup(CKadBDataManager &dm, int groupId);
+    // The container entries of the compared kind, in container order; other
+    // kinds and entries whose tests have gone are skipped.
+    int CollectContainer(CKadBDataManager &dm, const std::vector<CDataReference> &entries);
+    // Appends a row as it is (for callers that computed it themselves).
+    void AddRow(ComparisonRow row) { rows_.push_back(std::move(row)); }
+
+    // The statistics of the rows; all zeros when there are none.
+    ComparisonStatistics Statistics() const;
+    // The least-squares straight line through the points (row number,
+    // ml/kg/min); horizontal through the single point of one row.
+    ComparisonLine TrendLine() const;
+
+    // Removes row `row` (1..n); later rows move up one place. Refuses with
+    // "There is nothing to remove!" when there are no rows and with "Cannot
+    // remove all tests!" when only one is left (error boxes). True when a row
+    // went.
+    bool RemoveRow(int row);
+
+    // One record per row, in row order.
+    std::vector<ComparisonData> MakeComparisonData() const;
+    std::vector<PersonComparisonData> MakePersonComparisonData() const;
+
+    // Shows "There are no tests of this kind for comparision." under the
+    // caption "Comparison Info": what a comparison without rows says.
+    static void ShowNoRowsMessage();
+
+private:
+    int typeCode_;
+    std::vector<ComparisonRow> rows_;
+};
