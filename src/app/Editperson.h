@@ -2,6 +2,7 @@
 
 #include "Ckadconversions.h"
 
+#include <QDate>
 #include <QDialog>
 
 class CKadEditPersonCtrl;
@@ -52,4 +53,10 @@ public:
 private:
     CKadEditPersonCtrl &ctrl_;
     CKadConversions conversions_;
+    // The fields as SetValues left them (after the widgets' own limits): a
+    // field still showing that keeps the stored value, in range or not.
+    struct Shown {
+        int height = 0, inches = 0, weight = 0;
+        QDate birth;
+    } shown_;
 };
