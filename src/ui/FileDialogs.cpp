@@ -1,5 +1,7 @@
 #include "FileDialogs.h"
 
+#include "Notify.h"
+
 #include <QFileDialog>
 
 namespace FileDialogs {
@@ -9,6 +11,7 @@ Handler current;
 
 QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
+    const Notify::ModalScope scope;
     if (current)
         return current({Kind::OpenFile, caption, dir, filter});
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
@@ -16,6 +19,7 @@ QString getOpenFileName(QWidget *parent, const QString &caption, const QString &
 
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
+    const Notify::ModalScope scope;
     if (current)
         return current({Kind::SaveFile, caption, dir, filter});
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
@@ -23,6 +27,7 @@ QString getSaveFileName(QWidget *parent, const QString &caption, const QString &
 
 QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
 {
+    const Notify::ModalScope scope;
     if (current)
         return current({Kind::Directory, caption, dir, QString()});
     return QFileDialog::getExistingDirectory(parent, caption, dir);
