@@ -52,8 +52,8 @@ protected:
 // registered) while the other program writes and the refresh timer fires.
 TEST_F(BusySibling, AReloadAskedForWhileABoxIsOpenRunsAfterTheOperation)
 {
-    CKadGroup *g = addGroup("Team");
-    tree().Build(g->GetID(), -1);
+    const int gid = addGroup("Team")->GetID(); // the record goes with the reloads
+    tree().Build(gid, -1);
     exec("DROP TABLE TestReferences");
     exec("CREATE TABLE TestReferences ( ID integer primary key not null, Software varchar(100))");
     struct TimerInTheBox : RecordingSink {
@@ -84,7 +84,7 @@ TEST_F(BusySibling, AReloadAskedForWhileABoxIsOpenRunsAfterTheOperation)
     backInTheEventLoop();
     EXPECT_EQ(form->ReloadCount(), 1);
     EXPECT_EQ(dm().PersonCount(), 1) << "the other program's person is there after the reload";
-    EXPECT_NE(tree().FindGroupNode(g->GetID()), nullptr);
+    EXPECT_NE(tree().FindGroupNode(gid), nullptr);
 }
 
 TEST_F(BusySibling, ADialogHoldsReloadsOffUntilItsCommandHasReturned)
