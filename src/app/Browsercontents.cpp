@@ -351,7 +351,7 @@ QVariant TContentsModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return CKadContentsList::CellText(*r, index.column());
+        return KadText::forView(CKadContentsList::CellText(*r, index.column()));
     case Qt::DecorationRole: {
         if (index.column() != 0)
             return {};

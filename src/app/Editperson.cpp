@@ -229,6 +229,7 @@ void TEditPersonForm::SetValues(const CKadPerson &p)
     HeightUpDown->setValue(f.Height);
     InchUpDown->setValue(f.Inches);
     WeightUpDown->setValue(f.Weight);
+    shown_ = {HeightUpDown->value(), InchUpDown->value(), WeightUpDown->value(), DateTimePicker->date()};
     FirstNameEdit->setFocus();
 }
 
@@ -243,7 +244,10 @@ void TEditPersonForm::GetValues(CKadPerson &p) const
     p.SetPhone(StoredText(p.GetPhone(), PhoneEdit->text()));
     p.SetEmail(StoredText(p.GetEmail(), EmailEdit->text()));
     p.SetSex(std::string(FemaleRadioButton->isChecked() ? "F" : "M"));
-    p.SetDateOfBirth(KadDateTime::fromQDate(DateTimePicker->date()));
+    // Untouched fields keep the stored value even where the widgets could
+    // not show it (a height of 0, a date before their first day).
+    if (DateTimePicker->date() != shown_.birth)
+        p.SetDateOfBirth(KadDateTime::fromQDate(DateTimePicker->date()));
     p.SetCountry(StoredText(p.GetCountry(), CountryComboBox->currentText()));
 
     PersonBodyFields f;
@@ -252,8 +256,10 @@ void TEditPersonForm::GetValues(CKadPerson &p) const
     f.Weight = WeightUpDown->value();
     int height = 0, weight = 0;
     ctrl_.Units().FromFieldsKeeping(f, p.GetHeight(), p.GetWeight(), height, weight);
-    p.SetHeight(height);
-    p.SetWeight(weight);
+    if (f.Height != shown_.height || f.Inches != shown_.inches)
+        p.SetHeight(height);
+    if (f.Weight != shown_.weight)
+        p.SetWeight(weight);
 }
 
 namespace PersonText {

@@ -2,6 +2,7 @@
 
 #include "Ckadconversions.h"
 
+#include <QDate>
 #include <QDialog>
 
 class BirthDateEdit;
@@ -60,4 +61,10 @@ private:
     CKadEditPersonCtrl &ctrl_;
     BirthDateEdit *birthDate_;
     CKadConversions conversions_;
+    // The fields as SetValues left them (after the widgets' own limits): a
+    // field still showing that keeps the stored value, in range or not.
+    struct Shown {
+        int height = 0, inches = 0, weight = 0;
+        QDate birth;
+    } shown_;
 };

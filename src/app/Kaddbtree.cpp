@@ -95,7 +95,7 @@ int KADDBTreeView::NodeLevel(const QTreeWidgetItem *node)
 QTreeWidgetItem *KADDBTreeView::NewNode(const QString &text, int image, int id)
 {
     auto *node = new KadTreeNode;
-    node->setText(0, text);
+    node->setText(0, KadText::forView(text));
     if (image >= 0 && image < 5)
         node->setIcon(0, images_[image]);
     node->setData(0, ImageRole, image);
@@ -337,7 +337,7 @@ bool KADDBTreeView::EditGroup(bool add)
         return false;
     const CKadGroup *stored = dm().FindGroupById(id);
     if (QTreeWidgetItem *n = FindGroupNode(id))
-        n->setText(0, KadText::toDisplay(stored->GetName()));
+        n->setText(0, KadText::forView(KadText::toDisplay(stored->GetName())));
     SortTree();
     ReselectCurrent();
     return true;
@@ -350,15 +350,20 @@ bool KADDBTreeView::EditPerson(bool add)
         if (!group)
             return false;
         const int groupId = group->GetID();
+        const TDateTime groupCreated = group->GetCreated();
         CKadPerson p(const_cast<CKadGroup *>(group));
         {
             CKadEditPersonCtrl ctrl;
             if (!ctrl.Edit(p, true))
                 return false;
         }
+        // The group may have gone (or another taken its ID) while the dialog
+        // was open; the data manager checks the file once more as it stores.
         CKadGroup *stored = dm().FindGroupById(groupId);
-        if (!stored)
+        if (!stored || stored->GetCreated() != groupCreated) {
+            Notify::show(KadStore::ChangedElsewhereText, Notify::Icon::Warning);
             return false;
+        }
         p.SetGroup(stored);
         CKadPerson *added = dm().AddPerson(p);
         QTreeWidgetItem *gnode = FindGroupNode(groupId);
@@ -394,7 +399,7 @@ bool KADDBTreeView::EditPerson(bool add)
         return false;
     *stored = work;
     if (QTreeWidgetItem *n = FindPersonNode(id))
-        n->setText(0, BrowserText::PersonName(*stored));
+        n->setText(0, KadText::forView(BrowserText::PersonName(*stored)));
     SortTree();
     ReselectCurrent();
     return true;
@@ -408,13 +413,20 @@ bool KADDBTreeView::RemoveSelectedPerson()
     if (!node || NodeLevel(node) != 2)
         return false;
     const int id = NodeId(node);
+    const CKadPerson *asked = dm().FindPersonById(id);
+    if (!asked)
+        return false;
+    // The person the question names: the removal proves that the file still
+    // holds this very record, not another stored under its ID meanwhile.
+    CKadPerson shown(*asked);
     if (!Notify::askYesNo("Remove person '" + utf8(node->text(0)) + "' from the database?", Notify::Icon::Question))
         return false;
     CKadPerson *person = dm().FindPersonById(id);
     if (!person)
         return false;
     const int groupId = person->GetGroup() ? person->GetGroup()->GetID() : -1;
-    if (!dm().RemovePerson(*person))
+    shown.SetGroup(person->GetGroup());
+    if (!dm().RemovePerson(shown))
         return false;
     if (testContainer_)
         testContainer_->Prune(dm());
@@ -440,6 +452,10 @@ bool KADDBTreeView::RemoveSelectedGroup()
         return false;
     }
     const int groupId = NodeId(node);
+    const CKadGroup *asked = dm().FindGroupById(groupId);
+    if (!asked)
+        return false;
+    const TDateTime shownCreated = asked->GetCreated();
     if (!Notify::askYesNo("Remove group '" + utf8(node->text(0)) + "' from the database?", Notify::Icon::Question))
         return false;
     if (!Notify::askYesNo("Are you sure?\nThis deletes all persons included in the qroup and their tests.",
@@ -448,6 +464,11 @@ bool KADDBTreeView::RemoveSelectedGroup()
     CKadGroup *group = dm().FindGroupById(groupId);
     if (!group)
         return false;
+    if (group->GetCreated() != shownCreated) {
+        // Another group took the ID while the questions were open.
+        Notify::show(KadStore::ChangedElsewhereText, Notify::Icon::Warning);
+        return false;
+    }
 
     std::vector<int> removed;
     const bool allRemoved = dm().RemoveMembers(groupId, removed);

@@ -38,6 +38,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -150,7 +151,14 @@ bool TMainForm::StartUp()
         settings.Save();
     }
 
-    const QString path = QString::fromStdString(settings.GetDatabasePath());
+    const QString configured = QString::fromStdString(settings.GetDatabasePath());
+    const QString path = AppPaths::databaseFile(configured);
+    // Refused before any directory is made for it.
+    if (!AppPaths::isPlainFilePath(configured)) {
+        Notify::show(StartupText::databaseNotValid(configured).toStdString(), Notify::Icon::Error);
+        Notify::requestTermination();
+        return false;
+    }
     const QString dir = AppPaths::directoryOf(path);
     if (!dir.isEmpty() && !QDir(dir).exists()) {
         if (!Notify::askYesNo(StartupText::createDirectoryQuestion(dir).toStdString(), Notify::Icon::Question)) {
@@ -161,10 +169,19 @@ bool TMainForm::StartUp()
             throw std::runtime_error(StartupText::cannotCreateDirectory(dir).toStdString());
     }
 
-    if (!OpenDatabase()) {
-        Notify::show(StartupText::databaseNotValid(path).toStdString(), Notify::Icon::Error);
-        Notify::requestTermination();
-        return false;
+    while (!OpenDatabase()) {
+        // A file another program holds locked is busy, not invalid: the user
+        // may wait for it, again and again, or quit.
+        if (!owner_->LastOpenBusy()) {
+            Notify::show(StartupText::databaseNotValid(path).toStdString(), Notify::Icon::Error);
+            Notify::requestTermination();
+            return false;
+        }
+        if (!Notify::askYesNo(StartupText::databaseInUse(path).toStdString(), Notify::Icon::Question)) {
+            Notify::requestTermination();
+            return false;
+        }
+        WaitWhileBusy(path);
     }
     settings.SetDatabasePath(owner_->Database()->GetPath());
 
@@ -189,15 +206,36 @@ bool TMainForm::StartUp()
     return true;
 }
 
+void TMainForm::WaitWhileBusy(const QString &path)
+{
+    // Looks again every tenth of a second, for a while, keeping the screen
+    // alive; the question after it is the way out.
+    constexpr int kLooks = 150;
+    for (int i = 0; i < kLooks; ++i) {
+        CKadDatabase_BDE probe("Probe");
+        probe.SetOpenWaits(false);
+        if (probe.Open(path.toStdString()) || !probe.OpenFoundBusy())
+            return;
+        probe.Close();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(100);
+    }
+}
+
 bool TMainForm::OpenDatabase()
 {
-    const QString path = QString::fromStdString(Settings::Instance().GetDatabasePath());
+    const QString configured = QString::fromStdString(Settings::Instance().GetDatabasePath());
+    if (!AppPaths::isPlainFilePath(configured))
+        return false;
+    const QString path = AppPaths::databaseFile(configured);
     const QString dir = AppPaths::directoryOf(path);
     if (!dir.isEmpty() && !QDir().mkpath(dir))
         return false;
     if (QFileInfo(path).isDir())
         return false;
-    return owner_->Open(path.toStdString());
+    // At start-up a locked file is reported at once: the user chooses to
+    // wait or to quit.
+    return owner_->Open(path.toStdString(), nullptr, false);
 }
 
 void TMainForm::FormCreate()
@@ -469,7 +507,7 @@ void TMainForm::DBSelectionInsideStatusPanelDraw(QPainter &painter, const QRect 
 void TMainForm::SelectionChanged(const CKadGroup *group, const CKadPerson *person)
 {
     if (person) {
-        personStatusText_ = BrowserText::PersonName(*person);
+        personStatusText_ = KadText::forView(BrowserText::PersonName(*person));
         currentPersonId_ = person->GetID();
         if (!group)
             group = person->GetGroup();
@@ -479,7 +517,7 @@ void TMainForm::SelectionChanged(const CKadGroup *group, const CKadPerson *perso
     }
     action(QStringLiteral("AddManuallyItem"))->setEnabled(person != nullptr);
     if (group) {
-        groupStatusText_ = KadText::toDisplay(group->GetName());
+        groupStatusText_ = KadText::forView(KadText::toDisplay(group->GetName()));
         currentGroupId_ = group->GetID();
     } else {
         groupStatusText_ = noSelection;

@@ -127,6 +127,8 @@ protected:
 private:
     bool StartUp();
     bool OpenDatabase();
+    // Waits a while for another program to let go of the database file.
+    void WaitWhileBusy(const QString &path);
     void CreateMenu();
     void CreateToolBar();
     void CreateStatusBar();

@@ -18,4 +18,11 @@ QString databaseNotValid(const QString &path)
     return QStringLiteral("Directory") + QStringLiteral(": ") + path + QStringLiteral(" ") + QStringLiteral("is not valid!");
 }
 
+QString databaseInUse(const QString &path)
+{
+    return QStringLiteral("The database %1 is in use by another program.\n\n"
+                          "Wait until it is free? (No ends the program.)")
+        .arg(path);
+}
+
 } // namespace StartupText

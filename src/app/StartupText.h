@@ -11,5 +11,7 @@ QString createDirectoryQuestion(const QString &dir);
 QString cannotCreateDirectory(const QString &dir);
 // "Directory: <path> is not valid!"
 QString databaseNotValid(const QString &path);
+// The database file is locked by another program: wait, or quit?
+QString databaseInUse(const QString &path);
 
 } // namespace StartupText

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "KadBlob.h"
+#include "KadRegularFile.h"
 #include "Notify.h"
 
 #include <QByteArray>
@@ -15,14 +16,23 @@
 namespace DataFiles {
 namespace {
 
+// The first count bytes of a regular file (a FIFO or a device would block
+// or never end).
 bool readBytes(const char *name, QByteArray &bytes, qint64 count)
 {
-    QFile file(AppPaths::shippedFile(QString::fromUtf8(name)));
+    const QString path = AppPaths::shippedFile(QString::fromUtf8(name));
+    if (!KadRegularFile::isRegular(path))
+        return false;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     bytes = file.read(count);
     return bytes.size() == count;
 }
+
+// Room for each value in decimal with blanks and line ends around it.
+constexpr qint64 kTextBytesPerValue = 64;
+constexpr qint64 kTextSlack = 4096;
 
 // The files hold 4-byte little-endian values, the byte layout of the BLOB
 // integer columns.
@@ -56,10 +66,11 @@ bool readInt32s(const char *name, std::int32_t *out, int count) { return readLe3
 
 bool readTextIntegers(const char *name, int *out, int count)
 {
-    QFile file(AppPaths::shippedFile(QString::fromUtf8(name)));
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray all;
+    if (count < 0
+        || !KadRegularFile::readAll(AppPaths::shippedFile(QString::fromUtf8(name)),
+                                    qint64(count) * kTextBytesPerValue + kTextSlack, all))
         return false;
-    const QByteArray all = file.readAll();
     std::istringstream in(std::string(all.constData(), std::size_t(all.size())));
     for (int i = 0; i < count; ++i)
         if (!(in >> out[i]))

@@ -8,6 +8,18 @@ using KadText::comparable;
 using KadText::sameText;
 using KadText::trimmed;
 
+namespace {
+
+// Whether the write transaction began; when not, the reason is shown.
+bool Began(const KadStore::WriteTransaction &tx, CKadDatabase_BDE *db)
+{
+    if (!tx.isOpen())
+        KadStore::ReportError(db);
+    return tx.isOpen();
+}
+
+} // namespace
+
 CBaseKadDataManager::~CBaseKadDataManager()
 {
     GroupCtrl.reset();
@@ -17,6 +29,7 @@ CBaseKadDataManager::~CBaseKadDataManager()
 bool CBaseKadDataManager::SetDatabase(CKadDatabase_BDE *db)
 {
     ++generation_;
+    reloadWanted_ = false;
     DropControllers();
     GroupCtrl.reset();
     PersonCtrl.reset();
@@ -89,7 +102,11 @@ bool CBaseKadDataManager::UpdateGroup(const CKadGroup &g)
         KadStore::ReportError(std::string("No database is open."));
         return false;
     }
-    return GroupCtrl->Update(g);
+    KadStore::WriteTransaction tx(Database);
+    if (!Began(tx, Database))
+        return false;
+    return StillStored(tx, CGroupKadDataCtrl::TableName, g.GetID(), g.GetCreated()) && GroupCtrl->Update(g)
+           && tx.commit();
 }
 
 bool CBaseKadDataManager::RemoveGroup(CKadGroup &g)
@@ -101,6 +118,9 @@ bool CBaseKadDataManager::RemoveGroup(CKadGroup &g)
     const int id = g.GetID();
     CKadGroup *stored = FindGroupById(id);
     CKadGroup &target = stored ? *stored : g;
+    // Each member and the group's own row are proven again as they go.
+    if (!GroupStillStored(id, g.GetCreated()))
+        return false;
     while (CKadPerson *member = target.FirstPerson()) {
         const int memberId = member->GetID();
         if (!RemovePerson(*member))
@@ -111,7 +131,11 @@ bool CBaseKadDataManager::RemoveGroup(CKadGroup &g)
         gone.SetID(memberId);
         target.RemovePerson(gone);
     }
-    if (!GroupCtrl->Delete(target))
+    KadStore::WriteTransaction tx(Database);
+    if (!Began(tx, Database))
+        return false;
+    if (!StillStored(tx, CGroupKadDataCtrl::TableName, id, g.GetCreated()) || !GroupCtrl->Delete(target)
+        || !tx.commit())
         return false;
     EraseGroup(id); // target (and g, if it was the stored record) is gone now
     return true;
@@ -199,6 +223,9 @@ bool CBaseKadDataManager::RemoveMembers(int groupId, std::vector<int> &removedId
     const CKadGroup *group = FindGroupById(groupId);
     if (!group)
         return false;
+    // The group shown may have been replaced by another under its ID.
+    if (!GroupStillStored(groupId, group->GetCreated()))
+        return false;
     std::vector<int> memberIds;
     for (const CKadPerson &p : group->GetMembers())
         memberIds.push_back(p.GetID());
@@ -227,7 +254,14 @@ CKadPerson *CBaseKadDataManager::AddPerson(CKadPerson &p)
         return nullptr;
     }
     p.SetGroup(group);
-    if (!PersonCtrl->Insert(p))
+    // The group must still be in the file when the person's row is written,
+    // or the person would be stored under a group that no longer exists.
+    KadStore::WriteTransaction tx(Database);
+    if (!Began(tx, Database))
+        return nullptr;
+    if (!StillStored(tx, CGroupKadDataCtrl::TableName, group->GetID(), group->GetCreated()))
+        return nullptr;
+    if (!PersonCtrl->Insert(p) || !tx.commit())
         return nullptr;
     CKadPerson *stored = group->AddPerson(p);
     personsById_.set(stored->GetID(), stored);
@@ -240,7 +274,11 @@ bool CBaseKadDataManager::UpdatePerson(const CKadPerson &p)
         KadStore::ReportError(std::string("No database is open."));
         return false;
     }
-    return PersonCtrl->Update(p);
+    KadStore::WriteTransaction tx(Database);
+    if (!Began(tx, Database))
+        return false;
+    return StillStored(tx, CPersonKadDataCtrl::TableName, p.GetID(), p.GetCreated()) && PersonCtrl->Update(p)
+           && tx.commit();
 }
 
 bool CBaseKadDataManager::RemovePerson(CKadPerson &p)
@@ -251,12 +289,31 @@ bool CBaseKadDataManager::RemovePerson(CKadPerson &p)
     }
     CKadPerson *stored = StoredPerson(&p);
     CKadPerson &target = stored ? *stored : p;
+    // Asked before the transaction, whose write lock no message box may hold.
+    if (OtherSoftwareKeepsTests(target)) {
+        Notify::show("ERROR_REMOVING_PERSON_ABORTED");
+        return false;
+    }
+    // Proven first, in the transaction that removes: the tests removed below
+    // are those of the person of p's ID and Created, not of another person
+    // the other program stored under the same ID.
+    KadStore::WriteTransaction tx(Database);
+    if (!Began(tx, Database))
+        return false;
+    if (!StillStored(tx, CPersonKadDataCtrl::TableName, p.GetID(), p.GetCreated()))
+        return false;
     if (!RemovePersonTests(target)) {
+        tx.commit(); // tests removed before the failure stay removed
         Notify::show("ERROR_REMOVING_PERSON_ABORTED");
         return false;
     }
     if (!PersonCtrl->Delete(target)) {
+        tx.commit();
         Notify::show("ERROR_UNABLE_TO_REMOVE_PERSON");
+        return false;
+    }
+    if (!tx.commit()) {
+        KadStore::ReportError(Database);
         return false;
     }
     if (stored) {
@@ -328,6 +385,30 @@ CKadGroup *CBaseKadDataManager::FindGroupById(int id)
 CKadPerson *CBaseKadDataManager::FindPersonById(int id)
 {
     return personsById_.find(id);
+}
+
+bool CBaseKadDataManager::StillStored(KadStore::WriteTransaction &tx, const char *table, int id, double created)
+{
+    const KadStore::Change present = KadStore::RowPresent(Database, table, id, created);
+    if (present == KadStore::Change::Done)
+        return true;
+    const std::string why = Database->LastError();
+    tx.rollback();
+    if (present == KadStore::Change::NoRow) {
+        reloadWanted_ = true;
+        Notify::show(KadStore::ChangedElsewhereText, Notify::Icon::Warning);
+    } else {
+        KadStore::ReportError(why);
+    }
+    return false;
+}
+
+bool CBaseKadDataManager::GroupStillStored(int id, double created)
+{
+    KadStore::WriteTransaction tx(Database);
+    if (!Began(tx, Database))
+        return false;
+    return StillStored(tx, CGroupKadDataCtrl::TableName, id, created);
 }
 
 CKadPerson *CBaseKadDataManager::StoredPerson(const CKadPerson *person)

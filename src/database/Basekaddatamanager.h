@@ -118,12 +118,14 @@ public:
     // returns the stored copy, or null (message shown, nothing kept) when the
     // row could not be written.
     CKadGroup *AddGroup(CKadGroup &g);
-    // Writes g's values to the row with g's ID; the stored records are not
-    // changed by this call.
+    // Writes g's values to the row with g's ID and Created; the stored
+    // records are not changed by this call. False, nothing written, when the
+    // row is gone or another record took the ID (see ReloadWanted).
     bool UpdateGroup(const CKadGroup &g);
     // Removes every member (and their tests), then the group. When a member
     // cannot be removed the group stays (members removed before stay
-    // removed). The confirmation belongs to the caller.
+    // removed). Nothing goes when the file no longer holds g's row (ID and
+    // Created). The confirmation belongs to the caller.
     bool RemoveGroup(CKadGroup &g);
 
     // The group's own fields (ID, texts, Created) without its members: the
@@ -146,13 +148,18 @@ public:
 
     // Stores a new person of the stored group its Group names (by pointer or
     // by ID); p receives its ID and Created. Returns the stored member, or
-    // null (message shown, nothing kept) when the row could not be written.
+    // null (message shown, nothing kept) when the row could not be written
+    // or the file no longer holds the group (checked in the insert's
+    // transaction).
     CKadPerson *AddPerson(CKadPerson &p);
-    // Writes p's values to the row with p's ID; the stored records are not
-    // changed by this call.
+    // Writes p's values to the row with p's ID and Created; the stored
+    // records are not changed by this call. False, nothing written, when the
+    // row is gone or another record took the ID (see ReloadWanted).
     bool UpdatePerson(const CKadPerson &p);
-    // Removes the person's tests, then the person. The stored member of p's
-    // ID is removed, so p must not be used afterwards if it was that member.
+    // Removes the person's tests, then the person, in one transaction that
+    // first proves the file still holds p's row (ID and p's Created);
+    // otherwise nothing is removed. The stored member of p's ID is removed,
+    // so p must not be used afterwards if it was that member.
     bool RemovePerson(CKadPerson &p);
     int PersonCount() const;
 
@@ -170,7 +177,19 @@ public:
     CKadGroup *FindGroupById(int id);
     CKadPerson *FindPersonById(int id);
 
+    // Set when a change found its record no longer in the file as it was
+    // loaded (the other program removed or replaced it): the model is out of
+    // date and should be read again. Cleared by SetDatabase.
+    bool ReloadWanted() const { return reloadWanted_; }
+
 protected:
+    // Whether a table that a third program registered holds tests of the
+    // person (the user is told which); the person may then not be removed.
+    virtual bool OtherSoftwareKeepsTests(const CKadPerson &person)
+    {
+        (void)person;
+        return false;
+    }
     // Called before a person leaves the model, after its tests are gone.
     virtual void ForgetPerson(const CKadPerson *person) { (void)person; }
     // Discards every controller of the derived manager (before a new
@@ -180,6 +199,14 @@ protected:
     // The stored member a record stands for: the record itself when it is
     // stored, otherwise the stored member of the same ID (null if none).
     CKadPerson *StoredPerson(const CKadPerson *person);
+    // Inside the write transaction tx: whether the table still holds the row
+    // of that ID and Created. When not, tx is rolled back (no message box
+    // holds the file locked), the user is told, a reload is wanted and the
+    // result is false; the same, with the error shown, when the table cannot
+    // be read.
+    bool StillStored(KadStore::WriteTransaction &tx, const char *table, int id, double created);
+    // The same for a group, in a transaction of its own.
+    bool GroupStillStored(int id, double created);
 
     std::list<CKadGroup> Groups;
     std::list<CKadGroup>::iterator GroupCursor = Groups.end();
@@ -197,4 +224,5 @@ private:
     KadIdIndex<CKadGroup> groupsById_;
     KadIdIndex<CKadPerson> personsById_;
     uint64_t generation_ = 0;
+    bool reloadWanted_ = false;
 };

@@ -10,8 +10,10 @@ KadDatabaseOwner *workingOwner = nullptr;
 KadDatabaseOwner::KadDatabaseOwner(CKadBDataManager &manager) : manager_(manager)
 {
     QObject::connect(&timer_, &QTimer::timeout, [this] { ReloadIfChanged(); });
-    if (&manager_ == &CKadBDataManager::Instance() && !workingOwner)
+    if (&manager_ == &CKadBDataManager::Instance() && !workingOwner) {
         workingOwner = this;
+        Notify::setModalGuard(this);
+    }
 }
 
 KadDatabaseOwner::~KadDatabaseOwner()
@@ -19,21 +21,28 @@ KadDatabaseOwner::~KadDatabaseOwner()
     timer_.stop();
     if (database_ && manager_.GetDatabase() == database_.get())
         manager_.SetDatabase(nullptr);
-    if (workingOwner == this)
+    if (workingOwner == this) {
         workingOwner = nullptr;
+        if (Notify::modalGuard() == this)
+            Notify::setModalGuard(nullptr);
+    }
 }
 
 KadDatabaseOwner *KadDatabaseOwner::Working() { return workingOwner; }
 
-bool KadDatabaseOwner::Open(const std::string &path, std::string *why)
+bool KadDatabaseOwner::Open(const std::string &path, std::string *why, bool waitWhenBusy)
 {
     auto opened = std::make_unique<CKadDatabase_BDE>(WorkingName);
+    opened->SetOpenWaits(waitWhenBusy);
+    lastOpenBusy_ = false;
     if (!opened->Open(path)) {
+        lastOpenBusy_ = opened->OpenFoundBusy();
         if (why)
             *why = opened->LastError().empty() ? std::string("not a usable database") : opened->LastError();
         return false;
     }
     CKadDatabase_BDE *previous = manager_.GetDatabase();
+    const ScopedReloadPause pause(*this);
     if (!manager_.SetDatabase(opened.get())) {
         if (why)
             *why = "the tables cannot be read";
@@ -48,6 +57,7 @@ bool KadDatabaseOwner::Open(const std::string &path, std::string *why)
 bool KadDatabaseOwner::Reload()
 {
     CKadDatabase_BDE *db = manager_.GetDatabase();
+    const ScopedReloadPause pause(*this);
     return db && manager_.SetDatabase(db);
 }
 
@@ -59,14 +69,23 @@ bool KadDatabaseOwner::ReloadIfChanged()
     }
     pending_ = false;
     CKadDatabase_BDE *db = manager_.GetDatabase();
-    if (!db || db->IsUnchanged())
+    if (!db)
         return false;
-    if (beforeReload_)
-        beforeReload_();
-    manager_.SetDatabase(db);
-    ++changeReloads_;
-    if (afterReload_)
-        afterReload_();
+    // A change that found its record replaced or gone wants the model read
+    // again even when the other program's write was not counted.
+    const bool unchanged = db->IsUnchanged();
+    if (unchanged && !manager_.ReloadWanted())
+        return false;
+    {
+        // The hooks and the load may show messages; no reload runs inside.
+        const ScopedReloadPause pause(*this);
+        if (beforeReload_)
+            beforeReload_();
+        manager_.SetDatabase(db);
+        ++changeReloads_;
+        if (afterReload_)
+            afterReload_();
+    }
     return true;
 }
 
@@ -92,6 +111,21 @@ void KadDatabaseOwner::Resume()
         timer_.start();
     if (pending_)
         ReloadIfChanged();
+}
+
+void KadDatabaseOwner::opened() { Pause(); }
+
+void KadDatabaseOwner::closed()
+{
+    if (!pending_) {
+        Resume();
+        return;
+    }
+    // A reload was asked for while the box was open: it waits behind
+    // whatever the box's operation still does, until control is back in the
+    // main event loop. The timer of this owner is the context, so nothing
+    // runs after the owner is gone.
+    QTimer::singleShot(0, &timer_, [this] { Resume(); });
 }
 
 ScopedReloadPause::ScopedReloadPause(KadDatabaseOwner *owner) : owner_(owner)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Notify.h"
+
 #include <QTimer>
 
 #include <functional>
@@ -20,7 +22,14 @@ class CKadDatabase_BDE;
 // vanish (a dialog on a record, a copy, a guided test) holds a
 // ScopedReloadPause: while any pause is held the timer is off, and a reload
 // asked for meanwhile runs when the last pause ends.
-class KadDatabaseOwner {
+//
+// The working owner also guards every message box and dialog (see
+// Notify::ModalGuard): a box's event loop runs the timer while the operation
+// that opened the box is only half done, so from its opening the reloads are
+// held off. When a reload was asked for meanwhile, they are let go only once
+// control is back in the main event loop, that is after the operation has
+// returned, and the reload runs then; otherwise at once.
+class KadDatabaseOwner : private Notify::ModalGuard {
 public:
     // How the working database names itself.
     static constexpr const char *WorkingName = "Kad Database v.3.0";
@@ -40,17 +49,24 @@ public:
     // is closed. When path cannot be opened as a usable database nothing
     // changes (the manager keeps its model and file) and why, when given,
     // receives the reason.
-    bool Open(const std::string &path, std::string *why = nullptr);
+    // Without waitWhenBusy a file another program holds locked fails at
+    // once, and LastOpenBusy says so.
+    bool Open(const std::string &path, std::string *why = nullptr, bool waitWhenBusy = true);
+    // Whether the last Open failed only because another program holds the
+    // file locked.
+    bool LastOpenBusy() const { return lastOpenBusy_; }
     // The file this owner opened last (null before the first Open).
     CKadDatabase_BDE *Database() const { return database_.get(); }
     CKadBDataManager &Manager() const { return manager_; }
 
     // Reads the whole model again from the manager's file. False when the
-    // manager has no usable database.
+    // manager has no usable database. No other reload runs inside one (its
+    // messages may open boxes); one asked for meanwhile follows it.
     bool Reload();
 
     // The refresh timer's step: reloads when the other program has written
-    // since the last load, calling beforeReload and afterReload around it
+    // since the last load (or the manager found a record of its model gone
+    // from the file), calling beforeReload and afterReload around it
     // (the window notes its selection and rebuilds its views). While paused
     // it only notes the request. True when it reloaded.
     bool ReloadIfChanged();
@@ -69,6 +85,8 @@ private:
     friend class ScopedReloadPause;
     void Pause();
     void Resume();
+    void opened() override;
+    void closed() override;
 
     CKadBDataManager &manager_;
     std::unique_ptr<CKadDatabase_BDE> database_;
@@ -79,6 +97,7 @@ private:
     bool timerWasOn_ = false;
     bool pending_ = false;
     int changeReloads_ = 0;
+    bool lastOpenBusy_ = false;
 };
 
 // Holds the refresh timer's reloads off for its lifetime (nested pauses

@@ -149,6 +149,14 @@ void ReportError(const std::string &text)
     Notify::show(text.empty() ? std::string("unknown database error") : text);
 }
 
+bool HasColumns(const Statement &s, const std::string &table, int columns)
+{
+    if (s.columnCount() >= columns)
+        return true;
+    ReportError("The table " + table + " does not have the columns this program expects.");
+    return false;
+}
+
 void ReportError(CKadDatabase_BDE *db)
 {
     ReportError(db ? db->LastError() : std::string("no database"));
@@ -159,8 +167,6 @@ namespace {
 // How often an insert is tried again after its ID turned out to be taken.
 constexpr int kInsertAttempts = 5;
 
-// A write transaction of its own, or a savepoint inside one the caller
-// already holds (a bulk copy may wrap many inserts in one transaction).
 // Runs a statement without results, through the cache when there is one.
 bool run(CKadDatabase_BDE *db, StatementCache *cache, const char *sql)
 {
@@ -170,47 +176,6 @@ bool run(CKadDatabase_BDE *db, StatementCache *cache, const char *sql)
     Statement s(kept);
     return s.step() == Statement::Step::Done;
 }
-
-class WriteTransaction {
-public:
-    explicit WriteTransaction(CKadDatabase_BDE *db) : db_(db), cache_(StatementCache::Active(db))
-    {
-        nested_ = sqlite3_get_autocommit(db_->Handle()) == 0;
-        open_ = run(db_, cache_, nested_ ? "SAVEPOINT kad_insert;" : "BEGIN IMMEDIATE;");
-    }
-    ~WriteTransaction()
-    {
-        if (open_)
-            rollback();
-    }
-    bool isOpen() const { return open_; }
-    bool commit()
-    {
-        if (!open_)
-            return false;
-        if (!run(db_, cache_, nested_ ? "RELEASE kad_insert;" : "COMMIT;"))
-            return false; // the destructor rolls back
-        open_ = false;
-        return true;
-    }
-    void rollback()
-    {
-        if (nested_) {
-            run(db_, cache_, "ROLLBACK TO kad_insert;");
-            run(db_, cache_, "RELEASE kad_insert;");
-        } else if (sqlite3_get_autocommit(db_->Handle()) == 0) {
-            // A failed COMMIT or an I/O error may already have ended it.
-            db_->Exec("ROLLBACK;");
-        }
-        open_ = false;
-    }
-
-private:
-    CKadDatabase_BDE *db_;
-    StatementCache *cache_;
-    bool nested_ = false;
-    bool open_ = false;
-};
 
 } // namespace
 
@@ -231,6 +196,42 @@ int NextIdCached(CKadDatabase_BDE *db, StatementCache &cache, const char *table)
 }
 
 } // namespace
+
+WriteTransaction::WriteTransaction(CKadDatabase_BDE *db) : db_(db), cache_(StatementCache::Active(db))
+{
+    if (!db_ || !db_->Handle())
+        return;
+    nested_ = sqlite3_get_autocommit(db_->Handle()) == 0;
+    open_ = run(db_, cache_, nested_ ? "SAVEPOINT kad_insert;" : "BEGIN IMMEDIATE;");
+}
+
+WriteTransaction::~WriteTransaction()
+{
+    if (open_)
+        rollback();
+}
+
+bool WriteTransaction::commit()
+{
+    if (!open_)
+        return false;
+    if (!run(db_, cache_, nested_ ? "RELEASE kad_insert;" : "COMMIT;"))
+        return false; // the destructor rolls back
+    open_ = false;
+    return true;
+}
+
+void WriteTransaction::rollback()
+{
+    if (nested_) {
+        run(db_, cache_, "ROLLBACK TO kad_insert;");
+        run(db_, cache_, "RELEASE kad_insert;");
+    } else if (sqlite3_get_autocommit(db_->Handle()) == 0) {
+        // A failed COMMIT or an I/O error may already have ended it.
+        db_->Exec("ROLLBACK;");
+    }
+    open_ = false;
+}
 
 bool InsertWithNextId(CKadDatabase_BDE *db, const char *table, const char *insertSql, const BindRow &bindRow,
                       int &id)
@@ -317,6 +318,24 @@ bool ExecChange(CKadDatabase_BDE *db, const char *sql, const BindParams &bind)
         return false;
     }
     return true;
+}
+
+Change RowPresent(CKadDatabase_BDE *db, const char *table, int id, double created)
+{
+    if (!db || !db->Handle())
+        return Change::Error;
+    Statement s(db, std::string("SELECT 1 FROM ") + KadSql::quoteIdentifier(table) + " WHERE " + SameRecordSql);
+    if (!s.ok() || !s.bindInt(1, id) || !s.bindDouble(2, created))
+        return Change::Error;
+    switch (s.step()) {
+    case Statement::Step::Row:
+        return Change::Done;
+    case Statement::Step::Done:
+        return Change::NoRow;
+    case Statement::Step::Error:
+        break;
+    }
+    return Change::Error;
 }
 
 void CreateOrWatchTable(CKadDatabase_BDE *db, const char *table, const char *createSql)

@@ -128,6 +128,11 @@ private:
     StatementCache *Outer;
 };
 
+// Whether the rows of a SELECT * on the table have at least `columns`
+// columns; when not, says that the table does not have the columns this
+// program expects (rows read by position would be misread or hidden).
+bool HasColumns(const Statement &s, const std::string &table, int columns);
+
 // Shows the connection's last error text in a plain message box.
 void ReportError(CKadDatabase_BDE *db);
 void ReportError(const std::string &text);
@@ -143,6 +148,45 @@ bool InsertWithNextId(CKadDatabase_BDE *db, const char *table, const char *inser
 // the statement ran to completion; otherwise the error is shown and the
 // result is false.
 bool ExecChange(CKadDatabase_BDE *db, const char *sql, const BindParams &bind);
+
+// A write transaction of its own (BEGIN IMMEDIATE), or a savepoint inside
+// one the caller already holds, so that a check and the change it guards see
+// the same file. Rolled back when it goes without commit.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(CKadDatabase_BDE *db);
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction &) = delete;
+    WriteTransaction &operator=(const WriteTransaction &) = delete;
+    bool isOpen() const { return open_; }
+    bool commit();
+    void rollback();
+
+private:
+    CKadDatabase_BDE *db_;
+    StatementCache *cache_;
+    bool nested_ = false;
+    bool open_ = false;
+};
+
+// A record shown to the user is proven by ID and Created together before a
+// change to it (the data manager does so in the change's transaction). IDs are MAX(ID)+1, so
+// once the other program has removed the highest row and stored a new one,
+// the ID names a different record; Created is written once by the insert and
+// never changed, so the pair still tells them apart. NULL or non-numeric
+// Created reads as 0, as the loaders read it.
+inline constexpr const char *SameRecordSql = "ID = ? AND IFNULL(CAST(Created AS REAL), 0.0) = ?";
+
+// What the user is told when a record shown to them is no longer in the file
+// as it was shown.
+inline constexpr const char *ChangedElsewhereText =
+    "The record was changed or removed by another program.\nNothing was written; the data are read again.";
+
+enum class Change { Done, NoRow, Error };
+
+// Whether the table holds the row of that ID and Created. Error (not shown:
+// the connection's error text says why) when the table cannot be read.
+Change RowPresent(CKadDatabase_BDE *db, const char *table, int id, double created);
 
 // Constructor step shared by the watched tables: when the table is missing,
 // create it (the change counter then goes on at the next construction on

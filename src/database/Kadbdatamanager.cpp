@@ -213,7 +213,16 @@ bool CKadBDataManager::RemoveAllTestsOf(KadTestShelf<T, Ctrl> &shelf, const CKad
 bool CKadBDataManager::RemovePersonTests(CKadPerson &person)
 {
     CKadPerson *stored = StoredPerson(&person);
-    const CKadPerson &p = stored ? *stored : person;
+    if (OtherSoftwareKeepsTests(stored ? *stored : person))
+        return false;
+    if (!stored)
+        return true; // nothing of it in memory
+    return RemoveAllTestsOf(AstrandTests, stored) && RemoveAllTestsOf(WHOTests, stored)
+           && RemoveAllTestsOf(YMCATests, stored);
+}
+
+bool CKadBDataManager::OtherSoftwareKeepsTests(const CKadPerson &p)
+{
 
     // Tables that a third program registered may hold tests of the person
     // that this program cannot show; those have to go in that program first.
@@ -231,13 +240,10 @@ bool CKadBDataManager::RemovePersonTests(CKadPerson &person)
             Notify::show("Person '" + display(p.GetFirstName()) + " " + display(p.GetLastName())
                          + "'\nhas test(s) in the '" + display(ref.GetSoftware())
                          + "'.\n\nPlease first remove test(s) from the other software.");
-            return false;
+            return true;
         }
     }
-    if (!stored)
-        return true; // nothing of it in memory
-    return RemoveAllTestsOf(AstrandTests, stored) && RemoveAllTestsOf(WHOTests, stored)
-           && RemoveAllTestsOf(YMCATests, stored);
+    return false;
 }
 
 void CKadBDataManager::ForgetPerson(const CKadPerson *person)

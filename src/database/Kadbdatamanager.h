@@ -152,6 +152,7 @@ public:
                            CaKadLegacyQuery &query, LegacyTests &tests);
 
 protected:
+    bool OtherSoftwareKeepsTests(const CKadPerson &person) override;
     void ForgetPerson(const CKadPerson *person) override;
     void DropControllers() override;
 

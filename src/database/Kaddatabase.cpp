@@ -1,5 +1,6 @@
 #include "Kaddatabase.h"
 
+#include "AppPaths.h"
 #include "Notify.h"
 
 #include <sqlite3.h>
@@ -88,7 +89,12 @@ bool CKadDatabase_BDE::Open(const char *path)
 {
     processChangeCount = 0;
     Close();
+    busy_ = false;
     path_ = path ? path : "";
+    // Only files on disk: an in-memory or temporary database, or one named
+    // by a URI, would run normally and keep nothing.
+    if (!AppPaths::isPlainFilePath(QString::fromStdString(path_)))
+        return false;
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -97,14 +103,20 @@ bool CKadDatabase_BDE::Open(const char *path)
     }
     db_ = db;
     sqlite3_update_hook(db_, updateHook, nullptr);
-    sqlite3_busy_handler(db_, busyHandler, nullptr);
     // SQLite opens lazily; a file that is not a database, or one this process
     // may only read, would otherwise fail at the first write with the data
-    // already in memory.
-    if (!IsUsable()) {
+    // already in memory. Unless the caller waits, a file another program
+    // holds locked is reported as busy at once rather than after minutes of
+    // retries.
+    if (openWaits_)
+        sqlite3_busy_handler(db_, busyHandler, nullptr);
+    const bool usable = IsUsable();
+    busy_ = !usable && (sqlite3_errcode(db_) & 0xff) == SQLITE_BUSY;
+    if (!usable) {
         Close();
         return false;
     }
+    sqlite3_busy_handler(db_, busyHandler, nullptr);
     IsUnchanged();
     return true;
 }

@@ -73,10 +73,20 @@ public:
     // connection can read and write (Open alone succeeds on any file because
     // SQLite opens lazily).
     bool IsUsable(std::string *why = nullptr);
+    // Whether the last Open failed only because another program holds the
+    // file locked: the file may be a sound database that is busy, not an
+    // invalid one. The open does not wait for the lock; the caller decides.
+    bool OpenFoundBusy() const { return busy_; }
+    // Whether Open waits for a lock another program holds (as every
+    // statement does, see the busy handler) or reports it at once through
+    // OpenFoundBusy. Waits unless told otherwise.
+    void SetOpenWaits(bool waits) { openWaits_ = waits; }
 
 private:
     sqlite3 *db_ = nullptr;
     std::string path_;
+    bool busy_ = false;
+    bool openWaits_ = true;
 };
 
 // SQL quoting helpers: a string literal ('...') and an identifier ("...").

@@ -33,8 +33,9 @@ const char *const kDeletePerson = "DELETE FROM Persons WHERE ID = ?";
 // Column positions of Persons.
 enum PersonCol {
     pcID, pcLastName, pcFirstName, pcStreetAddress, pcPostCode, pcTown, pcCountry, pcPhone, pcEMail,
-    pcGroupID, pcSex, pcDateOfBirth, pcHeight, pcWeight, pcCreated, pcAdditionalInfo
+    pcGroupID, pcSex, pcDateOfBirth, pcHeight, pcWeight, pcCreated, pcAdditionalInfo, pcCount
 };
+constexpr int kGroupColumns = 8;
 
 int32_t groupIdOf(const CKadPerson &p) { return p.GetGroup() ? p.GetGroup()->GetID() : 0; }
 
@@ -52,6 +53,8 @@ bool CGroupKadDataCtrl::LoadGroups(std::list<CKadGroup> &groups)
         KadStore::ReportError(Database);
         return false;
     }
+    if (!KadStore::HasColumns(s, TableName, kGroupColumns))
+        return false;
     Statement::Step step;
     while ((step = s.step()) == Statement::Step::Row) {
         CKadGroup &g = groups.emplace_back();
@@ -140,6 +143,8 @@ bool CPersonKadDataCtrl::LoadPersons(CKadGroup &group)
         KadStore::ReportError(Database);
         return false;
     }
+    if (!KadStore::HasColumns(s, TableName, pcCount))
+        return false;
     if (!s.bindInt(1, group.GetID()))
         return false;
     // Every field but the group is read from the row; copying one blank
@@ -162,6 +167,8 @@ bool CPersonKadDataCtrl::LoadAllPersons(std::list<CKadGroup> &groups)
         KadStore::ReportError(Database);
         return false;
     }
+    if (!KadStore::HasColumns(s, TableName, pcCount))
+        return false;
     // The persons read for each group, appended to its members at the end.
     struct Incoming {
         CKadGroup *group;

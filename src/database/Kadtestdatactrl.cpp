@@ -73,11 +73,8 @@ template <class T>
 template <class Slot>
 bool CaKadTestDataCtrl<T>::ReadRows(Statement &s, Slot &&slot)
 {
-    if (s.columnCount() < Sql.columnCount) {
-        KadStore::ReportError(std::string("The table ") + Sql.table
-                              + " does not have the columns this program expects.");
+    if (!KadStore::HasColumns(s, Sql.table, Sql.columnCount))
         return false;
-    }
     Statement::Step step;
     while ((step = s.step()) == Statement::Step::Row) {
         T &test = slot(s.columnInt(KadTestCol::PersonID));

@@ -1,5 +1,7 @@
 #include "ParadoxTable.h"
 
+#include "KadRegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -791,6 +793,10 @@ bool ParadoxTable::Open(const std::string &path)
 
     auto d = std::make_unique<Impl>();
     d->db.setFileName(dbPath);
+    // A FIFO would block the open for good, a device never end.
+    if (!KadRegularFile::isRegular(dbPath))
+        return fail(s(QStringLiteral("The table file \"%1\" cannot be opened: %2")
+                          .arg(dbPath, QStringLiteral("not a regular file"))));
     if (!d->db.open(QIODevice::ReadOnly))
         return fail(s(QStringLiteral("The table file \"%1\" cannot be opened: %2").arg(dbPath, d->db.errorString())));
     const qint64 size = d->db.size();
@@ -819,6 +825,9 @@ bool ParadoxTable::Open(const std::string &path)
             return fail(s(QStringLiteral("The memo file (.MB) of the table \"%1\" is missing.").arg(dbPath)));
         }
         d->mb.setFileName(mbPath);
+        if (!KadRegularFile::isRegular(mbPath))
+            return fail(s(QStringLiteral("The memo file \"%1\" cannot be opened: %2")
+                              .arg(mbPath, QStringLiteral("not a regular file"))));
         if (!d->mb.open(QIODevice::ReadOnly))
             return fail(s(QStringLiteral("The memo file \"%1\" cannot be opened: %2").arg(mbPath, d->mb.errorString())));
         d->mbSize = d->mb.size();

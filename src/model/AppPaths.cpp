@@ -89,6 +89,19 @@ void setProgramDir(const QString &dir) { programDirOverride = dir; }
 void setDataHome(const QString &dir) { dataHomeOverride = dir; }
 void setConfigDir(const QString &dir) { configDirOverride = dir; }
 
+bool isPlainFilePath(const QString &text)
+{
+    return !text.isEmpty() && text != QStringLiteral(":memory:")
+           && !text.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive);
+}
+
+QString databaseFile(const QString &configured)
+{
+    if (configured.isEmpty() || QDir::isAbsolutePath(configured))
+        return configured;
+    return QDir::cleanPath(QFileInfo(settingsFile()).absoluteDir().absoluteFilePath(configured));
+}
+
 QString directoryOf(const QString &path)
 {
     const int slash = path.lastIndexOf(QLatin1Char('/'));

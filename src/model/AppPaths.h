@@ -42,6 +42,14 @@ void setProgramDir(const QString &dir);
 void setDataHome(const QString &dir);
 void setConfigDir(const QString &dir);
 
+// Whether text names a database file on disk: not empty, not SQLite's
+// in-memory name ":memory:" and not a "file:" URI. A database that is not a
+// file would keep nothing.
+bool isPlainFilePath(const QString &text);
+// The database file the settings name: a relative path is taken relative to
+// the directory of the settings file, not the current directory.
+QString databaseFile(const QString &configured);
+
 // Native separators are '/', so "the directory part with its trailing
 // separator" is everything up to and including the last '/'.
 QString directoryOf(const QString &path);

@@ -190,4 +190,15 @@ std::string trimmed(const std::string &s)
     return s.substr(b, e - b);
 }
 
+QString forView(const QString &text)
+{
+    if (text.size() <= ViewChars)
+        return text;
+    qsizetype keep = ViewChars - 1;
+    // Never half of a character outside the basic plane.
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep) + QChar(0x2026);
+}
+
 } // namespace KadText

@@ -43,6 +43,13 @@ QString fromCodePage(const std::string &bytes, int codePage);
 
 bool isValidUtf8(const std::string &bytes);
 
+// The longest text trees, lists and the status bar show in one line; laying
+// out a text of megabytes would freeze the window at every repaint.
+inline constexpr int ViewChars = 256;
+// text, or its first characters and an ellipsis when it is longer than
+// ViewChars. Only the view is cut; the stored text stays whole.
+QString forView(const QString &text);
+
 // Blanks and control characters around a name do not make it another name:
 // the bytes without leading and trailing ones (<= ' ').
 std::string trimmed(const std::string &bytes);

@@ -24,6 +24,7 @@ StderrSink defaultSink;
 Sink *current = &defaultSink;
 bool terminating = false;
 void (*terminationHandler)() = nullptr;
+ModalGuard *guardInstalled = nullptr;
 
 } // namespace
 
@@ -36,9 +37,34 @@ const std::string &applicationTitle()
 void setSink(Sink *s) { current = s ? s : &defaultSink; }
 Sink *sink() { return current; }
 
-void show(const std::string &text, Icon icon) { current->show(text, applicationTitle(), icon); }
-void show(const std::string &text, const std::string &caption, Icon icon) { current->show(text, caption, icon); }
-bool askYesNo(const std::string &text, Icon icon) { return current->askYesNo(text, applicationTitle(), icon); }
+void setModalGuard(ModalGuard *guard) { guardInstalled = guard; }
+ModalGuard *modalGuard() { return guardInstalled; }
+
+ModalScope::ModalScope() : guard_(guardInstalled)
+{
+    if (guard_)
+        guard_->opened();
+}
+
+ModalScope::~ModalScope()
+{
+    // The guard that was told of the opening hears of the closing, even if
+    // another was installed meanwhile.
+    if (guard_ && guard_ == guardInstalled)
+        guard_->closed();
+}
+
+void show(const std::string &text, Icon icon) { show(text, applicationTitle(), icon); }
+void show(const std::string &text, const std::string &caption, Icon icon)
+{
+    const ModalScope scope;
+    current->show(text, caption, icon);
+}
+bool askYesNo(const std::string &text, Icon icon)
+{
+    const ModalScope scope;
+    return current->askYesNo(text, applicationTitle(), icon);
+}
 
 void requestTermination()
 {

@@ -42,6 +42,34 @@ void clearTermination();
 // restores the default).
 void setTerminationHandler(void (*handler)());
 
+// A message box or dialog runs an event loop of its own, in which timers
+// fire while the operation that opened it is only half done. The guard
+// installed here is told when one opens and when it has closed (the owner of
+// the working database holds its reloads off until the operation returns).
+class ModalGuard {
+public:
+    virtual ~ModalGuard() = default;
+    virtual void opened() = 0;
+    virtual void closed() = 0;
+};
+// Installs the guard (not owned); nullptr removes it.
+void setModalGuard(ModalGuard *guard);
+ModalGuard *modalGuard();
+
+// Tells the guard about one box or dialog for the lifetime of the object.
+// Every message of this seam is shown inside one; code that opens a window
+// modally by other means holds one around it.
+class ModalScope {
+public:
+    ModalScope();
+    ~ModalScope();
+    ModalScope(const ModalScope &) = delete;
+    ModalScope &operator=(const ModalScope &) = delete;
+
+private:
+    ModalGuard *guard_;
+};
+
 // Installs a sink for the lifetime of the object and puts the previous one back.
 class ScopedSink {
 public:

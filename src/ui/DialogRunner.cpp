@@ -1,5 +1,7 @@
 #include "DialogRunner.h"
 
+#include "Notify.h"
+
 #include <QDialog>
 
 namespace DialogRunner {
@@ -9,6 +11,7 @@ Handler current;
 
 int exec(QDialog &dialog)
 {
+    const Notify::ModalScope scope;
     if (current) {
         const int result = current(dialog);
         dialog.setResult(result);

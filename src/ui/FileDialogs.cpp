@@ -1,5 +1,7 @@
 #include "FileDialogs.h"
 
+#include "Notify.h"
+
 #include <QFileDialog>
 #include <QScreen>
 
@@ -23,6 +25,7 @@ QString run(QFileDialog &dialog)
 
 QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
+    const Notify::ModalScope scope;
     if (current)
         return current({Kind::OpenFile, caption, dir, filter});
     QFileDialog dialog(parent, caption, dir, filter);
@@ -33,6 +36,7 @@ QString getOpenFileName(QWidget *parent, const QString &caption, const QString &
 
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
+    const Notify::ModalScope scope;
     if (current)
         return current({Kind::SaveFile, caption, dir, filter});
     QFileDialog dialog(parent, caption, dir, filter);
@@ -43,6 +47,7 @@ QString getSaveFileName(QWidget *parent, const QString &caption, const QString &
 
 QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
 {
+    const Notify::ModalScope scope;
     if (current)
         return current({Kind::Directory, caption, dir, QString()});
     QFileDialog dialog(parent, caption, dir);

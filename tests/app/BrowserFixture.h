@@ -122,6 +122,17 @@ protected:
         sqlite3_finalize(s);
         return v;
     }
+    // The first column of the first row as text ("" without a row).
+    std::string scalarText(const std::string &sql)
+    {
+        sqlite3_stmt *s = nullptr;
+        std::string out;
+        if (sqlite3_prepare_v2(dm().GetDatabase()->Handle(), sql.c_str(), -1, &s, nullptr) == SQLITE_OK
+            && sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0))
+            out = reinterpret_cast<const char *>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+        return out;
+    }
     // A third program that keeps a test of the person in a table of its own.
     void otherProgramKeepsTestOf(const CKadPerson *p)
     {

@@ -2,9 +2,13 @@
 
 #include "CalcTestSupport.h"
 #include "Classification.h"
+#include "BoundedRun.h"
+#include "Datafiles.h"
 #include "RecordingSink.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <limits>
@@ -193,6 +197,42 @@ INSTANTIATE_TEST_SUITE_P(Part34, ClassificationReadFailure,
                                            ClassBadFile{"Female_class.num", false},
                                            ClassBadFile{"Male_class.num", true},
                                            ClassBadFile{"Female_class.num", true}));
+
+// A class file that is a FIFO (no writer: its open would block for good) or
+// a link to an endless device is an unreadable file like a missing one.
+struct ClassSpecialFile {
+    const char *name;
+    bool fifo; // false: a link to /dev/zero
+};
+
+class ClassificationSpecialFile : public Classification, public ::testing::WithParamInterface<ClassSpecialFile> {};
+
+TEST_P(ClassificationSpecialFile, IsAnUnreadableFileAndDoesNotHang)
+{
+    DataDirEnv env;
+    const QString path = env.file(GetParam().name);
+    env.remove(GetParam().name);
+    if (GetParam().fifo)
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+    RecordingSink sink;
+    Notify::clearTermination();
+    bool loaded = true;
+    runBounded([&] { loaded = TTestClassification::LoadTables(); }, "loading the class tables");
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{DataFiles::readFailureText()});
+    EXPECT_TRUE(Notify::terminationRequested());
+    Notify::clearTermination();
+    EXPECT_EQ(TTestClassification::Thresholds("M", 4)[0], 420) << "the tables in use stay";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ClassificationSpecialFile,
+                         ::testing::Values(ClassSpecialFile{"Male_class.num", true},
+                                           ClassSpecialFile{"Female_class.num", false}),
+                         [](const ::testing::TestParamInfo<ClassSpecialFile> &info) {
+                             return std::string(info.param.fifo ? "Fifo" : "LinkToDevZero");
+                         });
 
 TEST_F(Classification, AnyWhitespaceSeparatesTheIntegers)
 {

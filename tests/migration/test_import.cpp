@@ -3,6 +3,7 @@
 // already there, missing and damaged tables, and the import window.
 
 #include "AppPaths.h"
+#include "BoundedRun.h"
 #include "DialogRunner.h"
 #include "FileDialogs.h"
 #include "Fkaddbconvert.h"
@@ -24,6 +25,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace MigrationTest;
 using namespace ParadoxFixture;
@@ -272,7 +275,9 @@ TEST_F(ImportTest, WithoutTestTablesGroupsAndPersonsArriveAndTheImportSucceeds)
 struct BrokenTableCase {
     const char *what;
     const char *file; // inside the old directory
-    enum { Remove, Truncate, Garbage, GarbageMemo } damage;
+    // Fifo: a FIFO without a writer in the table's place (its open would
+    // block for good).
+    enum { Remove, Truncate, Garbage, GarbageMemo, Fifo } damage;
     bool succeeds;
     Counts after;
 };
@@ -291,6 +296,10 @@ TEST_P(ImportBrokenTableTest, IsReportedWithoutACrashAndWithoutPartialWrites)
     case BrokenTableCase::Remove:
         ASSERT_TRUE(QFile::remove(path));
         break;
+    case BrokenTableCase::Fifo:
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        break;
     case BrokenTableCase::Truncate:
         ASSERT_TRUE(f.resize(100)); // the header is cut off
         break;
@@ -306,7 +315,9 @@ TEST_P(ImportBrokenTableTest, IsReportedWithoutACrashAndWithoutPartialWrites)
         break;
     }
     }
-    EXPECT_EQ(import(true), c.succeeds) << c.what;
+    bool imported = !c.succeeds;
+    runBounded([&] { imported = import(true); }, c.what);
+    EXPECT_EQ(imported, c.succeeds) << c.what;
     EXPECT_EQ(counts(*dm), c.after) << c.what;
 }
 
@@ -319,7 +330,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenTableCase{"garbage persons", "PERSONS.DB", BrokenTableCase::Garbage, false, {0, 0, 0, 0, 0}},
         BrokenTableCase{"garbage Astrand table", "Astra604.DB", BrokenTableCase::Garbage, true, {2, 3, 0, 1, 1}},
         BrokenTableCase{"truncated WHO table", "WHO604.DB", BrokenTableCase::Truncate, true, {2, 3, 3, 0, 1}},
-        BrokenTableCase{"missing YMCA table", "YMCA604.DB", BrokenTableCase::Remove, true, {2, 3, 3, 1, 0}}),
+        BrokenTableCase{"missing YMCA table", "YMCA604.DB", BrokenTableCase::Remove, true, {2, 3, 3, 1, 0}},
+        BrokenTableCase{"FIFO persons", "PERSONS.DB", BrokenTableCase::Fifo, false, {0, 0, 0, 0, 0}},
+        BrokenTableCase{"FIFO Astrand table", "Astra604.DB", BrokenTableCase::Fifo, true, {2, 3, 0, 1, 1}}),
     NameByWhat());
 
 TEST_F(ImportTest, AFailedWriteNamesThePersonAndTheImportGoesOnWithTheNextGroup)

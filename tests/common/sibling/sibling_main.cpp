@@ -10,6 +10,12 @@
 //                                       test table controller, printing
 //                                       "stored <id>" for each one it reports
 //                                       as stored
+//   kad_sibling replace-person <db> <id>
+//                                       delete person <id> (the highest) and
+//                                       its tests, store another person and
+//                                       one Astrand test of it; the new person
+//                                       takes the freed ID. Prints
+//                                       "person <id>" and "stored <id>"
 #include "Ckadastranddatactrl.h"
 #include "Kaddatabase.h"
 #include "Kaddatactrls.h"
@@ -85,6 +91,29 @@ int insertAstrand(const char *path, int count, int personId)
     return failures == 0 ? 0 : 5;
 }
 
+int replacePerson(const char *path, int id)
+{
+    CKadDatabase_BDE db("Sibling");
+    if (!db.Open(path))
+        return 2;
+    db.InstallChangeCounter("Persons");
+    db.InstallChangeCounter("Korvel725AstrandTests");
+    const std::string drop = "DELETE FROM Korvel725AstrandTests WHERE PersonID = " + std::to_string(id)
+                             + "; DELETE FROM Persons WHERE ID = " + std::to_string(id) + ";";
+    if (!db.Exec(drop.c_str()))
+        return 3;
+    const int newId = db.NextId("Persons");
+    // Created a day after anything the other program stored today.
+    const std::string insert = "INSERT INTO Persons VALUES(" + std::to_string(newId)
+                               + ",'Other','Bob','','','','','','',(SELECT MIN(ID) FROM Groups),'M',30000.0,"
+                                 "175,70000,julianday('now','localtime') - 2415018.5 + 1.0,'');";
+    if (!db.Exec(insert.c_str()))
+        return 4;
+    std::printf("person %d\n", newId);
+    std::fflush(stdout);
+    return insertAstrand(path, 1, newId);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -97,6 +126,8 @@ int main(int argc, char **argv)
         return execSql(argv[2], argv[3]);
     if (argc >= 5 && std::strcmp(argv[1], "insert-astrand") == 0)
         return insertAstrand(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
-    std::fprintf(stderr, "usage: kad_sibling insert-person|hold-lock|exec|insert-astrand <db> [...]\n");
+    if (argc >= 4 && std::strcmp(argv[1], "replace-person") == 0)
+        return replacePerson(argv[2], std::atoi(argv[3]));
+    std::fprintf(stderr, "usage: kad_sibling insert-person|hold-lock|exec|insert-astrand|replace-person <db> [...]\n");
     return 1;
 }
