@@ -639,7 +639,7 @@ void TMainForm::AddManuallyItemClick()
     }
     {
         TAddTestForm form(*person, this);
-        DialogRunner::exec(form);
+        DialogRunner::execFollowingReloads(form);
     }
     // The person view again, with the new test listed.
     int groupId = -1;

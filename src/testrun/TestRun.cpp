@@ -18,6 +18,6 @@ bool RunGuidedTest(int kind, int personId, QWidget *parent)
             return false;
     }
     TAstrandTestForm form(personId, parent);
-    DialogRunner::exec(form);
+    DialogRunner::execFollowingReloads(form);
     return form.StoredTestId() >= 0;
 }

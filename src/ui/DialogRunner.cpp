@@ -12,6 +12,11 @@ Handler current;
 int exec(QDialog &dialog)
 {
     const Notify::ModalScope scope;
+    return execFollowingReloads(dialog);
+}
+
+int execFollowingReloads(QDialog &dialog)
+{
     if (current) {
         const int result = current(dialog);
         dialog.setResult(result);

@@ -18,6 +18,13 @@ using Handler = std::function<int(QDialog &)>;
 // handler; returns the dialog's result code.
 int exec(QDialog &dialog);
 
+// As exec, but the refresh timer may reload the data manager while the
+// dialog is open. Only for windows that keep no record of the data manager
+// across events and find their records again by key (a guided test, the
+// manual entry of a test): they must follow the other program's writes
+// during a long run instead of holding them off until they close.
+int execFollowingReloads(QDialog &dialog);
+
 // Installs a handler; an empty one restores exec().
 void setHandler(Handler handler);
 
