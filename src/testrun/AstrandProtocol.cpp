@@ -50,11 +50,6 @@ QString AstrandWorkloads::RangeText(int i) const
     return QStringLiteral("%1-%2").arg(r.Min).arg(r.Max);
 }
 
-QString PendulumForceText(int workload, int rpm)
-{
-    return QString::number(rpm > 0 ? workload / (rpm * 6.0) : 0.0, 'f', 2);
-}
-
 AstrandProtocol::AstrandProtocol(const std::string &sex, const TestPreSettings &preSettings)
     : TestProtocol(TestProtocolKind::Astrand, preSettings), list_(&AstrandWorkloads::ForSex(sex))
 {

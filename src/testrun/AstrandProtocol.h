@@ -26,10 +26,6 @@ struct AstrandWorkloads {
     QString RangeText(int i) const;
 };
 
-// Pendulum force for a workload at a pedalling speed: W / (rpm x 6) kp,
-// two decimals.
-QString PendulumForceText(int workload, int rpm);
-
 // The Astrand test: one workload chosen during the first three minutes, a
 // heart rate at the start of every minute, the end from minute 6 on as soon
 // as two consecutive minutes differ by no more than the steady-state limit

@@ -1,7 +1,6 @@
 #include "Astrandtestform.h"
 
 #include "KadDateTime.h"
-#include "KadText.h"
 #include "Kadbdatamanager.h"
 #include "TestControls.h"
 #include "TestStore.h"
@@ -30,16 +29,6 @@ QGroupBox *rangePanel(const AstrandWorkloads &w, const QString &name, QWidget *p
         layout->addWidget(l);
     }
     return box;
-}
-
-QLineEdit *readOnlyEdit(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *e = new QLineEdit(text, parent);
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setMaximumWidth(70);
-    return e;
 }
 
 } // namespace
@@ -74,10 +63,10 @@ TAstrandTestForm::TAstrandTestForm(int personId, QWidget *parent) : TTestForm(pe
     OperateLayout()->addWidget(OperateGroupBox, 0, 0, 1, 2);
 
     auto *values = new QGridLayout;
-    SpeedEdit = readOnlyEdit(QStringLiteral("SpeedEdit"), QString::number(astrand_->Rpm()), this);
+    SpeedEdit = ReadOnlyEdit(QStringLiteral("SpeedEdit"), QString::number(astrand_->Rpm()), this);
     values->addWidget(new QLabel(QStringLiteral("Selected Pedaling Speed [rpm]:"), this), 0, 0);
     values->addWidget(SpeedEdit, 0, 1);
-    SelectedWorkloadEdit = readOnlyEdit(QStringLiteral("SelectedWorkloadEdit"), QStringLiteral("0.00"), this);
+    SelectedWorkloadEdit = ReadOnlyEdit(QStringLiteral("SelectedWorkloadEdit"), QStringLiteral("0.00"), this);
     values->addWidget(new QLabel(QStringLiteral("Pendel Force [kp]:"), this), 1, 0);
     values->addWidget(SelectedWorkloadEdit, 1, 1);
     OperateLayout()->addLayout(values, 1, 0);
@@ -122,9 +111,7 @@ TAstrandTestForm::TAstrandTestForm(int personId, QWidget *parent) : TTestForm(pe
     connect(FirstRateEdit, &QLineEdit::textChanged, this, [this](const QString &t) { astrand_->SetEntryText(t); });
 
     resize(860, 560);
-    InitProtocol(std::move(protocol), QStringLiteral("Astrand ") + QStringLiteral("test for") + QLatin1Char(' ')
-                                          + KadText::toDisplay(person.GetLastName()) + QLatin1Char(' ')
-                                          + KadText::toDisplay(person.GetFirstName()));
+    InitProtocol(std::move(protocol), TestCaption(QStringLiteral("Astrand "), person));
 }
 
 void TAstrandTestForm::WorkloadRadioGroupClick(int index) { astrand_->SelectWorkload(index); }
@@ -168,17 +155,9 @@ void TAstrandTestForm::Refresh()
 
 bool TAstrandTestForm::SaveTest(const std::string &additionalInfo, const std::string &supervisor)
 {
-    const CKadAstrand result = astrand_->Result();
-    const auto outcome = TestStore::Store(PersonId(), [&](const CKadPerson &person) {
-        CKadAstrand test = result;
-        test.SetCreated(KadDateTime::Now());
-        test.SetPerson(&person);
-        test.SetSupervisor(supervisor);
-        test.SetAdditionalInfo(additionalInfo);
-        if (!CKadBDataManager::Instance().AddAstrandTest(test, true))
-            return false;
-        SetStoredTestId(test.GetID());
-        return true;
-    });
-    return outcome == TestStore::Outcome::Stored;
+    // The weight of the pre-settings, which the result already holds.
+    const int id = TestStore::StoreTest(PersonId(), astrand_->Result(), additionalInfo, supervisor, false,
+                                        [](CKadAstrand &t) { return CKadBDataManager::Instance().AddAstrandTest(t, true); });
+    SetStoredTestId(id);
+    return id >= 0;
 }

@@ -1,7 +1,13 @@
 #include "TestControls.h"
 
 #include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,4 +55,119 @@ TUpDown::TUpDown(QWidget *parent) : QWidget(parent), up_(new QToolButton(this)),
     down_->setArrowType(Qt::DownArrow);
     connect(up_, &QToolButton::clicked, this, [this] { emit Stepped(+1); });
     connect(down_, &QToolButton::clicked, this, [this] { emit Stepped(-1); });
+}
+
+QLineEdit *ReadOnlyEdit(const QString &name, const QString &text, QWidget *parent, int maxWidth)
+{
+    auto *e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setMaximumWidth(maxWidth);
+    return e;
+}
+
+TEntryPanel::TEntryPanel(const QString &name, const QString &label, const QString &editName,
+                         const QString &upDownName, int digits, QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(name);
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Sunken);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(new QLabel(label, this));
+    Edit = new QLineEdit(QStringLiteral("0"), this);
+    Edit->setObjectName(editName);
+    // Digits only, typed or pasted: a stray "." would abandon the test.
+    Edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), Edit));
+    QFont big = Edit->font();
+    big.setPointSize(big.pointSize() * 3 / 2);
+    big.setBold(true);
+    Edit->setFont(big);
+    Edit->setMaximumWidth(70);
+    Edit->setEnabled(false);
+    UpDown = new TUpDown(this);
+    UpDown->setObjectName(upDownName);
+    UpDown->setEnabled(false);
+    layout->addWidget(Edit);
+    layout->addWidget(UpDown);
+    layout->addStretch();
+}
+
+void TEntryPanel::SetOpen(bool open)
+{
+    const bool wasOpen = Edit->isEnabled();
+    Edit->setEnabled(open);
+    UpDown->setEnabled(open);
+    setFrameShadow(open ? QFrame::Raised : QFrame::Sunken);
+    if (open && !wasOpen)
+        Edit->setFocus();
+}
+
+void TEntryPanel::ShowText(const QString &text)
+{
+    if (Edit->text() != text)
+        Edit->setText(text);
+}
+
+TLevelGrid::TLevelGrid(const QStringList &header, const QStringList &times, const QList<int> &widths,
+                       QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(30, 0, 0, 0);
+    Grid = new QTableWidget(static_cast<int>(times.size()), static_cast<int>(header.size()), this);
+    Grid->setObjectName(QStringLiteral("InfoStringGrid"));
+    Grid->setHorizontalHeaderLabels(header);
+    Grid->verticalHeader()->setVisible(false);
+    Grid->verticalHeader()->setDefaultSectionSize(RowHeight);
+    Grid->verticalHeader()->setMinimumSectionSize(RowHeight);
+    Grid->setSelectionMode(QAbstractItemView::NoSelection);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setFocusPolicy(Qt::NoFocus);
+    Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int i = 0; i < widths.size() && i < Grid->columnCount(); ++i)
+        Grid->setColumnWidth(i, widths[i]);
+    Grid->horizontalHeader()->setStretchLastSection(true);
+    for (int r = 0; r < times.size(); ++r)
+        Grid->setItem(r, 0, new QTableWidgetItem(times[r]));
+    const int height = Grid->horizontalHeader()->sizeHint().height() + RowHeight * static_cast<int>(times.size())
+                       + 2 * Grid->frameWidth() + 2;
+    Grid->setFixedHeight(height);
+    layout->addWidget(Grid);
+
+    Indicator = new QLabel(QStringLiteral("-->"), this);
+    Indicator->setObjectName(QStringLiteral("IndicatorLabel"));
+    Indicator->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    Indicator->setFixedHeight(RowHeight);
+    Indicator->setVisible(false);
+    PlaceIndicator();
+}
+
+void TLevelGrid::PointAt(int row)
+{
+    row_ = row;
+    PlaceIndicator();
+}
+
+void TLevelGrid::SetRow(int row, const QString &force, int heartRate)
+{
+    if (row < 0 || row >= Grid->rowCount() || Grid->item(row, 2))
+        return;
+    Grid->setItem(row, 1, new QTableWidgetItem(force));
+    Grid->setItem(row, 2, new QTableWidgetItem(QString::number(heartRate)));
+}
+
+void TLevelGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    PlaceIndicator();
+}
+
+void TLevelGrid::PlaceIndicator()
+{
+    const int top = Grid->geometry().top() + Grid->frameWidth() + Grid->horizontalHeader()->sizeHint().height();
+    Indicator->move(2, top + row_ * RowHeight);
 }

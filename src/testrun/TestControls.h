@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QFrame>
 #include <QGroupBox>
 #include <QWidget>
 
 class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
 class QToolButton;
 
 // A titled group of radio buttons with one selected item, read and set by
@@ -43,4 +47,52 @@ signals:
 private:
     QToolButton *up_;
     QToolButton *down_;
+};
+
+// A read-only edit that shows a value and takes no focus.
+QLineEdit *ReadOnlyEdit(const QString &name, const QString &text, QWidget *parent, int maxWidth = 70);
+
+// A sunken panel with a labelled number entry and its up-down; raised and
+// enabled while the entry is open. Only digits can be typed or pasted.
+class TEntryPanel : public QFrame {
+    Q_OBJECT
+
+public:
+    TEntryPanel(const QString &name, const QString &label, const QString &editName, const QString &upDownName,
+                int digits, QWidget *parent = nullptr);
+
+    // Opens or closes the entry; an entry that opens takes the focus.
+    void SetOpen(bool open);
+    // Shows the protocol's text unless the edit already holds it.
+    void ShowText(const QString &text);
+
+    QLineEdit *Edit;
+    TUpDown *UpDown;
+};
+
+// The grid of the levels of a test, a header row and one row per level,
+// with the red "-->" at the left of the row of the current level.
+class TLevelGrid : public QWidget {
+    Q_OBJECT
+
+public:
+    TLevelGrid(const QStringList &header, const QStringList &times, const QList<int> &widths,
+               QWidget *parent = nullptr);
+
+    // Points the indicator at a level's row (0 for the first).
+    void PointAt(int row);
+    // Fills a level's row once: the pendulum force and the heart rate.
+    void SetRow(int row, const QString &force, int heartRate);
+
+    QTableWidget *Grid;
+    QLabel *Indicator;
+
+    static constexpr int RowHeight = 17;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void PlaceIndicator();
+    int row_ = 0;
 };

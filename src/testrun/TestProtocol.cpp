@@ -4,12 +4,22 @@
 
 #include <algorithm>
 
+QString PendulumForceText(int workload, int rpm)
+{
+    return QString::number(rpm > 0 ? workload / (rpm * 6.0) : 0.0, 'f', 2);
+}
+
 TestProtocol::TestProtocol(TestProtocolKind kind, const TestPreSettings &preSettings) : kind_(kind), pre_(preSettings)
 {
     memo_ = {QStringLiteral("Press Start Button "), QStringLiteral("to begin the test.")};
     timeComment_ = QStringLiteral("Time description:");
     clock_.ResetClock();
     clock_.SetAlarmHandler([this](int m, int s) { ClockAlarmStep(m, s); });
+}
+
+QStringList TestProtocol::LevelGridHeader()
+{
+    return {QStringLiteral("Time [min]"), QStringLiteral("Workload [kp]"), QStringLiteral("Heart Rate [bpm]")};
 }
 
 std::string TestProtocol::HrLimitsText()
@@ -132,12 +142,14 @@ void TestProtocol::Abandon(const std::string &message)
     NotifyChanged();
 }
 
-void TestProtocol::Complete()
+void TestProtocol::Complete(const std::string &information)
 {
     state_ = State::Finished;
     StopTest();
     memo_ = {QStringLiteral("Test has been completed.")};
     NotifyChanged();
+    if (!information.empty())
+        Notify::show(information, Notify::applicationTitle(), Notify::Icon::Information);
     if (Finished)
         Finished();
 }

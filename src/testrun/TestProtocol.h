@@ -17,6 +17,10 @@ enum class TestPicture {
     Prepare,     // the heart and "15 s": the entry comes soon
 };
 
+// Pendulum force for a workload at a pedalling speed: W / (rpm x 6) kp,
+// two decimals. The workload in kpm/min.
+QString PendulumForceText(int workload, int rpm);
+
 // The rules of a guided test shared by the three protocols, without a window:
 // the clock with its chain of alarms, the entry countdown, the heart-rate
 // validation and the end of the test. A window shows the state and passes on
@@ -80,6 +84,9 @@ public:
     std::function<void()> Changed;
     std::function<void()> Finished;
 
+    // The header of the grid of levels of the WHO and YMCA tests.
+    static QStringList LevelGridHeader();
+
     // "HR must be within limits (0,220)."
     static std::string HrLimitsText();
     static std::string HrNotIntegerText();
@@ -114,7 +121,9 @@ protected:
     // StopTest, then the message (error icon); nothing will be stored.
     void Abandon(const std::string &message);
     // The last heart rate was accepted: StopTest and "Test has been completed.".
-    void Complete();
+    // An information box, when given, is shown over the stopped test before
+    // the test's information is asked for.
+    void Complete(const std::string &information = {});
 
 private:
     void CountdownCatchUp();

@@ -2,7 +2,9 @@
 
 #include "Clock.h"
 #include "DialogRunner.h"
+#include "Ckadperson.h"
 #include "KadDateTime.h"
+#include "KadText.h"
 #include "Newtestinfo.h"
 #include "Ppacer.h"
 #include "TestPictures.h"
@@ -162,6 +164,12 @@ void TTestForm::InitProtocol(std::unique_ptr<TestProtocol> protocol, const QStri
     PacerGroupBox->setVisible(protocol_->MetronomeOn());
     setWindowTitle(caption);
     Refresh();
+}
+
+QString TTestForm::TestCaption(const QString &kindWord, const CKadPerson &person)
+{
+    return kindWord + QStringLiteral("test for") + QLatin1Char(' ') + KadText::toDisplay(person.GetLastName())
+           + QLatin1Char(' ') + KadText::toDisplay(person.GetFirstName());
 }
 
 void TTestForm::ControlBitBtnClick()

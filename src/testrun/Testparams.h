@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class CKadPerson;
 class QFrame;
 class QGridLayout;
 class QGroupBox;
@@ -64,6 +65,8 @@ protected:
     // Called by the derived window's constructor once its protocol exists.
     // caption: the window's title.
     void InitProtocol(std::unique_ptr<TestProtocol> protocol, const QString &caption);
+    // "<kind word>test for <last name> <first name>".
+    static QString TestCaption(const QString &kindWord, const CKadPerson &person);
 
     virtual void StartTest();
     // Stores the finished test; true when it was stored.

@@ -11,6 +11,8 @@
 #include "Presettingsform.h"
 #include "RecordingSound.h"
 #include "TestControls.h"
+#include "WHOTestForm.h"
+#include "YMCATestForm.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,6 +21,18 @@
 
 #include <functional>
 #include <vector>
+
+// Answers the retry question after running a repair.
+class RepairingSink : public RecordingSink {
+public:
+    bool askYesNo(const std::string &text, const std::string &caption, Notify::Icon icon) override
+    {
+        if (repair)
+            repair();
+        return RecordingSink::askYesNo(text, caption, icon);
+    }
+    std::function<void()> repair;
+};
 
 class TestRunFixture : public BrowserFixture {
 protected:
@@ -52,6 +66,16 @@ protected:
             info->SupervisorEdit->setText(QStringLiteral("Eva Lind"));
             info->AdditionalInfoMemo->setPlainText(QStringLiteral("after lunch"));
             return QDialog::Accepted;
+        }
+        if (auto *t = dynamic_cast<TWHOTestForm *>(&d)) {
+            if (onWhoWindow)
+                onWhoWindow(*t);
+            return t->result();
+        }
+        if (auto *t = dynamic_cast<TYMCATestForm *>(&d)) {
+            if (onYmcaWindow)
+                onYmcaWindow(*t);
+            return t->result();
         }
         if (auto *t = dynamic_cast<TAstrandTestForm *>(&d)) {
             window = t;
@@ -96,6 +120,45 @@ protected:
         w.WorkloadRadioGroup->ClickItem(2);
         EnterRates(w, {120, 125, 128, 129, 130, 134});
     }
+    // Types the workload of the current WHO level during its choice and
+    // lets the choice close.
+    void ChooseWhoWorkload(TWHOTestForm &w, int watts)
+    {
+        const int level = w.Who().CurrentLevel();
+        const int m = level == 1 ? 0 : 4 * (level - 1);
+        const int s = level == 1 ? 30 : 45;
+        At(w, m, s - 10);
+        ASSERT_TRUE(w.WorkloadEdit->isEnabled()) << "level " << level;
+        w.WorkloadEdit->setText(QString::number(watts));
+        At(w, m, s);
+    }
+    // Types the heart rate of the current entry of a WHO or YMCA window.
+    void EnterRate(TTestForm &w, QLineEdit *rateEdit, int hr)
+    {
+        const int m = w.Protocol().EntryMinute();
+        At(w, m, 5);
+        ASSERT_TRUE(rateEdit->isEnabled()) << "minute " << m;
+        rateEdit->setText(QString::number(hr));
+        At(w, m, 15);
+    }
+    // A whole WHO test of the person (41 years, 80 kg: 70-100, 95-135, 120-165 W).
+    void WhoRun(TWHOTestForm &w)
+    {
+        Start(w);
+        const int powers[] = {80, 110, 140};
+        const int rates[] = {120, 138, 156};
+        for (int i = 0; i < 3; ++i) {
+            ChooseWhoWorkload(w, powers[i]);
+            EnterRate(w, w.RateEdit, rates[i]);
+        }
+    }
+    void YmcaRun(TYMCATestForm &w, const std::vector<int> &rates)
+    {
+        Start(w);
+        for (int hr : rates)
+            EnterRate(w, w.RateEdit, hr);
+    }
+    int StoredRows(const char *table) { return scalarInt(std::string("SELECT COUNT(*) FROM ") + table); }
     int StoredAstrandRows() { return scalarInt(std::string("SELECT COUNT(*) FROM ") + CKadAstrandDataCtrl::TableName); }
 
     std::string sex = "M";
@@ -109,4 +172,6 @@ protected:
     TAstrandTestForm *window = nullptr;
     std::function<void(TPreSettingsForm &)> onPreSettings;
     std::function<void(TAstrandTestForm &)> onTestWindow;
+    std::function<void(TWHOTestForm &)> onWhoWindow;
+    std::function<void(TYMCATestForm &)> onYmcaWindow;
 };

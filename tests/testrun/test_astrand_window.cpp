@@ -121,18 +121,6 @@ INSTANTIATE_TEST_SUITE_P(Astrand, AstrandWindowSibling,
                                            SiblingCase{"test_of_another_person_added", false}),
                          NameByWhat());
 
-// Answers the retry question after running a repair.
-class RepairingSink : public RecordingSink {
-public:
-    bool askYesNo(const std::string &text, const std::string &caption, Notify::Icon icon) override
-    {
-        if (repair)
-            repair();
-        return RecordingSink::askYesNo(text, caption, icon);
-    }
-    std::function<void()> repair;
-};
-
 struct RetryCase {
     const char *what;
     bool yes;
