@@ -1,6 +1,7 @@
 #include "TestControls.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -95,6 +96,12 @@ TEntryPanel::TEntryPanel(const QString &name, const QString &label, const QStrin
     layout->addStretch();
 }
 
+TEntryPanel *TEntryPanel::HeartRate(QWidget *parent)
+{
+    return new TEntryPanel(QStringLiteral("EnterRatePanel"), QStringLiteral("Heart Rate [bpm]:"),
+                           QStringLiteral("RateEdit"), QStringLiteral("RateUpDown"), 3, parent);
+}
+
 void TEntryPanel::SetOpen(bool open)
 {
     const bool wasOpen = Edit->isEnabled();
@@ -128,8 +135,10 @@ TLevelGrid::TLevelGrid(const QStringList &header, const QStringList &times, cons
     Grid->setFocusPolicy(Qt::NoFocus);
     Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The given widths, or the header's text where that needs more.
+    Grid->resizeColumnsToContents();
     for (int i = 0; i < widths.size() && i < Grid->columnCount(); ++i)
-        Grid->setColumnWidth(i, widths[i]);
+        Grid->setColumnWidth(i, std::max(widths[i], Grid->horizontalHeader()->sectionSizeHint(i)));
     Grid->horizontalHeader()->setStretchLastSection(true);
     for (int r = 0; r < times.size(); ++r)
         Grid->setItem(r, 0, new QTableWidgetItem(times[r]));
@@ -152,12 +161,15 @@ void TLevelGrid::PointAt(int row)
     PlaceIndicator();
 }
 
-void TLevelGrid::SetRow(int row, const QString &force, int heartRate)
+void TLevelGrid::ShowRows(const std::vector<LevelRow> &rows)
 {
-    if (row < 0 || row >= Grid->rowCount() || Grid->item(row, 2))
-        return;
-    Grid->setItem(row, 1, new QTableWidgetItem(force));
-    Grid->setItem(row, 2, new QTableWidgetItem(QString::number(heartRate)));
+    for (const LevelRow &r : rows) {
+        const int row = r.Level - 1;
+        if (row < 0 || row >= Grid->rowCount() || Grid->item(row, 2))
+            continue;
+        Grid->setItem(row, 1, new QTableWidgetItem(r.Force));
+        Grid->setItem(row, 2, new QTableWidgetItem(QString::number(r.HeartRate)));
+    }
 }
 
 void TLevelGrid::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestProtocol.h"
+
 #include <QFrame>
 #include <QGroupBox>
 #include <QWidget>
@@ -61,6 +63,9 @@ public:
     TEntryPanel(const QString &name, const QString &label, const QString &editName, const QString &upDownName,
                 int digits, QWidget *parent = nullptr);
 
+    // The heart-rate entry of the WHO and YMCA windows.
+    static TEntryPanel *HeartRate(QWidget *parent);
+
     // Opens or closes the entry; an entry that opens takes the focus.
     void SetOpen(bool open);
     // Shows the protocol's text unless the edit already holds it.
@@ -81,8 +86,8 @@ public:
 
     // Points the indicator at a level's row (0 for the first).
     void PointAt(int row);
-    // Fills a level's row once: the pendulum force and the heart rate.
-    void SetRow(int row, const QString &force, int heartRate);
+    // Fills the rows of the finished levels.
+    void ShowRows(const std::vector<LevelRow> &rows);
 
     QTableWidget *Grid;
     QLabel *Indicator;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // What the picture area of a test window shows.
 enum class TestPicture {
@@ -20,6 +21,14 @@ enum class TestPicture {
 // Pendulum force for a workload at a pedalling speed: W / (rpm x 6) kp,
 // two decimals. The workload in kpm/min.
 QString PendulumForceText(int workload, int rpm);
+
+// A finished level of a WHO or YMCA test as its grid shows it: the level
+// (1..3), the pendulum force of its workload and its heart rate.
+struct LevelRow {
+    int Level;
+    QString Force;
+    int HeartRate;
+};
 
 // The rules of a guided test shared by the three protocols, without a window:
 // the clock with its chain of alarms, the entry countdown, the heart-rate

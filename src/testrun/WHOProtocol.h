@@ -55,12 +55,7 @@ public:
 
     int EntryMinute() const override { return 4 * level_; }
 
-    struct GridRow {
-        int Level;
-        QString Force;
-        int HeartRate;
-    };
-    const std::vector<GridRow> &GridRows() const { return rows_; }
+    const std::vector<LevelRow> &GridRows() const { return rows_; }
     static QStringList GridTimes();
 
     const std::array<int, 3> &Powers() const { return power_; }
@@ -103,5 +98,5 @@ private:
     QString workloadText_ = QStringLiteral("0");
     std::array<int, 3> power_{};
     std::array<int, 3> rate_{};
-    std::vector<GridRow> rows_;
+    std::vector<LevelRow> rows_;
 };

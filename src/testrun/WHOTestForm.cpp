@@ -78,8 +78,7 @@ TWHOTestForm::TWHOTestForm(int personId, const Setup &setup, QWidget *parent) : 
     WorkloadEdit = EnterWorkloadPanel->Edit;
     WorkloadUpDown = EnterWorkloadPanel->UpDown;
     enter->addWidget(EnterWorkloadPanel, 2, 0, 1, 2);
-    EnterRatePanel = new TEntryPanel(QStringLiteral("EnterRatePanel"), QStringLiteral("Heart Rate [bpm]:"),
-                                     QStringLiteral("RateEdit"), QStringLiteral("RateUpDown"), 3, EnterGroupBox);
+    EnterRatePanel = TEntryPanel::HeartRate(EnterGroupBox);
     RateEdit = EnterRatePanel->Edit;
     RateUpDown = EnterRatePanel->UpDown;
     enter->addWidget(EnterRatePanel, 3, 0, 1, 2);
@@ -145,8 +144,7 @@ void TWHOTestForm::Refresh()
     EnterRatePanel->ShowText(w.EntryText());
     IndicatorLabel->setVisible(!ready);
     LevelGrid->PointAt(w.CurrentLevel() - 1);
-    for (const WHOProtocol::GridRow &row : w.GridRows())
-        LevelGrid->SetRow(row.Level - 1, row.Force, row.HeartRate);
+    LevelGrid->ShowRows(w.GridRows());
     TTestForm::Refresh();
 }
 

@@ -76,12 +76,7 @@ public:
 
     int EntryMinute() const override { return 3 * (EntryOpen() ? level_ : level_ + 1); }
 
-    struct GridRow {
-        int Level;
-        QString Force;
-        int HeartRate;
-    };
-    const std::vector<GridRow> &GridRows() const { return rows_; }
+    const std::vector<LevelRow> &GridRows() const { return rows_; }
     static QStringList GridTimes();
 
     bool PassedAllThree() const { return passedAll_; }
@@ -118,5 +113,5 @@ private:
     std::array<int, 3> rate_{};
     bool passedAll_ = false;
     bool stopEnabled_ = false;
-    std::vector<GridRow> rows_;
+    std::vector<LevelRow> rows_;
 };

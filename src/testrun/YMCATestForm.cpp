@@ -27,9 +27,15 @@ QFrame *bevel(const QString &name, QWidget *parent)
 {
     auto *f = new QFrame(parent);
     f->setObjectName(name);
-    f->setFrameShape(QFrame::VLine);
-    f->setFrameShadow(QFrame::Sunken);
+    // A bar in the colour of the painted branches, as tall as its row.
+    f->setFrameShape(QFrame::NoFrame);
+    f->setAutoFillBackground(true);
+    QPalette pal = f->palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Dark));
+    f->setPalette(pal);
+    f->setFixedWidth(2);
     f->setMinimumHeight(22);
+    f->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     return f;
 }
 
@@ -50,6 +56,8 @@ TWorkloadTreeBox::TWorkloadTreeBox(QWidget *parent) : QGroupBox(QStringLiteral("
     setObjectName(QStringLiteral("WorkloadTreeBox"));
     auto *grid = new QGridLayout(this);
     grid->setHorizontalSpacing(14);
+    // The branches' lines run from edit to edit.
+    grid->setVerticalSpacing(0);
     WorkloadMainEdit = treeEdit(QStringLiteral("WorkloadMainEdit"), this);
     HRLeftEdit = treeEdit(QStringLiteral("HRLeftEdit"), this);
     HRMiddleEdit = treeEdit(QStringLiteral("HRMiddleEdit"), this);
@@ -129,8 +137,7 @@ TYMCATestForm::TYMCATestForm(int personId, QWidget *parent) : TTestForm(personId
     SelectedWorkloadEdit = ReadOnlyEdit(QStringLiteral("SelectedWorkloadEdit"), QString(), this);
     values->addWidget(new QLabel(QStringLiteral("Pendel Force [kp]:"), this), 1, 0);
     values->addWidget(SelectedWorkloadEdit, 1, 1);
-    EnterRatePanel = new TEntryPanel(QStringLiteral("EnterRatePanel"), QStringLiteral("Heart Rate [bpm]:"),
-                                     QStringLiteral("RateEdit"), QStringLiteral("RateUpDown"), 3, this);
+    EnterRatePanel = TEntryPanel::HeartRate(this);
     RateEdit = EnterRatePanel->Edit;
     RateUpDown = EnterRatePanel->UpDown;
     values->addWidget(EnterRatePanel, 2, 0, 1, 2);
@@ -174,8 +181,7 @@ void TYMCATestForm::Refresh()
     StopTestBitBtn->setEnabled(y.StopEnabled());
     IndicatorLabel->setVisible(!ready);
     LevelGrid->PointAt(y.IndicatorRow());
-    for (const YMCAProtocol::GridRow &row : y.GridRows())
-        LevelGrid->SetRow(row.Level - 1, row.Force, row.HeartRate);
+    LevelGrid->ShowRows(y.GridRows());
     WorkloadTreeBox->ShowWorkloadTree(y.Tree(), y.TreeView(), y.Rpm(), y.ChosenBranch());
     TTestForm::Refresh();
 }

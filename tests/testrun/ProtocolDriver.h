@@ -4,10 +4,14 @@
 // is advanced to a given test time and the protocol asked to catch up.
 
 #include "FixedClock.h"
+#include "RecordingSink.h"
 #include "TestProtocol.h"
 
 #include <QString>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 class ProtocolDriver {
 public:
@@ -42,4 +46,32 @@ public:
 private:
     FixedClock &clock_;
     qint64 startMs_ = 0;
+};
+
+// A protocol of kind P driven by a fixed clock, with its messages recorded,
+// its ends counted and the number of messages seen when it stopped.
+template <class P>
+class ProtocolRun : public ::testing::Test {
+protected:
+    // Makes the protocol from the arguments and starts it.
+    template <class... Args>
+    void Begin(Args &&...args)
+    {
+        protocol = std::make_unique<P>(std::forward<Args>(args)...);
+        protocol->Finished = [this] { ++finished; };
+        protocol->Stopped = [this] { messagesWhenStopped.push_back(sink.messages.size()); };
+        drive.Start(*protocol);
+    }
+    void EnterAll(const std::vector<int> &rates)
+    {
+        for (int hr : rates)
+            drive.Enter(*protocol, hr);
+    }
+
+    FixedClock clock{QDateTime(QDate(2026, 3, 1), QTime(9, 0))};
+    RecordingSink sink;
+    ProtocolDriver drive{clock};
+    std::unique_ptr<P> protocol;
+    int finished = 0;
+    std::vector<size_t> messagesWhenStopped;
 };

@@ -21,28 +21,9 @@ TestPreSettings astrandSettings(int rpm, int limit)
     return s;
 }
 
-class AstrandRun : public ::testing::Test {
+class AstrandRun : public ProtocolRun<AstrandProtocol> {
 protected:
-    void Make(const std::string &sex, int rpm = 50, int limit = 4)
-    {
-        protocol = std::make_unique<AstrandProtocol>(sex, astrandSettings(rpm, limit));
-        protocol->Finished = [this] { ++finished; };
-        protocol->Stopped = [this] { messagesWhenStopped.push_back(sink.messages.size()); };
-        drive.Start(*protocol);
-    }
-    // Enters the heart rates in order, from the protocol's current minute.
-    void EnterAll(const std::vector<int> &rates)
-    {
-        for (int hr : rates)
-            drive.Enter(*protocol, hr);
-    }
-
-    FixedClock clock{QDateTime(QDate(2026, 3, 1), QTime(9, 0))};
-    RecordingSink sink;
-    ProtocolDriver drive{clock};
-    std::unique_ptr<AstrandProtocol> protocol;
-    int finished = 0;
-    std::vector<size_t> messagesWhenStopped;
+    void Make(const std::string &sex, int rpm = 50, int limit = 4) { Begin(sex, astrandSettings(rpm, limit)); }
 };
 
 TEST_F(AstrandRun, SteadyStateWithinTheLimitEndsAtSixFifteen)

@@ -29,15 +29,9 @@ WhoPowerRanges manOf82Kg()
     return r;
 }
 
-class WhoRun : public ::testing::Test {
+class WhoRun : public ProtocolRun<WHOProtocol> {
 protected:
-    void Make(int age, const WhoPowerRanges &ranges, int rpm = 60)
-    {
-        protocol = std::make_unique<WHOProtocol>(age, ranges, whoSettings(rpm));
-        protocol->Finished = [this] { ++finished; };
-        protocol->Stopped = [this] { messagesWhenStopped.push_back(sink.messages.size()); };
-        drive.Start(*protocol);
-    }
+    void Make(int age, const WhoPowerRanges &ranges, int rpm = 60) { Begin(age, ranges, whoSettings(rpm)); }
     // Types the workload of the current level during its choice and lets
     // the choice close.
     void ChooseWorkload(const QString &text)
@@ -51,13 +45,6 @@ protected:
         drive.RunTo(*protocol, closeMinute, closeSecond);
     }
     void ChooseWorkload(int w) { ChooseWorkload(QString::number(w)); }
-
-    FixedClock clock{QDateTime(QDate(2026, 3, 1), QTime(9, 0))};
-    RecordingSink sink;
-    ProtocolDriver drive{clock};
-    std::unique_ptr<WHOProtocol> protocol;
-    int finished = 0;
-    std::vector<size_t> messagesWhenStopped;
 };
 
 TEST_F(WhoRun, ManOf40AndEightyTwoKilogramsGetsTheAdviceAndEntryStartsOfHisGroup)

@@ -21,27 +21,9 @@ TestPreSettings ymcaSettings(int rpm)
     return s;
 }
 
-class YmcaRun : public ::testing::Test {
+class YmcaRun : public ProtocolRun<YMCAProtocol> {
 protected:
-    void Make(const std::string &sex, int rpm = 50)
-    {
-        protocol = std::make_unique<YMCAProtocol>(sex, ymcaSettings(rpm));
-        protocol->Finished = [this] { ++finished; };
-        protocol->Stopped = [this] { messagesWhenStopped.push_back(sink.messages.size()); };
-        drive.Start(*protocol);
-    }
-    void EnterAll(const std::vector<int> &rates)
-    {
-        for (int hr : rates)
-            drive.Enter(*protocol, hr);
-    }
-
-    FixedClock clock{QDateTime(QDate(2026, 3, 1), QTime(9, 0))};
-    RecordingSink sink;
-    ProtocolDriver drive{clock};
-    std::unique_ptr<YMCAProtocol> protocol;
-    int finished = 0;
-    std::vector<size_t> messagesWhenStopped;
+    void Make(const std::string &sex, int rpm = 50) { Begin(sex, ymcaSettings(rpm)); }
 };
 
 struct TreeCase {

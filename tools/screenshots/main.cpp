@@ -10,6 +10,8 @@
 #include "Addtest.h"
 #include "AppPaths.h"
 #include "Astrandtestform.h"
+#include "WHOTestForm.h"
+#include "YMCATestForm.h"
 #include "Dbsettings.h"
 #include "FileDialogs.h"
 #include "Ckadastrand.h"
@@ -393,6 +395,43 @@ int main(int argc, char **argv)
             const bool saved = sheet.save(file);
             std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(file));
             ok &= saved;
+        }
+        // A WHO test during the second level's workload choice, and a YMCA
+        // test after its first level with the tree redrawn.
+        {
+            ManualClock clock;
+            TWHOPreSettingsForm pre(person->GetID(), &form);
+            pre.ContinueButton->click();
+            TWHOTestForm::Setup setup;
+            if (TWHOTestForm::Prepare(person->GetID(), TestPreSettings::Current().Weight, setup)) {
+                TWHOTestForm who(person->GetID(), setup, &form);
+                who.show();
+                who.ControlBitBtnClick();
+                clock.advanceTo(10000);
+                who.ClockTimerTimer();
+                who.WorkloadUpDown->Step(+1);
+                clock.advanceTo(241000);
+                who.ClockTimerTimer();
+                who.RateEdit->setText(QStringLiteral("124"));
+                clock.advanceTo(265000);
+                who.ClockTimerTimer();
+                ok &= save(who, out, "29-who-test-running.png");
+                who.AbortBitBtnClick();
+            } else {
+                ok = false;
+            }
+            TYMCAPreSettingsForm ymcaPre(person->GetID(), &form);
+            ymcaPre.ContinueButton->click();
+            TYMCATestForm ymca(person->GetID(), &form);
+            ymca.show();
+            ymca.ControlBitBtnClick();
+            clock.advanceTo(clock.steadyMs() + 181000);
+            ymca.ClockTimerTimer();
+            ymca.RateEdit->setText(QStringLiteral("96"));
+            clock.advanceTo(clock.steadyMs() + 19000);
+            ymca.ClockTimerTimer();
+            ok &= save(ymca, out, "30-ymca-test-after-level-1.png");
+            ymca.AbortBitBtnClick();
         }
         ok &= saveAnalysisWindows(form, *person, out);
         // U.S. units chosen in the settings dialog, then the person dialog
