@@ -66,16 +66,6 @@ private:
     QPointF last_;
 };
 
-// What a comparison window hands to its report.
-struct CompareReportRequest {
-    enum Source { OnePerson, Group, Container };
-    Source Kind = OnePerson;
-    std::vector<ComparisonData> Rows;             // group and container
-    std::vector<PersonComparisonData> PersonRows; // one person
-    QString Name;       // one person: the name of row 1; group: the selected row's name
-    QString GroupName;  // group
-    bool ShowNames = true;
-};
 
 class TCompareForm : public QWidget {
     Q_OBJECT
