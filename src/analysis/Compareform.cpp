@@ -1,7 +1,10 @@
 #include "Compareform.h"
 
 #include "Classification.h"
+#include "CompQuickReport.h"
 #include "Compareprintoptions.h"
+#include "Notify.h"
+#include "ReportCommands.h"
 #include "DialogRunner.h"
 #include "KadDateTime.h"
 #include "KadPersonName.h"
@@ -288,6 +291,7 @@ TCompareForm::TCompareForm(QWidget *owner, int typeCode, bool trendLine, bool le
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(MainPageControl, 1);
     layout->addWidget(InfoStringGrid);
+    ReportCommands::AddContextActions(this, ReportActions());
 }
 
 TCompareForm::~TCompareForm() = default;
@@ -532,19 +536,65 @@ void TCompareForm::InfoStringGridClick(int r)
     MoveSelectedMarker();
 }
 
+ReportCommands::Actions TCompareForm::ReportActions()
+{
+    const QPointer<TCompareForm> w(this);
+    return {[w] { if (w) w->PrintReport(); }, [w] { if (w) w->PreviewReport(); },
+            [w] { if (w) w->SaveReportAsPdf(); }};
+}
+
 void TCompareForm::FormActivate()
 {
+    const ReportCommands::Actions actions = ReportActions();
+    ReportCommands::SetActive(this, actions);
     if (registrar())
-        registrar()([self = QPointer<TCompareForm>(this)] {
-            if (self)
-                self->PrintReport();
-        }, {});
+        registrar()(actions.Print, {});
+}
+
+void TCompareForm::PrintReport()
+{
+    CompareReportRequest request;
+    if (MakeReportRequest(request))
+        PrintRequest(request);
+}
+
+// The report of a request, or null after "Unexpected error. Report generation
+// failed." when its records do not fit together.
+static std::unique_ptr<TCompQuickReport> reportOf(const CompareReportRequest &request)
+{
+    QString error;
+    auto report = MakeComparisonReport(request, ReportContext::Current(), &error);
+    if (!report)
+        Notify::show(error.toStdString(), Notify::Icon::Error);
+    return report;
+}
+
+void TCompareForm::PreviewReport()
+{
+    CompareReportRequest request;
+    if (!MakeReportRequest(request))
+        return;
+    if (auto report = reportOf(request))
+        ReportCommands::Preview(this, report->Build());
+}
+
+void TCompareForm::SaveReportAsPdf()
+{
+    CompareReportRequest request;
+    if (!MakeReportRequest(request))
+        return;
+    if (auto report = reportOf(request))
+        ReportCommands::SaveAsPdf(this, report->Build());
 }
 
 void TCompareForm::PrintRequest(const CompareReportRequest &request)
 {
-    if (printer())
+    if (printer()) {
         printer()(*this, request);
+        return;
+    }
+    if (auto report = reportOf(request))
+        ReportCommands::Print(report->Build());
 }
 
 bool TCompareForm::event(QEvent *e)
@@ -556,6 +606,7 @@ bool TCompareForm::event(QEvent *e)
 
 void TCompareForm::closeEvent(QCloseEvent *e)
 {
+    ReportCommands::Release(this);
     if (registrar())
         registrar()({}, {});
     QWidget::closeEvent(e);
@@ -590,11 +641,12 @@ void TOnePersonCompareForm::SubjectTexts(QString &subject, QString &name) const
     name = personName_;
 }
 
-void TOnePersonCompareForm::PrintReport()
+bool TOnePersonCompareForm::MakeReportRequest(CompareReportRequest &request)
 {
     if (comparison_.Count() == 0)
-        return;
-    PrintRequest(CompareReportRequest::Make(comparison_, CompareReportRequest::OnePerson, SelectedRow()));
+        return false;
+    request = CompareReportRequest::Make(comparison_, CompareReportRequest::OnePerson, SelectedRow());
+    return true;
 }
 
 // ---- group
@@ -620,17 +672,16 @@ void TWithinGroupCompareForm::SubjectTexts(QString &subject, QString &name) cons
     name = groupName_;
 }
 
-void TWithinGroupCompareForm::PrintReport()
+bool TWithinGroupCompareForm::MakeReportRequest(CompareReportRequest &request)
 {
     if (comparison_.Count() == 0)
-        return;
+        return false;
     TCompareReportPrintOptionsForm options(this);
     if (DialogRunner::exec(options) != QDialog::Accepted)
-        return;
-    CompareReportRequest request =
-        CompareReportRequest::Make(comparison_, CompareReportRequest::Group, SelectedRow(), groupName_);
+        return false;
+    request = CompareReportRequest::Make(comparison_, CompareReportRequest::Group, SelectedRow(), groupName_);
     request.ShowNames = options.ShowNames();
-    PrintRequest(request);
+    return true;
 }
 
 // ---- container
@@ -655,9 +706,10 @@ void TWithinContainerCompareForm::SubjectTexts(QString &subject, QString &name) 
     name.clear();
 }
 
-void TWithinContainerCompareForm::PrintReport()
+bool TWithinContainerCompareForm::MakeReportRequest(CompareReportRequest &request)
 {
     if (comparison_.Count() == 0)
-        return;
-    PrintRequest(CompareReportRequest::Make(comparison_, CompareReportRequest::Container, SelectedRow()));
+        return false;
+    request = CompareReportRequest::Make(comparison_, CompareReportRequest::Container, SelectedRow());
+    return true;
 }
