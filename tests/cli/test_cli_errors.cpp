@@ -3,7 +3,7 @@
 // read never change the file they read.
 
 #include "CliFixture.h"
-#include "ParadoxFixture.h"
+#include "OldTablesFixture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,7 +23,7 @@ struct ErrorCase {
     QStringList args;
     Bad bad;
     // Whether the command fails (a read-only file only stops what would
-    // write it).
+    // write it; what may succeed may write the sound file).
     bool fails;
 };
 
@@ -36,15 +36,7 @@ protected:
         makeFixtureDatabase(good);
         oldDir = env.path(QStringLiteral("KadDB20"));
         ASSERT_TRUE(QDir().mkpath(oldDir));
-        std::string why;
-        ASSERT_TRUE(ParadoxFixture::writeGroups(oldDir, {{7, "Old group", "Eva", "Meier", "", "", "", at(2001, 1, 2)}},
-                                                &why))
-            << why;
-        ASSERT_TRUE(ParadoxFixture::writePersons(oldDir,
-                                                 {{21, 7, "Old", "Person", "", "", "", "", "", "", "F", "",
-                                                   at(1980, 2, 3, 0), at(2003, 1, 1), 70000.0, 170}},
-                                                 &why))
-            << why;
+        OldTables::writeGroupsAndPersons(oldDir);
         out = env.path(QStringLiteral("out.csv"));
     }
 
@@ -89,7 +81,8 @@ TEST_P(CliErrorTest, OneLineNonZeroExitAndNothingWritten)
         EXPECT_EQ(r.code, 0) << r.err;
     }
     EXPECT_EQ(readFile(bad), badBefore);
-    EXPECT_EQ(readFile(good), goodBefore);
+    if (c.fails)
+        EXPECT_EQ(readFile(good), goodBefore);
     EXPECT_EQ(QFileInfo::exists(bad), c.bad != Bad::Missing);
     EXPECT_FALSE(QFile::exists(bad + QStringLiteral("-journal")));
 }

@@ -6,13 +6,12 @@
 #include "CliFixture.h"
 #include "Kadparadoxquery.h"
 #include "Kadsync.h"
-#include "ParadoxFixture.h"
+#include "OldTablesFixture.h"
 
 #include <QDir>
 #include <sqlite3.h>
 
 using namespace CliTest;
-using namespace ParadoxFixture;
 
 namespace {
 
@@ -59,55 +58,8 @@ protected:
         CliTestBase::SetUp();
         oldDir = env.path(QStringLiteral("KadDB20"));
         ASSERT_TRUE(QDir().mkpath(oldDir));
-        std::string why;
-        ASSERT_TRUE(writeGroups(oldDir,
-                                {{7, "Runners", "Eva", "Meier", "555-1", "morning, \"early\"", "", at(2001, 1, 2)},
-                                 {9, "Rowers", "Olli", "Aho", "", "", "", at(2002, 3, 4)}},
-                                &why))
-            << why;
-        ASSERT_TRUE(writePersons(oldDir,
-                                 {{21, 7, "Anna", "Virtanen", "", "", "", "", "", "", "F", "", at(1980, 2, 3, 0),
-                                   at(2003, 1, 1), 72900.7, 168},
-                                  {22, 7, "J\xF6rg", "M\xFCller", "", "", "", "", "", "", "M", "", at(1975, 6, 7, 0),
-                                   at(2003, 1, 2), 80000.0, 181},
-                                  {23, 9, "Cay", "Carlsson", "", "", "", "", "", "", "M", "", at(1990, 1, 1, 0),
-                                   at(2003, 1, 3), 90500.2, 190}},
-                                 &why))
-            << why;
-        AstrandRow astrand;
-        astrand.id = 21;
-        astrand.created = at(2004, 5, 6, 10, 30);
-        astrand.supervisor = "Dr. Who";
-        astrand.personWeight = 72.6;
-        astrand.maxHeartRate = 190;
-        astrand.workLoad = 600;
-        astrand.rate = 135;
-        astrand.testData = heartRates({120, 130, 135});
-        ASSERT_TRUE(writeAstrand(oldDir, {astrand}, &why)) << why;
-        WhoRow who;
-        who.id = 22;
-        who.created = at(2005, 1, 1, 8, 0);
-        who.personWeight = 80.0;
-        who.maxHeartRate = 188;
-        who.power1 = 50;
-        who.power2 = 100;
-        who.power3 = 150;
-        who.rate1 = 100;
-        who.rate2 = 120;
-        who.rate3 = 140;
-        ASSERT_TRUE(writeWho(oldDir, {who}, &why)) << why;
-        YmcaRow ymca;
-        ymca.id = 23;
-        ymca.created = at(2005, 2, 1, 8, 0);
-        ymca.personWeight = 90.0;
-        ymca.maxHeartRate = 180;
-        ymca.passed3 = true;
-        ymca.workLoad2 = 450;
-        ymca.workLoad3 = 600;
-        ymca.rate1 = 110;
-        ymca.rate2 = 125;
-        ymca.rate3 = 140;
-        ASSERT_TRUE(writeYmca(oldDir, {ymca}, &why)) << why;
+        OldTables::writeGroupsAndPersons(oldDir);
+        OldTables::writeTests(oldDir);
     }
 
     // What the import window runs, into the file at path.
@@ -135,10 +87,10 @@ TEST_F(CliImportTest, GivesTheWindowsDatabaseAndCountsWhatItAdded)
     EXPECT_EQ(r.err, ""); // no terminal: no progress lines
     const auto rows = dump(dbPath);
     EXPECT_EQ(rows, dump(byWindow));
-    EXPECT_EQ(rows.size(), 2u + 3u + 3u);
+    EXPECT_EQ(rows.size(), 2u + 3u + 5u);
     EXPECT_GT(changeCounter(dbPath), counterBefore); // the running programs notice
     const std::string added = "Added to " + QFileInfo(dbPath).absoluteFilePath().toStdString()
-                              + ":\nGroups: 2\nPersons: 3\nAstrand tests: 1\nWHO tests: 1\nYMCA tests: 1\n";
+                              + ":\nGroups: 2\nPersons: 3\nAstrand tests: 3\nWHO tests: 1\nYMCA tests: 1\n";
     EXPECT_EQ(r.out, "Import completed.\n\n" + added);
 
     // What is there already is not copied again.
