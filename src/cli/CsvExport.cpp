@@ -13,12 +13,42 @@
 #include <QLocale>
 
 #include <array>
+#include <map>
 
 // One calculator per kind for the whole export: an Astrand calculator reads
 // its tables from the data files when it is built. The comparisons' row
 // maker says which tests have no estimate.
+//
+// The heart-rate factors are asked of the data manager once per maximum
+// heart rate: the export reads inside one read transaction, so the table
+// cannot change meanwhile. Calculators built during the export (the makers')
+// take the same answers.
 struct CsvExport::Calculators {
-    AstrandCalc Astrand;
+    struct Factor {
+        bool Ok;
+        int MaxHr, Age;
+        double Value;
+    };
+    std::map<int, Factor> Factors;
+    HrFactorLookup Lookup = [this](int &maxHr, int &age, double &factor) {
+        auto it = Factors.find(maxHr);
+        if (it == Factors.end()) {
+            Factor f{false, maxHr, age, factor};
+            f.Ok = CKadBDataManager::Instance().LookupHrFactor(f.MaxHr, f.Age, f.Value);
+            it = Factors.emplace(maxHr, f).first;
+        }
+        if (it->second.Ok) {
+            maxHr = it->second.MaxHr;
+            age = it->second.Age;
+            factor = it->second.Value;
+        }
+        return it->second.Ok;
+    };
+    struct DefaultLookup {
+        explicit DefaultLookup(const HrFactorLookup &lookup) { AstrandCalc::SetDefaultHrFactorLookup(lookup); }
+        ~DefaultLookup() { AstrandCalc::SetDefaultHrFactorLookup(nullptr); }
+    } Default{Lookup};
+    AstrandCalc Astrand{Lookup};
     std::array<std::unique_ptr<ComparisonRowMaker>, KadTestKinds::All.size()> Makers;
 
     ComparisonRowMaker &Maker(int kind)
@@ -101,7 +131,11 @@ QString CsvExport::Line(const QStringList &fields)
 
 QStringList CsvExport::Row(int kind, const CKadBaseTest &test, const CKadPerson &person)
 {
-    const AnalysisPerson shown = AnalysisPerson::From(&person);
+    return Row(kind, test, person, AnalysisPerson::From(&person));
+}
+
+QStringList CsvExport::Row(int kind, const CKadBaseTest &test, const CKadPerson &person, const AnalysisPerson &shown)
+{
     Levels l;
     switch (kind) {
     case RefAstrand: {
@@ -149,7 +183,7 @@ QStringList CsvExport::Row(int kind, const CKadBaseTest &test, const CKadPerson 
     row << num(test.GetID()) << QString::fromLatin1(KadTestKinds::Of(kind).Word).toLower() << num(person.GetID())
         << shown.FirstName << shown.LastName << shown.GroupName << QString::fromStdString(shown.Sex)
         << KadDateTime::toQDate(shown.DateOfBirth).toString(Qt::ISODate)
-        << KadDateTime::toQDateTime(test.GetCreated()).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+        << KadDateTime::isoDateTime(test.GetCreated())
         << num(KadDateTime::ageInYears(shown.DateOfBirth, test.GetCreated())) << num(test.GetMaxHeartRate())
         << QString::number(test.GetPersonWeight(), 'g', QLocale::FloatingPointShortest);
     row << l.Fields << l.VO2 << l.VO2PerKg << l.Class;
@@ -166,11 +200,16 @@ int CsvExport::Write(const Selection &selection, const std::function<void(const 
         for (const CKadGroup &g : manager_.GetGroups()) {
             if (selection.Group && KadText::toDisplay(g.GetName()) != *selection.Group)
                 continue;
-            for (const CKadPerson &p : g.GetMembers())
-                for (const CKadBaseTest *t : manager_.TestsOfKind(kind.Code, &p)) {
-                    write(Line(Row(kind.Code, *t, p)));
+            for (const CKadPerson &p : g.GetMembers()) {
+                const std::vector<const CKadBaseTest *> tests = manager_.TestsOfKind(kind.Code, &p);
+                if (tests.empty())
+                    continue;
+                const AnalysisPerson shown = AnalysisPerson::From(&p);
+                for (const CKadBaseTest *t : tests) {
+                    write(Line(Row(kind.Code, *t, p, shown)));
                     ++rows;
                 }
+            }
         }
     }
     return rows;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+struct AnalysisPerson;
 class CKadBaseTest;
 class CKadBDataManager;
 class CKadPerson;
@@ -52,6 +53,7 @@ public:
 
 private:
     struct Calculators;
+    QStringList Row(int kind, const CKadBaseTest &test, const CKadPerson &person, const AnalysisPerson &shown);
 
     CKadBDataManager &manager_;
     std::unique_ptr<Calculators> calc_;
