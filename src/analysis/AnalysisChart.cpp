@@ -120,15 +120,8 @@ void AnalysisChartView::apply(const ChartModel &model)
     left_->setRange(model.Left.Min, model.Left.Max);
     // Round steps keep the labels readable at any range.
     for (QValueAxis *a : {bottom_, left_}) {
-        const double span = a->max() - a->min();
-        double step = 1.0;
-        for (double s : {1.0, 2.0, 5.0, 10.0, 20.0, 25.0, 50.0, 100.0, 200.0, 250.0, 500.0, 1000.0})
-            if (span / s <= 10.0) {
-                step = s;
-                break;
-            }
         a->setTickAnchor(0.0);
-        a->setTickInterval(step);
+        a->setTickInterval(ChartAxisStep(a->max() - a->min()));
     }
 }
 

@@ -34,12 +34,6 @@ QString exportOpening(const char *kind, const ExportHeading &h)
            + QStringLiteral("Results achieved:") + kLf;
 }
 
-// A workload truncated to whole units, or "???" where there is no estimate.
-QString wholeOrUnknown(float value)
-{
-    return ResultFormat::isNoEstimate(value) ? QString::fromStdString(ResultFormat::unknownText())
-                                             : num(KadStoredWhole(value));
-}
 
 // The chart shows every series in ascending x, and an axis never runs
 // backwards (an implausible value must not turn the chart inside out).
@@ -65,6 +59,24 @@ void readCommon(Analysis &a, const CKadBaseTest &test, const AnalysisPerson &per
 
 } // namespace
 
+QString WholeOrUnknown(float value)
+{
+    return ResultFormat::isNoEstimate(value) ? QString::fromStdString(ResultFormat::unknownText())
+                                             : num(KadStoredWhole(value));
+}
+
+double ChartAxisStep(double span)
+{
+    for (double s : {1.0, 2.0, 5.0, 10.0, 20.0, 25.0, 50.0, 100.0, 200.0, 250.0, 500.0, 1000.0})
+        if (span / s <= 10.0)
+            return s;
+    // Beyond ten thousand: a power of ten that keeps at most ten steps.
+    double s = 1000.0;
+    while (span / s > 10.0)
+        s *= 10.0;
+    return s;
+}
+
 // ---------------------------------------------------------------- general page
 
 AnalysisPerson AnalysisPerson::From(const CKadPerson *person)
@@ -81,6 +93,7 @@ AnalysisPerson AnalysisPerson::From(const CKadPerson *person)
     p.DateOfBirth = person->GetDateOfBirth();
     p.Height = person->GetHeight();
     p.Weight = person->GetWeight();
+    p.Phone = KadText::toDisplay(person->GetPhone());
     return p;
 }
 
@@ -297,7 +310,7 @@ QString WHOAnalysis::ExportText(const ExportHeading &heading) const
     t += QStringLiteral("2. The second level") + kTab + num(W2) + kTab + num(HR2) + kLf;
     t += QStringLiteral("3. The third level") + kTab + num(W3) + kTab + num(HR3) + kLf;
     t += QString(kLf) + kLf;
-    t += resultLine("Maximum workload [watt]", wholeOrUnknown(MaxWorkload));
+    t += resultLine("Maximum workload [watt]", WholeOrUnknown(MaxWorkload));
     t += resultLine("Max heart rate [bpm]", num(MaxHeartRate));
     t += resultLine("Maximum O2 Uptake [l/min]", VO2Text());
     t += resultLine("Maximal O2 Uptake [ml/kg/min]", MaxO2ConsumptionText());
@@ -386,7 +399,7 @@ QString YMCAAnalysis::ExportText(const ExportHeading &heading) const
     t += QStringLiteral("2. The second level") + kTab + num(KadStoredWhole(W2)) + kTab + num(HR2) + kLf;
     if (Passed3)
         t += QStringLiteral("3. The third level") + kTab + num(KadStoredWhole(W3)) + kTab + num(HR3) + kLf;
-    t += resultLine("Maximum workload [kpm/min]", wholeOrUnknown(MaxWorkload));
+    t += resultLine("Maximum workload [kpm/min]", WholeOrUnknown(MaxWorkload));
     t += resultLine("Maximum heart rate [bpm]", num(MaxHeartRate));
     t += resultLine("Maximum O2 Uptake [l/min]", VO2Text());
     const QString relative = MaxO2ConsumptionText();

@@ -35,6 +35,7 @@ struct AnalysisPerson {
     TDateTime DateOfBirth = 0.0;
     int Height = 0; // cm
     int Weight = 0; // g
+    QString Phone;
 
     // An empty person for null.
     static AnalysisPerson From(const CKadPerson *person);
@@ -61,6 +62,9 @@ QString TestWeightCaption(bool siUnits);
 // "d.m.yyyy  h:nn:ss" (two blanks).
 QString AnalysisDateText(TDateTime created);
 
+// A workload truncated to whole units, or "???" where there is no estimate.
+QString WholeOrUnknown(float value);
+
 // The class (0..7) of a relative VO2max; 0 ("can't classify") when there is
 // no number to classify (no estimate, or a test weight of 0).
 int ClassifyRelative(int age, const std::string &sex, double vo2MlKgMin);
@@ -70,6 +74,10 @@ struct AxisRange {
     double Min = 0.0;
     double Max = 0.0;
 };
+// A round step between the labels of an axis spanning `span`: at most ten
+// steps, from 1, 2, 5, 10, 20, 25, 50, ... 1000.
+double ChartAxisStep(double span);
+
 struct ChartModel {
     static constexpr int kSeries = 4;
     std::array<std::vector<QPointF>, kSeries> Series;

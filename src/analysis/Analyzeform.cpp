@@ -6,6 +6,8 @@
 #include "Dbtools.h"
 #include "KadText.h"
 #include "Notify.h"
+#include "QuickReport.h"
+#include "ReportCommands.h"
 #include "WidgetHelpers.h"
 
 #include <QCloseEvent>
@@ -55,6 +57,7 @@ TAnalyzeForm::TAnalyzeForm(QWidget *owner, const AnalysisPerson &person, ReportH
     MainPageControl->addTab(AnalyzeTabSheet, QStringLiteral("Analyze of the Test"));
     MainPageControl->setCurrentWidget(AnalyzeTabSheet);
     buildGeneralPage();
+    ReportCommands::AddContextActions(this, ReportActions());
 }
 
 // The registered export action holds a guarded pointer, so even a window
@@ -230,15 +233,34 @@ bool TAnalyzeForm::ExportAction()
     return false;
 }
 
+void TAnalyzeForm::PrintReport() { ReportCommands::Print(MakeReport()->Build()); }
+
+void TAnalyzeForm::PreviewReport() { ReportCommands::Preview(this, MakeReport()->Build()); }
+
+void TAnalyzeForm::SaveReportAsPdf() { ReportCommands::SaveAsPdf(this, MakeReport()->Build()); }
+
+ReportCommands::Actions TAnalyzeForm::ReportActions()
+{
+    // Guarded: a registered action never reaches a window that has gone.
+    const QPointer<TAnalyzeForm> w(this);
+    return {[w] { if (w) w->PrintReport(); }, [w] { if (w) w->PreviewReport(); },
+            [w] { if (w) w->SaveReportAsPdf(); }};
+}
+
 void TAnalyzeForm::FormActivate()
 {
-    // Printing comes with the test reports; until then only Export is offered.
-    ReportHandlers::Register(registrar_, this, {}, [w = QPointer<TAnalyzeForm>(this)] {
+    const ReportCommands::Actions actions = ReportActions();
+    ReportCommands::SetActive(this, actions);
+    ReportHandlers::Register(registrar_, this, actions.Print, [w = QPointer<TAnalyzeForm>(this)] {
         return w ? w->ExportAction() : false;
     });
 }
 
-void TAnalyzeForm::FormClose() { ReportHandlers::Release(registrar_, this); }
+void TAnalyzeForm::FormClose()
+{
+    ReportCommands::Release(this);
+    ReportHandlers::Release(registrar_, this);
+}
 
 bool TAnalyzeForm::event(QEvent *e)
 {

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "AnalysisData.h"
+#include "ReportCommands.h"
 #include "ReportHandlers.h"
 
 #include <QWidget>
+
+#include <memory>
+
+class TQuickReport;
 
 class QFrame;
 class QGroupBox;
@@ -38,6 +43,15 @@ public:
     // Fills the person part of the general page and the classification; the
     // derived windows fill the test part first and their page afterwards.
     virtual void ShowData();
+
+    // The test's report as the window shows the test; built, used and dropped
+    // in one action.
+    virtual std::unique_ptr<TQuickReport> MakeReport() const = 0;
+    // Prints the report on the default printer (a warning and nothing
+    // printed without one), shows its preview, or saves it as PDF.
+    void PrintReport();
+    void PreviewReport();
+    void SaveReportAsPdf();
 
     // The export action the main window's Export button calls: exports,
     // confirms it, and returns false (the main window adds no box of its own).
@@ -104,6 +118,7 @@ protected:
 
 private:
     void buildGeneralPage();
+    ReportCommands::Actions ReportActions();
 
     AnalysisPerson person_;
     ReportHandlers::Registrar registrar_;

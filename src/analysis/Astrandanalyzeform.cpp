@@ -1,5 +1,7 @@
 #include "Astrandanalyzeform.h"
 
+#include "Astrandreport303.h"
+
 #include "AnalysisChart.h"
 #include "Clipboard.h"
 #include "DialogRunner.h"
@@ -122,4 +124,9 @@ TAstrandHistoryForm::TAstrandHistoryForm(QWidget *owner, const QStringList &line
     resize(fontMetrics().horizontalAdvance(AstrandAnalysis::HistoryMemoLines({}).front()) + 60, 180);
     if (const QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
+}
+
+std::unique_ptr<TQuickReport> TAstrandAnalyzeForm::MakeReport() const
+{
+    return std::make_unique<TAstrandQuickReport>(values_, test_, Person(), ReportContext::Current());
 }

@@ -27,6 +27,7 @@ public:
     void ShowTestWeight() override;
     int ClassifyTest() override;
     void ShowData() override;
+    std::unique_ptr<TQuickReport> MakeReport() const override;
     virtual void ReadTestValues();
     void CalculateResults();
     void DrawChart();

@@ -1,7 +1,10 @@
 #include "Compareform.h"
 
 #include "Classification.h"
+#include "CompQuickReport.h"
 #include "Compareprintoptions.h"
+#include "Notify.h"
+#include "ReportCommands.h"
 #include "DialogRunner.h"
 #include "KadDateTime.h"
 #include "KadPersonName.h"
@@ -51,22 +54,14 @@ TCompareForm::ReportPrinter &printer()
 
 constexpr int kMinWidth = 663;
 constexpr int kMinHeight = 435;
-const QColor kSelectedColour(255, 0, 0);
-const QColor kLineColour(0, 255, 0);
+const QColor kSelectedColour = QColor::fromRgb(ComparisonSelectedRgb());
+const QColor kLineColour = QColor::fromRgb(ComparisonLineRgb());
 
 QColor classColour(int cls)
 {
     return QColor::fromRgb(TTestClassification::ClassColourOf(cls).rgb());
 }
 
-// "##0.##": at most two decimals, no trailing zeros.
-QString markText(double v)
-{
-    QString s = QString::number(v, 'f', 2);
-    while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))))
-        s.chop(1);
-    return s;
-}
 
 } // namespace
 
@@ -296,6 +291,7 @@ TCompareForm::TCompareForm(QWidget *owner, int typeCode, bool trendLine, bool le
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(MainPageControl, 1);
     layout->addWidget(InfoStringGrid);
+    ReportCommands::AddContextActions(this, ReportActions());
 }
 
 TCompareForm::~TCompareForm() = default;
@@ -382,12 +378,7 @@ QWidget *TCompareForm::CreateLegend(bool vertical)
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(2);
-    std::vector<std::pair<QString, QColor>> entries;
-    for (int cls = 1; cls < TTestClassification::kClassCount; ++cls)
-        entries.emplace_back(QString::fromStdString(TTestClassification::ClassName(cls)), classColour(cls));
-    entries.emplace_back(QString::fromStdString(TTestClassification::ClassName(0)), classColour(0));
-    entries.emplace_back(QStringLiteral("selected test"), kSelectedColour);
-    entries.emplace_back(QStringLiteral("average line"), kLineColour);
+    const std::vector<ComparisonLegendEntry> entries = ComparisonLegend();
     const int perRow = vertical ? 1 : 5;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         // The swatch beside its own text, as one piece.
@@ -396,11 +387,11 @@ QWidget *TCompareForm::CreateLegend(bool vertical)
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(5);
         QPixmap swatch(10, 10);
-        swatch.fill(entries[i].second);
+        swatch.fill(QColor::fromRgb(entries[i].Rgb));
         auto *icon = new QLabel;
         icon->setPixmap(swatch);
         h->addWidget(icon);
-        h->addWidget(new QLabel(entries[i].first), 1);
+        h->addWidget(new QLabel(entries[i].Text), 1);
         grid->addWidget(entry, static_cast<int>(i) / perRow, static_cast<int>(i) % perRow);
     }
     if (vertical)
@@ -490,41 +481,20 @@ void TCompareForm::ShowStatistics()
 
 void TCompareForm::DrawComparisonChart()
 {
-    const auto &rows = comparison_.Rows();
     const int n = comparison_.Count();
-    std::array<QList<QPointF>, TTestClassification::kClassCount> points;
-    rowClasses_.assign(rows.size(), 0);
-    TTestClassification classification;
-    double best = 0;
-    for (int i = 0; i < n; ++i) {
-        const ComparisonRow &r = rows[static_cast<std::size_t>(i)];
-        classification.SetPersonData(r.Age, r.Sex);
-        int cls = classification.Classify(r.VO2PerKg);
-        if (cls < 0 || cls >= TTestClassification::kClassCount)
-            cls = TTestClassification::kCantClassify;
-        rowClasses_[static_cast<std::size_t>(i)] = cls;
-        points[static_cast<std::size_t>(cls)].append(QPointF(i + 1, r.VO2PerKg));
-        best = i == 0 ? r.VO2PerKg : std::max(best, r.VO2PerKg);
+    const ComparisonChartModel m = comparison_.Chart(trendLine_, selectedRow_);
+    rowClasses_ = m.RowClasses;
+    for (int cls = 0; cls < TTestClassification::kClassCount; ++cls) {
+        const auto &pts = m.ClassPoints[static_cast<std::size_t>(cls)];
+        classSeries_[static_cast<std::size_t>(cls)]->replace(QList<QPointF>(pts.begin(), pts.end()));
     }
-    for (int cls = 0; cls < TTestClassification::kClassCount; ++cls)
-        classSeries_[static_cast<std::size_t>(cls)]->replace(points[static_cast<std::size_t>(cls)]);
-    leftAxis_->setRange(0, best + 10);
+    leftAxis_->setRange(0, m.LeftMax);
     // The bottom axis follows the rows, a little room on either side.
-    bottomAxis_->setRange(0, n + 1);
+    bottomAxis_->setRange(0, m.BottomMax);
     bottomAxis_->setTickCount(std::clamp(n + 2, 2, 11));
-
-    QList<QPointF> line;
-    if (n > 0) {
-        if (trendLine_) {
-            const ComparisonLine trend = comparison_.TrendLine();
-            line = {QPointF(1, trend.At(1)), QPointF(n, trend.At(n))};
-        } else {
-            const double average = comparison_.Statistics().Average;
-            line = {QPointF(1, average), QPointF(n, average)};
-            lineSeries_->setPointLabelsFormat(markText(average));
-        }
-    }
-    lineSeries_->replace(line);
+    if (!m.LineLabel.isEmpty())
+        lineSeries_->setPointLabelsFormat(m.LineLabel);
+    lineSeries_->replace(QList<QPointF>(m.Line.begin(), m.Line.end()));
     MoveSelectedMarker();
 }
 
@@ -566,19 +536,65 @@ void TCompareForm::InfoStringGridClick(int r)
     MoveSelectedMarker();
 }
 
+ReportCommands::Actions TCompareForm::ReportActions()
+{
+    const QPointer<TCompareForm> w(this);
+    return {[w] { if (w) w->PrintReport(); }, [w] { if (w) w->PreviewReport(); },
+            [w] { if (w) w->SaveReportAsPdf(); }};
+}
+
 void TCompareForm::FormActivate()
 {
+    const ReportCommands::Actions actions = ReportActions();
+    ReportCommands::SetActive(this, actions);
     if (registrar())
-        registrar()([self = QPointer<TCompareForm>(this)] {
-            if (self)
-                self->PrintReport();
-        }, {});
+        registrar()(actions.Print, {});
+}
+
+void TCompareForm::PrintReport()
+{
+    CompareReportRequest request;
+    if (MakeReportRequest(request))
+        PrintRequest(request);
+}
+
+// The report of a request, or null after "Unexpected error. Report generation
+// failed." when its records do not fit together.
+static std::unique_ptr<TCompQuickReport> reportOf(const CompareReportRequest &request)
+{
+    QString error;
+    auto report = MakeComparisonReport(request, ReportContext::Current(), &error);
+    if (!report)
+        Notify::show(error.toStdString(), Notify::Icon::Error);
+    return report;
+}
+
+void TCompareForm::PreviewReport()
+{
+    CompareReportRequest request;
+    if (!MakeReportRequest(request))
+        return;
+    if (auto report = reportOf(request))
+        ReportCommands::Preview(this, report->Build());
+}
+
+void TCompareForm::SaveReportAsPdf()
+{
+    CompareReportRequest request;
+    if (!MakeReportRequest(request))
+        return;
+    if (auto report = reportOf(request))
+        ReportCommands::SaveAsPdf(this, report->Build());
 }
 
 void TCompareForm::PrintRequest(const CompareReportRequest &request)
 {
-    if (printer())
+    if (printer()) {
         printer()(*this, request);
+        return;
+    }
+    if (auto report = reportOf(request))
+        ReportCommands::Print(report->Build());
 }
 
 bool TCompareForm::event(QEvent *e)
@@ -590,6 +606,7 @@ bool TCompareForm::event(QEvent *e)
 
 void TCompareForm::closeEvent(QCloseEvent *e)
 {
+    ReportCommands::Release(this);
     if (registrar())
         registrar()({}, {});
     QWidget::closeEvent(e);
@@ -624,15 +641,12 @@ void TOnePersonCompareForm::SubjectTexts(QString &subject, QString &name) const
     name = personName_;
 }
 
-void TOnePersonCompareForm::PrintReport()
+bool TOnePersonCompareForm::MakeReportRequest(CompareReportRequest &request)
 {
     if (comparison_.Count() == 0)
-        return;
-    CompareReportRequest request;
-    request.Kind = CompareReportRequest::OnePerson;
-    request.PersonRows = comparison_.MakePersonComparisonData();
-    request.Name = comparison_.Rows().front().Name;
-    PrintRequest(request);
+        return false;
+    request = CompareReportRequest::Make(comparison_, CompareReportRequest::OnePerson, SelectedRow());
+    return true;
 }
 
 // ---- group
@@ -658,21 +672,16 @@ void TWithinGroupCompareForm::SubjectTexts(QString &subject, QString &name) cons
     name = groupName_;
 }
 
-void TWithinGroupCompareForm::PrintReport()
+bool TWithinGroupCompareForm::MakeReportRequest(CompareReportRequest &request)
 {
     if (comparison_.Count() == 0)
-        return;
+        return false;
     TCompareReportPrintOptionsForm options(this);
     if (DialogRunner::exec(options) != QDialog::Accepted)
-        return;
-    CompareReportRequest request;
-    request.Kind = CompareReportRequest::Group;
+        return false;
+    request = CompareReportRequest::Make(comparison_, CompareReportRequest::Group, SelectedRow(), groupName_);
     request.ShowNames = options.ShowNames();
-    request.Rows = comparison_.MakeComparisonData();
-    request.GroupName = groupName_;
-    if (SelectedRow() >= 1)
-        request.Name = comparison_.Rows()[static_cast<std::size_t>(SelectedRow() - 1)].Name;
-    PrintRequest(request);
+    return true;
 }
 
 // ---- container
@@ -697,12 +706,10 @@ void TWithinContainerCompareForm::SubjectTexts(QString &subject, QString &name) 
     name.clear();
 }
 
-void TWithinContainerCompareForm::PrintReport()
+bool TWithinContainerCompareForm::MakeReportRequest(CompareReportRequest &request)
 {
     if (comparison_.Count() == 0)
-        return;
-    CompareReportRequest request;
-    request.Kind = CompareReportRequest::Container;
-    request.Rows = comparison_.MakeComparisonData();
-    PrintRequest(request);
+        return false;
+    request = CompareReportRequest::Make(comparison_, CompareReportRequest::Container, SelectedRow());
+    return true;
 }

@@ -8,6 +8,7 @@
 // from one person, one group or a copy of the test container.
 
 #include "Comparisondata.h"
+#include "ReportCommands.h"
 #include "Testcontainer.h"
 
 #include <QAbstractTableModel>
@@ -66,16 +67,6 @@ private:
     QPointF last_;
 };
 
-// What a comparison window hands to its report.
-struct CompareReportRequest {
-    enum Source { OnePerson, Group, Container };
-    Source Kind = OnePerson;
-    std::vector<ComparisonData> Rows;             // group and container
-    std::vector<PersonComparisonData> PersonRows; // one person
-    QString Name;       // one person: the name of row 1; group: the selected row's name
-    QString GroupName;  // group
-    bool ShowNames = true;
-};
 
 class TCompareForm : public QWidget {
     Q_OBJECT
@@ -86,8 +77,8 @@ public:
     // activated window (empty functions disable them).
     using ReportRegistrar = std::function<void(std::function<void()> print, std::function<bool()> exportData)>;
     static void SetReportRegistrar(ReportRegistrar registrar);
-    // The printing of the comparison reports; without one, Print does
-    // nothing.
+    // A replacement of the printing of the comparison reports (tests hand
+    // the request elsewhere); without one, Print prints the report.
     using ReportPrinter = std::function<void(QWidget &owner, const CompareReportRequest &request)>;
     static void SetReportPrinter(ReportPrinter printer);
 
@@ -121,7 +112,12 @@ public:
     virtual void ShowData();
     void ShowStatistics();
     virtual void DrawComparisonChart();
-    virtual void PrintReport() = 0;
+    // Prints the window's report on the default printer (or hands it to the
+    // installed report printer), shows its preview, or saves it as PDF. The
+    // group window asks first whether names are shown; Cancel does nothing.
+    void PrintReport();
+    void PreviewReport();
+    void SaveReportAsPdf();
     // Removes the grid's selected row (refusals as the rows say) and
     // refreshes.
     void RemoveSelectedTest();
@@ -140,7 +136,10 @@ protected:
     virtual bool CollectTests() = 0;
     // "Person", "Group" or "Test Container", and the name (empty: hidden).
     virtual void SubjectTexts(QString &subject, QString &name) const = 0;
-    // Hands the request to the installed report printer.
+    // The request of the window's report; false when there is nothing to
+    // print or the user cancelled.
+    virtual bool MakeReportRequest(CompareReportRequest &request) = 0;
+    // Hands the request to the installed report printer, or prints it.
     void PrintRequest(const CompareReportRequest &request);
 
     bool event(QEvent *event) override;
@@ -150,6 +149,7 @@ protected:
     CKadComparison comparison_;
 
 private:
+    ReportCommands::Actions ReportActions();
     QWidget *CreateStatisticsPage();
     QWidget *CreateLegend(bool vertical);
     void SetNameColumnWidth(int windowWidth);
@@ -183,10 +183,10 @@ class TOnePersonCompareForm : public TCompareForm {
     Q_OBJECT
 public:
     TOnePersonCompareForm(QWidget *owner, int typeCode, int personId);
-    void PrintReport() override;
 
 protected:
     bool CollectTests() override;
+    bool MakeReportRequest(CompareReportRequest &request) override;
     void SubjectTexts(QString &subject, QString &name) const override;
 
 private:
@@ -200,10 +200,10 @@ class TWithinGroupCompareForm : public TCompareForm {
     Q_OBJECT
 public:
     TWithinGroupCompareForm(QWidget *owner, int groupId, int typeCode);
-    void PrintReport() override;
 
 protected:
     bool CollectTests() override;
+    bool MakeReportRequest(CompareReportRequest &request) override;
     void SubjectTexts(QString &subject, QString &name) const override;
 
 private:
@@ -216,10 +216,10 @@ class TWithinContainerCompareForm : public TCompareForm {
     Q_OBJECT
 public:
     TWithinContainerCompareForm(QWidget *owner, std::vector<CDataReference> entries, int typeCode);
-    void PrintReport() override;
 
 protected:
     bool CollectTests() override;
+    bool MakeReportRequest(CompareReportRequest &request) override;
     void SubjectTexts(QString &subject, QString &name) const override;
 
 private:

@@ -1,6 +1,7 @@
 #include "Comparisondata.h"
 
 #include "Astrandcalc.h"
+#include "Classification.h"
 #include "Ckadastrand.h"
 #include "Ckadgroup.h"
 #include "Ckadperson.h"
@@ -37,6 +38,7 @@ ComparisonRowMaker::~ComparisonRowMaker() = default;
 std::optional<ComparisonRow> ComparisonRowMaker::Make(const CKadBaseTest &test, const CKadPerson &person)
 {
     ComparisonRow row;
+    row.PersonID = person.GetID();
     row.Name = PersonFirstLast(person);
     row.Date = test.GetCreated();
     row.Sex = person.GetSex();
@@ -210,7 +212,7 @@ std::vector<ComparisonData> CKadComparison::MakeComparisonData() const
     std::vector<ComparisonData> out;
     out.reserve(rows_.size());
     for (const ComparisonRow &r : rows_)
-        out.push_back({r.Name, KadDateTime::listDateTime(r.Date), r.VO2, r.VO2PerKg});
+        out.push_back({r.Name, KadDateTime::listDateTime(r.Date), r.VO2, r.VO2PerKg, r.PersonID});
     return out;
 }
 
@@ -226,4 +228,95 @@ std::vector<PersonComparisonData> CKadComparison::MakePersonComparisonData() con
 void CKadComparison::ShowNoRowsMessage()
 {
     Notify::show("There are no tests of this kind for comparision.", "Comparison Info", Notify::Icon::Error);
+}
+
+namespace {
+
+unsigned classRgb(int cls)
+{
+    const ClassColour c = TTestClassification::ClassColourOf(cls);
+    return (unsigned(c.r) << 16) | (unsigned(c.g) << 8) | unsigned(c.b);
+}
+
+// "##0.##": at most two decimals, no trailing zeros.
+QString markText(double v)
+{
+    QString s = QString::number(v, 'f', 2);
+    while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))))
+        s.chop(1);
+    return s;
+}
+
+} // namespace
+
+unsigned ComparisonSelectedRgb() { return 0xFF0000; }
+unsigned ComparisonLineRgb() { return 0x00FF00; }
+
+std::vector<ComparisonLegendEntry> ComparisonLegend()
+{
+    std::vector<ComparisonLegendEntry> entries;
+    for (int cls = 1; cls < TTestClassification::kClassCount; ++cls)
+        entries.push_back({QString::fromStdString(TTestClassification::ClassName(cls)), classRgb(cls)});
+    entries.push_back({QString::fromStdString(TTestClassification::ClassName(0)), classRgb(0)});
+    entries.push_back({QStringLiteral("selected test"), ComparisonSelectedRgb()});
+    entries.push_back({QStringLiteral("average line"), ComparisonLineRgb()});
+    return entries;
+}
+
+ComparisonChartModel CKadComparison::Chart(bool trendLine, int selectedRow) const
+{
+    ComparisonChartModel m;
+    const int n = Count();
+    m.RowClasses.assign(rows_.size(), 0);
+    TTestClassification classification;
+    double best = 0;
+    for (int i = 0; i < n; ++i) {
+        const ComparisonRow &r = rows_[static_cast<std::size_t>(i)];
+        classification.SetPersonData(r.Age, r.Sex);
+        int cls = classification.Classify(r.VO2PerKg);
+        if (cls < 0 || cls >= TTestClassification::kClassCount)
+            cls = TTestClassification::kCantClassify;
+        m.RowClasses[static_cast<std::size_t>(i)] = cls;
+        m.ClassPoints[static_cast<std::size_t>(cls)].push_back(QPointF(i + 1, r.VO2PerKg));
+        best = i == 0 ? r.VO2PerKg : std::max(best, r.VO2PerKg);
+    }
+    m.LeftMax = best + 10;
+    m.BottomMax = n + 1;
+    if (n > 0) {
+        if (trendLine) {
+            const ComparisonLine trend = TrendLine();
+            m.Line = {QPointF(1, trend.At(1)), QPointF(n, trend.At(n))};
+        } else {
+            const double average = Statistics().Average;
+            m.Line = {QPointF(1, average), QPointF(n, average)};
+            m.LineLabel = markText(average);
+        }
+    }
+    if (selectedRow >= 1 && selectedRow <= n)
+        m.Selected = {QPointF(selectedRow, rows_[static_cast<std::size_t>(selectedRow - 1)].VO2PerKg)};
+    return m;
+}
+
+CompareReportRequest CompareReportRequest::Make(const CKadComparison &comparison, Source kind, int selectedRow,
+                                                const QString &groupName)
+{
+    CompareReportRequest r;
+    r.Kind = kind;
+    r.Chart = comparison.Chart(kind == OnePerson, selectedRow);
+    if (kind == OnePerson) {
+        r.PersonRows = comparison.MakePersonComparisonData();
+        if (comparison.Count() > 0)
+            r.Name = comparison.Rows().front().Name;
+        return r;
+    }
+    r.Rows = comparison.MakeComparisonData();
+    if (kind == Group) {
+        r.GroupName = groupName;
+        if (selectedRow >= 1 && selectedRow <= comparison.Count()) {
+            const ComparisonRow &row = comparison.Rows()[static_cast<std::size_t>(selectedRow - 1)];
+            r.Name = row.Name;
+            r.SelectedPersonID = row.PersonID;
+        }
+    }
+    return r;
 }

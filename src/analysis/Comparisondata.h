@@ -9,7 +9,10 @@
 #include "KadDateTime.h"
 #include "Testcontainer.h"
 
+#include <QPointF>
 #include <QString>
+
+#include <array>
 
 #include <memory>
 #include <optional>
@@ -32,6 +35,7 @@ struct ComparisonRow {
     double VO2PerKg = 0; // VO2max, ml/kg/min
     std::string Sex;
     int Age = 0; // whole years at Created
+    int PersonID = -1;
 };
 
 // A row as the group and container reports print it.
@@ -40,6 +44,7 @@ struct ComparisonData {
     QString DateText; // "dd.mm.yyyy  hh:nn:ss"
     double VO2 = 0;
     double VO2PerKg = 0;
+    int PersonID = -1; // the person the row belongs to (names may repeat)
 };
 
 // A row as the one-person report prints it.
@@ -69,6 +74,33 @@ struct ComparisonLine {
     double Intercept = 0;
     double At(double x) const { return Slope * x + Intercept; }
 };
+
+// The comparison chart: VO2max (ml/kg/min) against the row number, each
+// point in the colour of its fitness class, the computed line (the trend of a
+// person, the average of a group or container, written beside it), and the
+// marker of the selected row.
+struct ComparisonChartModel {
+    static constexpr int kClasses = 8;
+    std::array<std::vector<QPointF>, kClasses> ClassPoints;
+    std::vector<int> RowClasses; // the class of each row
+    std::vector<QPointF> Line;
+    QString LineLabel;           // the average's text; empty for a trend
+    std::vector<QPointF> Selected;
+    double LeftMax = 10;         // the left axis runs 0..LeftMax
+    int BottomMax = 1;           // the bottom axis runs 0..BottomMax
+};
+
+// One entry of the comparison legend: its text and colour (0xRRGGBB).
+struct ComparisonLegendEntry {
+    QString Text;
+    unsigned Rgb = 0;
+};
+// The ten entries: the classes "very poor" to "excellent", "can't classify",
+// "selected test" and "average line".
+std::vector<ComparisonLegendEntry> ComparisonLegend();
+// The colours of the selected marker and the computed line.
+unsigned ComparisonSelectedRgb();
+unsigned ComparisonLineRgb();
 
 // Computes rows from stored tests of one type with one calculator of that
 // type, built once and reused for every test. Only the compared type's
@@ -135,6 +167,10 @@ public:
     std::vector<ComparisonData> MakeComparisonData() const;
     std::vector<PersonComparisonData> MakePersonComparisonData() const;
 
+    // The chart of the rows: a trend line (one person) or the average line,
+    // the selected row (1..n, 0 for none) marked.
+    ComparisonChartModel Chart(bool trendLine, int selectedRow) const;
+
     // Shows "There are no tests of this kind for comparision." under the
     // caption "Comparison Info": what a comparison without rows says.
     static void ShowNoRowsMessage();
@@ -142,4 +178,27 @@ public:
 private:
     int typeCode_;
     std::vector<ComparisonRow> rows_;
+};
+
+// What a comparison window hands to its report: the records, the names of the
+// summary, the chart and what of it is shown.
+struct CompareReportRequest {
+    enum Source { OnePerson, Group, Container };
+    Source Kind = OnePerson;
+    std::vector<ComparisonData> Rows;             // group and container
+    std::vector<PersonComparisonData> PersonRows; // one person
+    QString Name;          // one person: the name of row 1; group: the selected row's name
+    int SelectedPersonID = -1; // group: the person of the selected row
+    QString GroupName;     // group
+    bool ShowNames = true; // group
+    ComparisonChartModel Chart;
+    bool ChartShown = true;
+    bool LegendShown = true;
+
+    // The request of a comparison of the given kind; selectedRow (1..n) names
+    // the group report's person and marks the chart.
+    static CompareReportRequest Make(const CKadComparison &comparison, Source kind, int selectedRow,
+                                     const QString &groupName = {});
+    // The number of result records the report lists.
+    std::size_t RecordCount() const { return Kind == OnePerson ? PersonRows.size() : Rows.size(); }
 };

@@ -1,5 +1,7 @@
 #include "Whoanalyzeform.h"
 
+#include "Whoreport303.h"
+
 
 #include <QLineEdit>
 
@@ -38,3 +40,8 @@ void TWHOAnalyzeForm::ShowData()
         edit->setText(QString::number(value));
 }
 
+
+std::unique_ptr<TQuickReport> TWHOAnalyzeForm::MakeReport() const
+{
+    return std::make_unique<TWHOQuickReport>(values_, test_, Person(), ReportContext::Current());
+}

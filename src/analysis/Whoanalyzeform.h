@@ -13,6 +13,7 @@ public:
                     ReportHandlers::Registrar registrar = {});
 
     void ShowData() override;
+    std::unique_ptr<TQuickReport> MakeReport() const override;
     void ReadTestValues();
     void CalculateResults();
     const LevelsAnalysis &LevelValues() const override { return values_; }

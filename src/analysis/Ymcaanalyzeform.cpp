@@ -1,5 +1,7 @@
 #include "Ymcaanalyzeform.h"
 
+#include "Ymcareport303.h"
+
 
 #include <QLineEdit>
 
@@ -42,3 +44,8 @@ void TYMCAAnalyzeForm::ShowData()
     }
 }
 
+
+std::unique_ptr<TQuickReport> TYMCAAnalyzeForm::MakeReport() const
+{
+    return std::make_unique<TYMCAQuickReport>(values_, test_, Person(), ReportContext::Current());
+}

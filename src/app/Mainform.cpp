@@ -21,6 +21,8 @@
 #include "Kaddatabase.h"
 #include "Notify.h"
 #include "OpenAnalysis.h"
+#include "PagedOutput.h"
+#include "ReportCommands.h"
 #include "Settings.h"
 #include "Shell.h"
 #include "StartupText.h"
@@ -34,7 +36,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
-#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrinter>
 #include <QStatusBar>
@@ -295,7 +296,19 @@ void TMainForm::CreateMenu()
     import->setEnabled(HasImportRunner());
     add(file, QStringLiteral("PrintSetup1"), QStringLiteral("P&rint Setup"), &TMainForm::PrintSetup1Click);
     add(file, QStringLiteral("SettingsMenuItem"), QStringLiteral("&Settings"), &TMainForm::SettingsMenuItemClick);
+    // Print follows the tool button; the preview and the PDF reach the report
+    // of the analysis or comparison window activated last.
     addDisabled(file, QStringLiteral("PrintMenuItem"), QStringLiteral("&Print"));
+    connect(action(QStringLiteral("PrintMenuItem")), &QAction::triggered, this, &TMainForm::PrintToolButtonClick);
+    auto *preview = add(file, QStringLiteral("PrintPreviewMenuItem"), QStringLiteral("Print Pre&view..."),
+                        [] { if (auto a = ReportCommands::Active(); a.Preview) a.Preview(); });
+    auto *pdf = add(file, QStringLiteral("SaveAsPdfMenuItem"), QStringLiteral("Save as P&DF..."),
+                    [] { if (auto a = ReportCommands::Active(); a.SaveAsPdf) a.SaveAsPdf(); });
+    connect(file, &QMenu::aboutToShow, this, [preview, pdf] {
+        const bool any = static_cast<bool>(ReportCommands::Active().Print);
+        preview->setEnabled(any);
+        pdf->setEnabled(any);
+    });
     addDisabled(file, QStringLiteral("ExportMenuItem"), QStringLiteral("&Export"));
     file->addSeparator();
     add(file, QStringLiteral("ExitMenuItem"), QStringLiteral("E&xit"), &TMainForm::ExitMenuItemClick)
@@ -557,6 +570,7 @@ void TMainForm::RegisterReportHandlers(PrintHandler print, ExportHandler exportD
     printHandler_ = std::move(print);
     exportHandler_ = std::move(exportData);
     action(QStringLiteral("PrintToolButtonAction"))->setEnabled(static_cast<bool>(printHandler_));
+    action(QStringLiteral("PrintMenuItem"))->setEnabled(static_cast<bool>(printHandler_));
     action(QStringLiteral("ExportToolButtonAction"))->setEnabled(static_cast<bool>(exportHandler_));
 }
 
@@ -610,9 +624,7 @@ void TMainForm::AboutMenuItemClick()
 
 void TMainForm::PrintSetup1Click()
 {
-    QPrinter printer;
-    QPageSetupDialog dialog(&printer, this);
-    DialogRunner::exec(dialog);
+    PagedOutput::printSetup(this);
 }
 
 void TMainForm::ExitMenuItemClick()

@@ -6,11 +6,13 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace PagedOutput {
 namespace {
 
 Handler current;
+QString chosen;
 
 class PrinterTarget : public Target {
 public:
@@ -52,6 +54,41 @@ std::unique_ptr<Target> begin(QWidget *parent, const QString &title)
         return nullptr;
     return target;
 }
+
+std::unique_ptr<Target> defaultPrinter(const QString &title)
+{
+    if (current)
+        return current(title);
+    QPrinterInfo info = chosen.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(chosen);
+    if (info.isNull())
+        info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return nullptr;
+    auto target = std::make_unique<PrinterTarget>();
+    target->printer().setPrinterName(info.printerName());
+    target->printer().setDocName(title);
+    if (!target->printer().isValid())
+        return nullptr;
+    return target;
+}
+
+bool printSetup(QWidget *parent)
+{
+    QPrinter printer;
+    if (!chosen.isEmpty())
+        printer.setPrinterName(chosen);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Print Setup"));
+    // Only the choice of the printer counts here: nothing is printed.
+    dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+    if (DialogRunner::exec(dialog) != QDialog::Accepted)
+        return false;
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        chosen = printer.printerName();
+    return true;
+}
+
+QString chosenPrinter() { return chosen; }
 
 std::unique_ptr<Target> pdfFile(const QString &path, const QString &title)
 {

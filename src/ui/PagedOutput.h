@@ -37,6 +37,17 @@ public:
 // what a test installed. Null when the user cancelled.
 std::unique_ptr<Target> begin(QWidget *parent, const QString &title);
 
+// The printer a report goes to without asking: the one chosen in Print Setup,
+// else the system's default printer; or what a test installed. Null when
+// there is no printer to print on.
+std::unique_ptr<Target> defaultPrinter(const QString &title);
+
+// The printer set-up dialog: the printer chosen there (OK) is the one
+// defaultPrinter gives from then on. True when the user chose one.
+bool printSetup(QWidget *parent);
+// The printer chosen in Print Setup (empty: the system's default).
+QString chosenPrinter();
+
 // A target that writes the document as a PDF file at path.
 std::unique_ptr<Target> pdfFile(const QString &path, const QString &title);
 

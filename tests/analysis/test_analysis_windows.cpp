@@ -177,8 +177,9 @@ TEST_F(AnalysisWindows, ExportFollowsTheActiveWindowAndLeavesWithIt)
 
     activate(first);
     EXPECT_TRUE(actionOn("ExportToolButtonAction"));
-    // Printing comes with the reports: the button stays off.
-    EXPECT_FALSE(actionOn("PrintToolButtonAction"));
+    // Print follows the active window as well, on the button and in the menu.
+    EXPECT_TRUE(actionOn("PrintToolButtonAction"));
+    EXPECT_TRUE(actionOn("PrintMenuItem"));
     activate(second);
     form->ExportToolButtonClick();
     ASSERT_EQ(clipboard.texts.size(), 1);
@@ -194,6 +195,8 @@ TEST_F(AnalysisWindows, ExportFollowsTheActiveWindowAndLeavesWithIt)
     // Closing the registered one clears it: a later Export reaches nothing.
     second->close();
     EXPECT_FALSE(actionOn("ExportToolButtonAction"));
+    EXPECT_FALSE(actionOn("PrintToolButtonAction"));
+    EXPECT_FALSE(actionOn("PrintMenuItem"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(windows().empty());
     form->ExportToolButtonClick();

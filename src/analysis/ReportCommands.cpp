@@ -1,0 +1,110 @@
+#include "ReportCommands.h"
+
+#include "DialogRunner.h"
+#include "FileDialogs.h"
+#include "Notify.h"
+#include "PagedOutput.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QWidget>
+
+namespace ReportCommands {
+
+namespace {
+
+struct Registered {
+    QPointer<const QObject> Owner;
+    Actions Handlers;
+};
+
+Registered &registered()
+{
+    static Registered r;
+    return r;
+}
+
+} // namespace
+
+const char *NoPrinterText() { return "Cannot find default printer. Report printing aborted."; }
+
+bool Print(const KadReport::Document &doc)
+{
+    std::unique_ptr<PagedOutput::Target> target = PagedOutput::defaultPrinter(doc.Title);
+    if (!target) {
+        Notify::show(NoPrinterText(), Notify::Icon::Warning);
+        return false;
+    }
+    QString error;
+    if (!KadReport::Render(doc, *target->device(), &error) || !target->finish()) {
+        Notify::show(("Report printing failed. " + error).trimmed().toStdString(), Notify::Icon::Error);
+        return false;
+    }
+    return true;
+}
+
+int Preview(QWidget *parent, const KadReport::Document &doc)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(doc.Title);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Print Preview - ") + doc.Title);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&doc](QPrinter *p) { KadReport::Render(doc, *p); });
+    // The preview lays its pages out when it is shown; a test's handler gets
+    // them laid out as well.
+    auto *view = dialog.findChild<QPrintPreviewWidget *>();
+    if (view)
+        view->updatePreview();
+    DialogRunner::exec(dialog);
+    return view ? view->pageCount() : 0;
+}
+
+bool SaveAsPdf(QWidget *parent, const KadReport::Document &doc)
+{
+    QString path = FileDialogs::getSaveFileName(parent, QStringLiteral("Save Report as PDF"), QString(),
+                                                QStringLiteral("PDF document (*.pdf)"));
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    QString error;
+    if (!KadReport::WritePdf(doc, path, &error)) {
+        Notify::show(("Cannot save the report as " + path + ". " + error).toStdString(), Notify::Icon::Error);
+        return false;
+    }
+    return true;
+}
+
+void AddContextActions(QWidget *window, const Actions &actions)
+{
+    const struct {
+        const char *Name, *Caption;
+        std::function<void()> Run;
+    } items[] = {{"PrintReportAction", "Print", actions.Print},
+                 {"PrintPreviewAction", "Print Preview...", actions.Preview},
+                 {"SaveReportAsPdfAction", "Save as PDF...", actions.SaveAsPdf}};
+    for (const auto &item : items) {
+        auto *a = new QAction(QString::fromLatin1(item.Caption), window);
+        a->setObjectName(QString::fromLatin1(item.Name));
+        QObject::connect(a, &QAction::triggered, window, item.Run);
+        window->addAction(a);
+    }
+    window->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void SetActive(const QObject *owner, const Actions &actions) { registered() = {owner, actions}; }
+
+void Release(const QObject *owner)
+{
+    if (registered().Owner == owner)
+        registered() = {};
+}
+
+Actions Active() { return registered().Owner ? registered().Handlers : Actions{}; }
+
+} // namespace ReportCommands

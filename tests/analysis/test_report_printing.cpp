@@ -1,0 +1,225 @@
+// Printing from the windows: Print straight to the default printer (a
+// warning and nothing printed without one), the print preview and "Save as
+// PDF..." giving the same pages, the PDF's title and author, the same pages
+// from the program without windows, and Print Setup.
+
+#include "CompareFixture.h"
+#include "ReportTestSupport.h"
+
+#include "Compareprintoptions.h"
+#include "FixedClock.h"
+#include "FileDialogs.h"
+#include "Analyzeform.h"
+#include "OpenAnalysis.h"
+#include "PagedOutput.h"
+#include "ReportCommands.h"
+#include "ReportExport.h"
+
+#include <QAction>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+
+using namespace reporttest;
+
+namespace {
+
+enum Which { AstrandWindow, WHOWindow, YMCAWindow, PersonComparison, GroupComparison, ContainerComparison };
+
+struct WindowCase {
+    const char *what;
+    Which which;
+};
+
+class ReportPrinting : public CompareFixture, public ::testing::WithParamInterface<WindowCase> {
+protected:
+    void SetUp() override
+    {
+        CompareFixture::SetUp();
+        Settings::Instance().SetUserName("Fit Lab Oy");
+        Settings::Instance().SetUserPhone("555 0100");
+        astrandId = astrand(eva, day(2024, 1, 1, 9), 150);
+        whoIds = {who(eva, day(2024, 1, 2, 9), 150), who(eva, day(2024, 2, 2, 9), 145),
+                  who(jan, day(2024, 1, 3, 9), 148)};
+        ymcaId = ymca(jan, day(2024, 1, 4, 9), 140, 160);
+        // The group window asks whether names are shown: all names; the
+        // preview is looked at and closed.
+        onDialog = [this](QDialog &d) {
+            if (auto *p = d.findChild<QPrintPreviewWidget *>())
+                previewPages = p->pageCount();
+            return int(QDialog::Accepted);
+        };
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QWidget *open(Which which)
+    {
+        auto registrar = [this](ReportHandlers::PrintHandler pr, ReportHandlers::ExportHandler ex) {
+            form->RegisterReportHandlers(std::move(pr), std::move(ex));
+        };
+        switch (which) {
+        case AstrandWindow:
+            return CreateAnalysisWindow(RefAstrand, astrandId, form.get(), registrar);
+        case WHOWindow:
+            return CreateAnalysisWindow(RefWHO, whoIds[0], form.get(), registrar);
+        case YMCAWindow:
+            return CreateAnalysisWindow(RefYMCA, ymcaId, form.get(), registrar);
+        case PersonComparison:
+            return TCompareForm::Present(new TOnePersonCompareForm(&browser(), 2, eva->GetID()));
+        case GroupComparison:
+            return TCompareForm::Present(new TWithinGroupCompareForm(&browser(), g->GetID(), 2));
+        case ContainerComparison: {
+            std::vector<CDataReference> entries;
+            for (int id : whoIds)
+                entries.push_back({RefWHO, id});
+            return TCompareForm::Present(new TWithinContainerCompareForm(&browser(), entries, 2));
+        }
+        }
+        return nullptr;
+    }
+    void trigger(const char *action)
+    {
+        auto *a = window->findChild<QAction *>(QString::fromLatin1(action));
+        ASSERT_NE(a, nullptr) << action;
+        a->trigger();
+    }
+    // The window's report as the program without windows writes it.
+    bool writtenWithoutWindows(Which which, const QString &path)
+    {
+        QString error;
+        const ReportContext context = ReportContext::Current();
+        if (which <= YMCAWindow) {
+            const int kind = which == AstrandWindow ? RefAstrand : which == WHOWindow ? RefWHO : RefYMCA;
+            const int id = which == AstrandWindow ? astrandId : which == WHOWindow ? whoIds[0] : ymcaId;
+            return WriteTestReportPdf(dm(), context, kind, id, path, &error);
+        }
+        auto *c = static_cast<TCompareForm *>(window.data());
+        const auto kind = which == PersonComparison  ? CompareReportRequest::OnePerson
+                          : which == GroupComparison ? CompareReportRequest::Group
+                                                     : CompareReportRequest::Container;
+        return WriteComparisonReportPdf(
+            CompareReportRequest::Make(c->Comparison(), kind, c->SelectedRow(), QStringLiteral("Runners")), context,
+            false, path, &error);
+    }
+
+    // The reports print the moment of printing: one moment for every copy.
+    FixedClock clock{QDateTime(QDate(2024, 6, 1), QTime(10, 30, 15))};
+    int astrandId = -1, ymcaId = -1;
+    std::vector<int> whoIds;
+    int previewPages = -1;
+    QPointer<QWidget> window;
+};
+
+} // namespace
+
+TEST_P(ReportPrinting, WithoutADefaultPrinterTheWarningAndNothingPrinted)
+{
+    window = open(GetParam().which);
+    ASSERT_NE(window, nullptr);
+    int asked = 0;
+    PagedOutput::ScopedHandler noPrinter([&](const QString &) {
+        ++asked;
+        return std::unique_ptr<PagedOutput::Target>();
+    });
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window, &activate);
+    ASSERT_TRUE(actionOn("PrintToolButtonAction"));
+    form->PrintToolButtonClick();
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text, "Cannot find default printer. Report printing aborted.");
+    EXPECT_EQ(sink.messages[0].icon, Notify::Icon::Warning);
+}
+
+TEST_P(ReportPrinting, PreviewAndPdfGiveThePagesOfPrintingAndTheProgramWithoutWindowsToo)
+{
+    window = open(GetParam().which);
+    ASSERT_NE(window, nullptr);
+    const QString printed = env.path(QStringLiteral("printed.pdf"));
+    QString printTitle;
+    PagedOutput::ScopedHandler printer([&](const QString &title) {
+        printTitle = title;
+        return PagedOutput::pdfFile(printed, title);
+    });
+    const QString saved = env.path(QStringLiteral("saved.pdf"));
+    FileDialogs::setHandler([&](const FileDialogs::Request &r) {
+        EXPECT_EQ(r.kind, FileDialogs::Kind::SaveFile);
+        return saved;
+    });
+    trigger("PrintReportAction");
+    trigger("SaveReportAsPdfAction");
+    trigger("PrintPreviewAction");
+    FileDialogs::setHandler({});
+    EXPECT_TRUE(sink.messages.empty());
+
+    const int pages = pdfPages(printed);
+    EXPECT_GE(pages, 1);
+    EXPECT_EQ(pdfPages(saved), pages);
+    EXPECT_EQ(previewPages, pages);
+    EXPECT_EQ(pdfText(saved), pdfText(printed));
+    EXPECT_FALSE(printTitle.isEmpty());
+    EXPECT_TRUE(pdfText(saved).contains(QStringLiteral("1.6.2024")));
+
+    // Title and author of the saved file.
+    const QString info = run(QStringLiteral("pdfinfo"), {saved});
+    EXPECT_EQ(lineWith(info, QStringLiteral("Title:")), (QStringLiteral("Title: ") + printTitle).simplified());
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), saved}).contains(QStringLiteral("Fit Lab Oy")));
+
+    const QString without = env.path(QStringLiteral("without.pdf"));
+    ASSERT_TRUE(writtenWithoutWindows(GetParam().which, without));
+    EXPECT_EQ(pdfText(without), pdfText(saved));
+    EXPECT_EQ(pdfPages(without), pages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, ReportPrinting,
+                         ::testing::Values(WindowCase{"astrand", AstrandWindow}, WindowCase{"who", WHOWindow},
+                                           WindowCase{"ymca", YMCAWindow},
+                                           WindowCase{"person_comparison", PersonComparison},
+                                           WindowCase{"group_comparison", GroupComparison},
+                                           WindowCase{"container_comparison", ContainerComparison}),
+                         [](const auto &info) { return std::string(info.param.what); });
+
+TEST_F(CompareFixture, PrintSetupOpensThePrinterDialogAndCancelKeepsThePrinter)
+{
+    const QString before = PagedOutput::chosenPrinter();
+    QString title;
+    onDialog = [&](QDialog &d) {
+        if (qobject_cast<QPrintDialog *>(&d))
+            title = d.windowTitle();
+        return int(QDialog::Rejected);
+    };
+    form->action(QStringLiteral("PrintSetup1"))->trigger();
+    EXPECT_EQ(title, QStringLiteral("Print Setup"));
+    EXPECT_EQ(PagedOutput::chosenPrinter(), before);
+}
+
+TEST_F(CompareFixture, TheMenusPreviewAndPdfReachTheActiveWindowOnly)
+{
+    const int id = astrand(eva, day(2024, 1, 1, 9), 150);
+    auto registrar = [this](ReportHandlers::PrintHandler pr, ReportHandlers::ExportHandler ex) {
+        form->RegisterReportHandlers(std::move(pr), std::move(ex));
+    };
+    QPointer<TAnalyzeForm> w = CreateAnalysisWindow(RefAstrand, id, form.get(), registrar);
+    ASSERT_NE(w, nullptr);
+    int asked = 0;
+    FileDialogs::setHandler([&](const FileDialogs::Request &) {
+        ++asked;
+        return QString();
+    });
+    form->action(QStringLiteral("SaveAsPdfMenuItem"))->trigger();
+    EXPECT_EQ(asked, 0);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(w, &activate);
+    form->action(QStringLiteral("SaveAsPdfMenuItem"))->trigger();
+    EXPECT_EQ(asked, 1);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    form->action(QStringLiteral("SaveAsPdfMenuItem"))->trigger();
+    EXPECT_EQ(asked, 1);
+    FileDialogs::setHandler({});
+}
