@@ -2,7 +2,9 @@
 
 #include "AppPaths.h"
 #include "Classification.h"
+#include "Comparisondata.h"
 #include "CsvExport.h"
+#include "Dbtools.h"
 #include "KadDatabaseOwner.h"
 #include "KadRegularFile.h"
 #include "KadTestKind.h"
@@ -11,16 +13,20 @@
 #include "Kadparadoxquery.h"
 #include "Kadsync.h"
 #include "Notify.h"
+#include "QuickReport.h"
+#include "ReportExport.h"
 #include "Settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMap>
 #include <QSaveFile>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -50,6 +56,11 @@ const CommandHelp kCommands[] = {
      "Imports the predecessor's Paradox tables in DIR (GROUPS, PERSONS and the test tables) into the database; "
      "what is there already is not copied again. --code-page names the code page of old tables whose header names "
      "none (1252 unless given). Nothing is written when a table cannot be read."},
+    {"report", "report --test-id N --kind astrand|who|ymca --pdf FILE [--db FILE]",
+     "Writes the report of one test as a PDF file: the pages the analysis window's Save as PDF... writes."},
+    {"compare", "compare --person ID|--group NAME --kind astrand|who|ymca --pdf FILE [--hide-names] [--db FILE]",
+     "Writes the comparison report of the tests of one kind of a person or of a group as a PDF file: the pages "
+     "the comparison window's Save as PDF... writes. --hide-names leaves the names out of a group's report."},
     {"sync", "sync FILE [--db FILE] --import|--export",
      "Copies what FILE holds and the database lacks into the database (--import), the other way (--export), or "
      "both (both options). Records are matched by their contents."},
@@ -148,6 +159,16 @@ private:
     bool loaded_ = false;
     bool readTransaction_ = false;
 };
+
+// The kind code of its word as the commands take it ("astrand", "who",
+// "ymca").
+std::optional<int> kindOf(const QString &word)
+{
+    for (const KadTestKind &k : KadTestKinds::All)
+        if (word == QString::fromLatin1(k.Word).toLower())
+            return k.Code;
+    return std::nullopt;
+}
 
 bool sameFile(const QString &a, const QString &b)
 {
@@ -255,10 +276,12 @@ int CliCommands::Run(const QStringList &args)
     if (!help)
         return Usage(QStringLiteral("unknown command '%1'").arg(o.Command));
 
-    static const QStringList valued = {QStringLiteral("db"), QStringLiteral("kind"), QStringLiteral("group"),
-                                       QStringLiteral("out"), QStringLiteral("code-page")};
+    static const QStringList valued = {QStringLiteral("db"),      QStringLiteral("kind"),
+                                       QStringLiteral("group"),   QStringLiteral("out"),
+                                       QStringLiteral("code-page"), QStringLiteral("test-id"),
+                                       QStringLiteral("person"),  QStringLiteral("pdf")};
     static const QStringList flags = {QStringLiteral("without-tests"), QStringLiteral("import"),
-                                      QStringLiteral("export")};
+                                      QStringLiteral("export"), QStringLiteral("hide-names")};
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -313,6 +336,10 @@ int CliCommands::Run(const QStringList &args)
         return ExportCsv(o);
     if (o.Command == QLatin1String("import-paradox"))
         return ImportParadox(o);
+    if (o.Command == QLatin1String("report"))
+        return Report(o);
+    if (o.Command == QLatin1String("compare"))
+        return Compare(o);
     return Sync(o);
 }
 
@@ -357,9 +384,7 @@ int CliCommands::ExportCsv(const Options &o)
     CsvExport::Selection selection;
     const QString kindText = o.Value("kind", QStringLiteral("all"));
     if (kindText != QLatin1String("all")) {
-        for (const KadTestKind &k : KadTestKinds::All)
-            if (kindText == QString::fromLatin1(k.Word).toLower())
-                selection.Kind = k.Code;
+        selection.Kind = kindOf(kindText);
         if (!selection.Kind)
             return Usage(QStringLiteral("unknown kind '%1' (astrand, who, ymca or all)").arg(kindText));
     }
@@ -458,6 +483,88 @@ int CliCommands::ImportParadox(const Options &o)
                 .toStdString()
          << '\n';
     return Success;
+}
+
+// ------------------------------------------------------------------ reports
+
+// What both report commands check and open before draw writes the PDF: the
+// kind, the PDF file (never the database), the database read-only, the
+// calculation tables, and the user and units the settings give the report's
+// head.
+int CliCommands::WithReport(const Options &o, const ReportDrawing &draw)
+{
+    if (!o.Positional.isEmpty())
+        return Usage(QStringLiteral("%1 takes no file name; use --pdf FILE").arg(o.Command));
+    const std::optional<int> kind = kindOf(o.Value("kind"));
+    if (!kind)
+        return Usage(QStringLiteral("--kind astrand, who or ymca is needed"));
+    const QString pdf = o.Value("pdf");
+    if (pdf.isEmpty())
+        return Usage(QStringLiteral("--pdf FILE is needed"));
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return Fail(QStringLiteral("reports are drawn only when the program runs as kad614-cli"));
+    if (sameFile(pdf, o.Database()))
+        return Fail(QStringLiteral("the output %1 is the database itself").arg(named(pdf)));
+    WorkingDatabase working;
+    QString why;
+    if (!working.Open(o.Database(), true, why))
+        return Fail(why);
+    if (!TTestClassification::LoadTables() || Notify::terminationRequested())
+        return Fail(log_->last());
+    DBTools::SIPreferred();
+    return draw(working.Manager(), *kind, pdf, ReportContext::Current());
+}
+
+int CliCommands::Report(const Options &o)
+{
+    bool isNumber = false;
+    const int testId = o.Value("test-id").toInt(&isNumber);
+    if (!isNumber)
+        return Usage(QStringLiteral("--test-id N is needed"));
+    return WithReport(o, [&](CKadBDataManager &dm, int kind, const QString &pdf, const ReportContext &context) {
+        QString error;
+        return WriteTestReportPdf(dm, context, kind, testId, pdf, &error) ? Success : Fail(error);
+    });
+}
+
+int CliCommands::Compare(const Options &o)
+{
+    const bool byPerson = o.Values.contains(QStringLiteral("person"));
+    const bool byGroup = o.Values.contains(QStringLiteral("group"));
+    if (byPerson == byGroup)
+        return Usage(QStringLiteral("compare needs either --person ID or --group NAME"));
+    bool isNumber = true;
+    const int personId = byPerson ? o.Value("person").toInt(&isNumber) : -1;
+    if (!isNumber)
+        return Usage(QStringLiteral("--person takes a person's ID"));
+    const QString groupName = o.Value("group");
+    return WithReport(o, [&](CKadBDataManager &dm, int kind, const QString &pdf, const ReportContext &context) {
+        CKadComparison comparison(KadTestKinds::Of(kind).TypeCode);
+        if (byPerson) {
+            if (!dm.FindPersonById(personId))
+                return Fail(QStringLiteral("there is no person with the ID %1").arg(personId));
+            comparison.CollectPerson(dm, personId);
+        } else {
+            const CKadGroup *group = nullptr;
+            for (const CKadGroup &g : dm.GetGroups())
+                if (!group && KadText::toDisplay(g.GetName()) == groupName)
+                    group = &g;
+            if (!group)
+                return Fail(QStringLiteral("there is no group named %1").arg(named(groupName)));
+            comparison.CollectGroup(dm, group->GetID());
+        }
+        if (comparison.Count() == 0) {
+            CKadComparison::ShowNoRowsMessage();
+            return Fail(log_->last());
+        }
+        // The first row is the one a comparison window has selected when it
+        // opens.
+        const CompareReportRequest request =
+            byPerson ? CompareReportRequest::Make(comparison, CompareReportRequest::OnePerson, 1)
+                     : CompareReportRequest::Make(comparison, CompareReportRequest::Group, 1, groupName);
+        QString error;
+        return WriteComparisonReportPdf(request, context, o.Has("hide-names"), pdf, &error) ? Success : Fail(error);
+    });
 }
 
 // ------------------------------------------------------------------ sync

@@ -8,12 +8,17 @@
 //
 // Every failure is one line on the error stream, "kad614-cli: <what>", and a
 // non-zero exit code. A command that only reads opens the file read-only, so
-// it cannot write to it.
+// it cannot write to it. The report commands draw pages, which needs a
+// QGuiApplication (main() makes one, on the offscreen platform, for them).
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <ostream>
+
+class CKadBDataManager;
+struct ReportContext;
 
 class CliCommands {
 public:
@@ -42,6 +47,11 @@ private:
     int ExportCsv(const Options &o);
     int ImportParadox(const Options &o);
     int Sync(const Options &o);
+    using ReportDrawing =
+        std::function<int(CKadBDataManager &dm, int kind, const QString &pdf, const ReportContext &context)>;
+    int WithReport(const Options &o, const ReportDrawing &draw);
+    int Report(const Options &o);
+    int Compare(const Options &o);
 
     int Fail(const QString &why);
     int Usage(const QString &why);

@@ -5,7 +5,9 @@
 // executable is run (a child process), and a reader of the comma-separated
 // text it writes.
 
+#include "AnalysisData.h"
 #include "AppPaths.h"
+#include "Classification.h"
 #include "CliCommands.h"
 #include "KadDateTime.h"
 #include "Kadbdatamanager.h"
@@ -114,6 +116,37 @@ inline std::vector<QStringList> parseCsv(const QString &text, bool &ok)
     if (quoted || !field.isEmpty() || !row.isEmpty())
         ok = false; // an open quote or a last record without its CR LF
     return rows;
+}
+
+// What the analysis window shows for a test: the two results and the class.
+struct Shown {
+    QString vo2, perKg, cls;
+    bool estimate = true;
+};
+
+inline Shown analysed(int kind, const CKadBaseTest &t, const CKadPerson &p)
+{
+    const AnalysisPerson person = AnalysisPerson::From(&p);
+    Shown s;
+    const auto take = [&s](const QString &vo2, const QString &perKg, int cls) {
+        s.vo2 = vo2;
+        s.perKg = perKg;
+        s.cls = QString::fromStdString(TTestClassification::ClassName(cls));
+    };
+    if (kind == RefAstrand) {
+        AstrandAnalysis a = AstrandAnalysis::Read(static_cast<const CKadAstrand &>(t), person);
+        a.CalculateResults();
+        take(a.VO2Text(), a.VO2mlkgminText(), a.ClassifyTest());
+    } else if (kind == RefWHO) {
+        WHOAnalysis w = WHOAnalysis::Read(static_cast<const CKadWHO &>(t), person);
+        w.CalculateResults();
+        take(w.VO2Text(), w.MaxO2ConsumptionText(), w.ClassifyTest());
+    } else {
+        YMCAAnalysis y = YMCAAnalysis::Read(static_cast<const CKadYMCA &>(t), person);
+        y.CalculateResults();
+        take(y.VO2Text(), y.MaxO2ConsumptionText(), y.ClassifyTest());
+    }
+    return s;
 }
 
 // A temporary program directory with the data files, the settings loaded

@@ -81,8 +81,9 @@ TEST_P(CliErrorTest, OneLineNonZeroExitAndNothingWritten)
         EXPECT_EQ(r.code, 0) << r.err;
     }
     EXPECT_EQ(readFile(bad), badBefore);
-    if (c.fails)
+    if (c.fails) {
         EXPECT_EQ(readFile(good), goodBefore);
+    }
     EXPECT_EQ(QFileInfo::exists(bad), c.bad != Bad::Missing);
     EXPECT_FALSE(QFile::exists(bad + QStringLiteral("-journal")));
 }
@@ -90,6 +91,8 @@ TEST_P(CliErrorTest, OneLineNonZeroExitAndNothingWritten)
 const QStringList kInfo = {"info", "--db", "{bad}"};
 const QStringList kExport = {"export-csv", "--db", "{bad}", "--out", "{out}"};
 const QStringList kImport = {"import-paradox", "{old}", "--db", "{bad}"};
+const QStringList kReport = {"report", "--db", "{bad}", "--test-id", "1", "--kind", "astrand", "--pdf", "{out}"};
+const QStringList kCompare = {"compare", "--db", "{bad}", "--person", "1", "--kind", "astrand", "--pdf", "{out}"};
 const QStringList kSyncIntoBad = {"sync", "{good}", "--db", "{bad}", "--import"};
 const QStringList kSyncFromBad = {"sync", "{bad}", "--db", "{good}", "--import"};
 const QStringList kSyncToBad = {"sync", "{bad}", "--db", "{good}", "--export"};
@@ -102,6 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"export_not_a_database", kExport, Bad::NotADatabase, true},
                       ErrorCase{"export_missing", kExport, Bad::Missing, true},
                       ErrorCase{"export_read_only", kExport, Bad::ReadOnly, false},
+                      ErrorCase{"report_not_a_database", kReport, Bad::NotADatabase, true},
+                      ErrorCase{"report_missing", kReport, Bad::Missing, true},
+                      ErrorCase{"report_read_only", kReport, Bad::ReadOnly, false},
+                      ErrorCase{"compare_not_a_database", kCompare, Bad::NotADatabase, true},
+                      ErrorCase{"compare_missing", kCompare, Bad::Missing, true},
+                      ErrorCase{"compare_read_only", kCompare, Bad::ReadOnly, false},
                       ErrorCase{"import_not_a_database", kImport, Bad::NotADatabase, true},
                       ErrorCase{"import_missing", kImport, Bad::Missing, true},
                       ErrorCase{"import_read_only", kImport, Bad::ReadOnly, true},
@@ -144,7 +153,7 @@ TEST_F(CliTestBase, AnOutputFileThatIsTheDatabaseIsRefused)
 // on the output stream and exits with 0.
 TEST(CliUsage, HelpAndUsageFaults)
 {
-    for (const char *command : {"info", "export-csv", "import-paradox", "sync"}) {
+    for (const char *command : {"info", "export-csv", "report", "compare", "import-paradox", "sync"}) {
         const Result help = run({QString::fromLatin1(command), "--help"});
         EXPECT_EQ(help.code, 0) << command;
         EXPECT_EQ(help.err, "");

@@ -2,7 +2,6 @@
 // decoding of stored Windows-1252 names, and estimates and classes equal to
 // what the analysis code computes for the same tests.
 
-#include "AnalysisData.h"
 #include "CliFixture.h"
 #include "Classification.h"
 #include "CsvExport.h"
@@ -43,37 +42,6 @@ protected:
         return i >= 0 && i < row.size() ? row[i] : QStringLiteral("<no column>");
     }
 };
-
-// What the analysis window shows for a test: the two results and the class.
-struct Shown {
-    QString vo2, perKg, cls;
-    bool estimate = true;
-};
-
-Shown analysed(int kind, const CKadBaseTest &t, const CKadPerson &p)
-{
-    const AnalysisPerson person = AnalysisPerson::From(&p);
-    Shown s;
-    const auto take = [&s](const QString &vo2, const QString &perKg, int cls) {
-        s.vo2 = vo2;
-        s.perKg = perKg;
-        s.cls = QString::fromStdString(TTestClassification::ClassName(cls));
-    };
-    if (kind == RefAstrand) {
-        AstrandAnalysis a = AstrandAnalysis::Read(static_cast<const CKadAstrand &>(t), person);
-        a.CalculateResults();
-        take(a.VO2Text(), a.VO2mlkgminText(), a.ClassifyTest());
-    } else if (kind == RefWHO) {
-        WHOAnalysis w = WHOAnalysis::Read(static_cast<const CKadWHO &>(t), person);
-        w.CalculateResults();
-        take(w.VO2Text(), w.MaxO2ConsumptionText(), w.ClassifyTest());
-    } else {
-        YMCAAnalysis y = YMCAAnalysis::Read(static_cast<const CKadYMCA &>(t), person);
-        y.CalculateResults();
-        take(y.VO2Text(), y.MaxO2ConsumptionText(), y.ClassifyTest());
-    }
-    return s;
-}
 
 } // namespace
 
