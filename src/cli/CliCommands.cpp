@@ -353,6 +353,9 @@ int CliCommands::Info(const Options &o)
     QString why;
     if (!working.Open(o.Database(), true, why))
         return Fail(why);
+    // A table that could not be read has been reported while loading.
+    if (!log_->empty())
+        return Fail(log_->last());
     CKadBDataManager &dm = working.Manager();
     const KadSync::TableCounts counts = KadSync::TableCounts::Of(dm);
     std::string report;
@@ -397,6 +400,9 @@ int CliCommands::ExportCsv(const Options &o)
     QString why;
     if (!working.Open(o.Database(), true, why))
         return Fail(why);
+    // A table that could not be read has been reported while loading.
+    if (!log_->empty())
+        return Fail(log_->last());
     if (o.Values.contains(QStringLiteral("group"))) {
         selection.Group = o.Value("group");
         if (!CsvExport::HasGroup(working.Manager(), *selection.Group))
@@ -509,6 +515,9 @@ int CliCommands::WithReport(const Options &o, const ReportDrawing &draw)
     QString why;
     if (!working.Open(o.Database(), true, why))
         return Fail(why);
+    // A table that could not be read has been reported while loading.
+    if (!log_->empty())
+        return Fail(log_->last());
     if (!TTestClassification::LoadTables() || Notify::terminationRequested())
         return Fail(log_->last());
     DBTools::SIPreferred();

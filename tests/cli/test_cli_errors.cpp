@@ -149,6 +149,24 @@ TEST_F(CliTestBase, AnOutputFileThatIsTheDatabaseIsRefused)
     EXPECT_EQ(readFile(dbPath), before);
 }
 
+// A database whose test table cannot be read is not exported in part.
+TEST_F(CliTestBase, ATableThatCannotBeReadFailsTheExport)
+{
+    makeFixtureDatabase(dbPath);
+    {
+        CKadDatabase_BDE db("Damage");
+        ASSERT_TRUE(db.Open(dbPath.toStdString()));
+        ASSERT_TRUE(db.Exec("DROP TABLE Korvel725WHOTests;"));
+    }
+    const std::string before = readFile(dbPath);
+    const Result r = runExe({"export-csv", "--db", dbPath});
+    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(r.errLines().size(), 1) << r.err;
+    EXPECT_TRUE(r.errLines().first().contains(QStringLiteral("Korvel725WHOTests"))) << r.err;
+    EXPECT_EQ(readFile(dbPath), before);
+}
+
 // Usage faults exit with 2 and one line; --help of every command answers
 // on the output stream and exits with 0.
 TEST(CliUsage, HelpAndUsageFaults)
