@@ -242,6 +242,14 @@ int CliCommands::Usage(const QString &why)
     return UsageError;
 }
 
+int CliCommands::Opened(bool opened, const QString &why)
+{
+    if (!opened)
+        return Fail(why);
+    // A table that could not be read has been reported while loading.
+    return log_->empty() ? Success : Fail(log_->last());
+}
+
 void CliCommands::Progress(const QString &text)
 {
     if (!progress_)
@@ -351,11 +359,8 @@ int CliCommands::Info(const Options &o)
         return Usage(QStringLiteral("info takes no file name; use --db FILE"));
     WorkingDatabase working;
     QString why;
-    if (!working.Open(o.Database(), true, why))
-        return Fail(why);
-    // A table that could not be read has been reported while loading.
-    if (!log_->empty())
-        return Fail(log_->last());
+    if (const int code = Opened(working.Open(o.Database(), true, why), why); code != Success)
+        return code;
     CKadBDataManager &dm = working.Manager();
     const KadSync::TableCounts counts = KadSync::TableCounts::Of(dm);
     std::string report;
@@ -398,11 +403,8 @@ int CliCommands::ExportCsv(const Options &o)
 
     WorkingDatabase working;
     QString why;
-    if (!working.Open(o.Database(), true, why))
-        return Fail(why);
-    // A table that could not be read has been reported while loading.
-    if (!log_->empty())
-        return Fail(log_->last());
+    if (const int code = Opened(working.Open(o.Database(), true, why), why); code != Success)
+        return code;
     if (o.Values.contains(QStringLiteral("group"))) {
         selection.Group = o.Value("group");
         if (!CsvExport::HasGroup(working.Manager(), *selection.Group))
@@ -465,10 +467,8 @@ int CliCommands::ImportParadox(const Options &o)
 
     WorkingDatabase working;
     QString why;
-    if (!working.Open(o.Database(), false, why))
-        return Fail(why);
-    if (!log_->empty())
-        return Fail(log_->last());
+    if (const int code = Opened(working.Open(o.Database(), false, why), why); code != Success)
+        return code;
     CKadBDataManager &dm = working.Manager();
     const KadSync::TableCounts before = KadSync::TableCounts::Of(dm);
 
@@ -513,11 +513,8 @@ int CliCommands::WithReport(const Options &o, const ReportDrawing &draw)
         return Fail(QStringLiteral("the output %1 is the database itself").arg(named(pdf)));
     WorkingDatabase working;
     QString why;
-    if (!working.Open(o.Database(), true, why))
-        return Fail(why);
-    // A table that could not be read has been reported while loading.
-    if (!log_->empty())
-        return Fail(log_->last());
+    if (const int code = Opened(working.Open(o.Database(), true, why), why); code != Success)
+        return code;
     if (!TTestClassification::LoadTables() || Notify::terminationRequested())
         return Fail(log_->last());
     DBTools::SIPreferred();

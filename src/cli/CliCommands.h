@@ -55,6 +55,9 @@ private:
 
     int Fail(const QString &why);
     int Usage(const QString &why);
+    // Success when a database was opened and loaded without a message;
+    // otherwise the failure, with why or the message.
+    int Opened(bool opened, const QString &why);
     void Progress(const QString &text);
     void EndProgress();
 
