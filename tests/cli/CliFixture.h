@@ -39,11 +39,12 @@ struct Result {
     QStringList errLines() const { return QString::fromStdString(err).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 };
 
-// The commands in this process.
-inline Result run(const QStringList &args)
+// The commands in this process; progress as on a terminal when asked.
+inline Result run(const QStringList &args, bool progress = false)
 {
     std::ostringstream out, err;
     CliCommands commands(out, err);
+    commands.SetProgressShown(progress);
     Result r;
     r.code = commands.Run(args);
     r.out = out.str();

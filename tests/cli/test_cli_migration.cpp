@@ -101,6 +101,22 @@ TEST_F(CliImportTest, GivesTheWindowsDatabaseAndCountsWhatItAdded)
     EXPECT_EQ(dump(dbPath), rows);
 }
 
+// On a terminal a progress line is rewritten in place and ended before the
+// summary; the summary itself does not change.
+TEST_F(CliImportTest, ProgressOnATerminalIsOneRewrittenLine)
+{
+    makeEmptyDatabase(dbPath);
+    const Result r = run({"import-paradox", oldDir, "--db", dbPath}, true);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("Import completed.\n", 0), 0u) << r.out;
+    const QString err = QString::fromStdString(r.err);
+    EXPECT_TRUE(err.startsWith(QLatin1Char('\r'))) << r.err;
+    EXPECT_TRUE(err.contains(QStringLiteral("Persons "))) << r.err;
+    EXPECT_TRUE(err.contains(QStringLiteral("Tests "))) << r.err;
+    EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << r.err;
+    EXPECT_TRUE(err.endsWith(QLatin1Char('\n'))) << r.err;
+}
+
 struct DamageCase {
     const char *what;
     const char *file;
