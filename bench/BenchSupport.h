@@ -190,4 +190,23 @@ private:
     int32_t minutes_[8 * 5] = {};
 };
 
+// The large file of the load and export benchmarks: 200 groups, 20,000
+// persons and 100,000 tests (a third of each kind; Astrand tests carry an
+// 8-minute record), written into a file whose tables a data manager has just
+// created.
+constexpr int kGroups = 200;
+constexpr int kPersons = 20000;
+constexpr int kTests = 100000;
+
+inline void fillLargeDatabase(const std::string &path)
+{
+    RowWriter w(path);
+    for (int i = 1; i <= kGroups; ++i)
+        w.group(i, "Group " + std::to_string(i * 7919 % kGroups), 45000.5 + i);
+    for (int i = 1; i <= kPersons; ++i)
+        w.person(i, "Lastname" + std::to_string(i * 104729 % kPersons), (i - 1) % kGroups + 1, i);
+    for (int i = 0; i < kTests; ++i)
+        w.test(i % 3, i / 3 + 1, i % kPersons + 1, 45200.0 + i * 0.01, true);
+}
+
 } // namespace bench

@@ -33,9 +33,6 @@ namespace {
 
 using namespace bench;
 
-constexpr int kGroups = 200;
-constexpr int kPersons = 20000;
-constexpr int kTests = 100000;
 constexpr int kRepeats = 7;
 constexpr int kPerPersonSample = 300;
 
@@ -43,18 +40,6 @@ struct Timing {
     double wall = 0.0;
     double cpu = 0.0;
 };
-
-// Fills a file whose tables the data manager has just created.
-void fill(const std::string &path)
-{
-    RowWriter w(path);
-    for (int i = 1; i <= kGroups; ++i)
-        w.group(i, "Group " + std::to_string(i * 7919 % kGroups), 45000.5 + i);
-    for (int i = 1; i <= kPersons; ++i)
-        w.person(i, "Lastname" + std::to_string(i * 104729 % kPersons), (i - 1) % kGroups + 1, i);
-    for (int i = 0; i < kTests; ++i)
-        w.test(i % 3, i / 3 + 1, i % kPersons + 1, 45200.0 + i * 0.01, true);
-}
 
 // Every row and column of the five tables, read as the controllers read
 // them, once.
@@ -127,7 +112,7 @@ int main(int argc, char **argv)
     }
     CKadBDataManager dm(std::move(owned)); // creates the tables
     auto t0 = Clock::now();
-    fill(path);
+    fillLargeDatabase(path);
     std::printf("file: %d groups, %d persons, %d tests, built in %.0f ms\n", kGroups, kPersons, kTests, msSince(t0));
 
     const std::size_t heapEmpty = heapInUse();

@@ -159,6 +159,11 @@ AstrandAnalysis AstrandAnalysis::Read(const CKadAstrand &test, const AnalysisPer
 void AstrandAnalysis::CalculateResults()
 {
     AstrandCalc calc;
+    CalculateResults(calc);
+}
+
+void AstrandAnalysis::CalculateResults(AstrandCalc &calc)
+{
     calc.SetPersonData(Age, Sex, MaxHeartRate);
     calc.SetTestData(Workload, AcceptedHr);
     VO2Max = float(calc.CalculateVO2Max());

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class AstrandCalc;
 class CKadAstrand;
 class CKadPerson;
 class CKadWHO;
@@ -114,6 +115,9 @@ struct AstrandAnalysis {
     static AstrandAnalysis Read(const CKadAstrand &test, const AnalysisPerson &person);
     // The Astrand calculator's estimate and factor.
     void CalculateResults();
+    // The same with a calculator that is kept for many tests (building one
+    // reads its tables from the data files).
+    void CalculateResults(AstrandCalc &calc);
 
     QString VO2Text() const;       // l/min
     QString VO2mlkgminText() const; // ml/kg/min, "???" without a weight

@@ -53,10 +53,13 @@ void CKadBDataManager::LoadAllTests()
         return;
 
     VersionCtrl = std::make_unique<CKadVersionDataCtrl>(Database);
-    VersionCtrl->RecordVersion(KadNames::OwnSoftware, KadVersion::FileVersion);
     TestrefCtrl = std::make_unique<CKadTestrefDataCtrl>(Database);
-    TestrefCtrl->RegisterTables(KadNames::OwnSoftware, {CKadAstrandDataCtrl::TableName, CKadYMCADataCtrl::TableName,
-                                                        CKadWHODataCtrl::TableName});
+    // A file opened only to be read is not told about this program.
+    if (!Database->ReadOnly()) {
+        VersionCtrl->RecordVersion(KadNames::OwnSoftware, KadVersion::FileVersion);
+        TestrefCtrl->RegisterTables(KadNames::OwnSoftware, {CKadAstrandDataCtrl::TableName,
+                                                            CKadYMCADataCtrl::TableName, CKadWHODataCtrl::TableName});
+    }
 
     AstrandTests.ctrl = std::make_unique<CKadAstrandDataCtrl>(Database);
     WHOTests.ctrl = std::make_unique<CKadWHODataCtrl>(Database);

@@ -96,7 +96,8 @@ bool CKadDatabase_BDE::Open(const char *path)
     if (!AppPaths::isPlainFilePath(QString::fromStdString(path_)))
         return false;
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(path_.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         return false;
@@ -128,7 +129,7 @@ bool CKadDatabase_BDE::IsUsable(std::string *why)
             *why = "not open";
         return false;
     }
-    if (sqlite3_db_readonly(db_, "main") == 1) {
+    if (!readOnly_ && sqlite3_db_readonly(db_, "main") == 1) {
         if (why)
             *why = "the file is read-only";
         return false;

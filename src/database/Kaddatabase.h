@@ -81,12 +81,19 @@ public:
     // statement does, see the busy handler) or reports it at once through
     // OpenFoundBusy. Waits unless told otherwise.
     void SetOpenWaits(bool waits) { openWaits_ = waits; }
+    // Whether Open takes the file for reading only: it must exist (nothing is
+    // created), no statement on the connection can change it, and the data
+    // manager neither creates tables nor registers this program in it. Set
+    // before Open; for tools that only look at a file.
+    void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool ReadOnly() const { return readOnly_; }
 
 private:
     sqlite3 *db_ = nullptr;
     std::string path_;
     bool busy_ = false;
     bool openWaits_ = true;
+    bool readOnly_ = false;
 };
 
 // SQL quoting helpers: a string literal ('...') and an identifier ("...").

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <cmath>
+#include <utility>
 
 namespace KadDateTime {
 namespace {
@@ -45,16 +46,33 @@ QDate toQDate(TDateTime t)
     return epoch.addDays(static_cast<qint64>(std::floor(t)));
 }
 
-QDateTime toQDateTime(TDateTime t)
+namespace {
+
+// The day and the time of day of a value (midnight of the epoch for one out
+// of range).
+std::pair<QDate, QTime> dayAndTime(TDateTime t)
 {
     if (!std::isfinite(t) || std::fabs(t) > 3.0e6)
-        return QDateTime(epoch, QTime(0, 0));
+        return {epoch, QTime(0, 0)};
     const double day = std::floor(t);
     double ms = std::round((t - day) * 86400000.0);
     if (ms >= 86400000.0)
         ms = 86399999.0;
-    return QDateTime(epoch.addDays(static_cast<qint64>(day)),
-                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    return {epoch.addDays(static_cast<qint64>(day)), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms))};
+}
+
+} // namespace
+
+QDateTime toQDateTime(TDateTime t)
+{
+    const auto [day, time] = dayAndTime(t);
+    return QDateTime(day, time);
+}
+
+QString isoDateTime(TDateTime t)
+{
+    const auto [day, time] = dayAndTime(t);
+    return day.toString(Qt::ISODate) + QLatin1Char('T') + time.toString(QStringLiteral("HH:mm:ss"));
 }
 
 TDateTime Now() { return fromQDateTime(clock().now()); }

@@ -29,6 +29,10 @@ QString listDateTime(TDateTime t);
 // zeros in day, month and hour).
 QString shortDateTime(TDateTime t);
 
+// ISO 8601 with seconds, "yyyy-MM-ddTHH:mm:ss": the stored wall-clock time
+// as it is, without a time zone (and without asking the system for one).
+QString isoDateTime(TDateTime t);
+
 // Age in whole years at a date: the difference of the calendar years, less
 // one when the date's month and day come before the birth month and day.
 int ageInYears(TDateTime birth, TDateTime at);

@@ -1,5 +1,7 @@
 #include "Kaddatabase.h"
 #include "Kaddatactrls.h"
+#include "Kadbdatamanager.h"
+#include "TestFiles.h"
 #include "RecordingSink.h"
 #include "TestEnv.h"
 
@@ -211,6 +213,48 @@ TEST(DatabaseFileErrors, AReadOnlyFileIsRefused)
     QFile::setPermissions(QString::fromStdString(path), QFile::ReadOwner);
     CKadDatabase_BDE db("r");
     EXPECT_FALSE(db.Open(path));
+}
+
+// A file opened only to be read: nothing is created, the model loads, and
+// neither loading nor a change asked of the manager writes a byte.
+TEST(DatabaseFileReadOnly, LoadsTheModelAndNeverWrites)
+{
+    RecordingSink sink;
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/kad.s3db";
+    {
+        auto owned = std::make_unique<CKadDatabase_BDE>("w");
+        ASSERT_TRUE(owned->Open(path));
+        CKadBDataManager dm(std::move(owned));
+        CKadGroup g;
+        g.SetName("Runners");
+        ASSERT_NE(dm.AddGroup(g), nullptr);
+    }
+    const QString file = QString::fromStdString(path);
+    const std::string before = readFile(file);
+
+    CKadDatabase_BDE db("r");
+    db.SetReadOnly(true);
+    ASSERT_TRUE(db.Open(path));
+    EXPECT_TRUE(db.ReadOnly());
+    {
+        CKadBDataManager dm;
+        ASSERT_TRUE(dm.SetDatabase(&db));
+        ASSERT_EQ(dm.GetGroups().size(), 1u);
+        EXPECT_EQ(dm.GetGroups().front().GetName(), "Runners");
+        CKadGroup g;
+        g.SetName("Rowers");
+        EXPECT_EQ(dm.AddGroup(g), nullptr);
+        EXPECT_EQ(dm.GetGroups().size(), 1u);
+        dm.SetDatabase(nullptr);
+    }
+    db.Close();
+    EXPECT_EQ(readFile(file), before);
+
+    CKadDatabase_BDE missing("r");
+    missing.SetReadOnly(true);
+    EXPECT_FALSE(missing.Open(dir.path().toStdString() + "/none.s3db"));
+    EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/none.s3db")));
 }
 
 } // namespace

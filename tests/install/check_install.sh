@@ -68,6 +68,18 @@ grep '^file ' "$stage/probe.out" | while read -r _ name path; do
     [ "$path" = "$prefix/share/kad614/$name" ] || fail "$name found at $path"
 done
 
+# --- the command-line companion, fresh account -------------------------------
+# It looks for the database where the program would, and creates nothing.
+cli="$prefix/bin/kad614-cli"
+[ -x "$cli" ] || fail "no kad614-cli in <prefix>/bin"
+env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$home" "$cli" --help >"$stage/cli.out" || fail "kad614-cli --help"
+if env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$home" "$cli" info >"$stage/cli.out" 2>"$stage/cli.err"; then
+    fail "kad614-cli info succeeded without a database"
+fi
+[ "$(wc -l <"$stage/cli.err")" -eq 1 ] && grep -q "$home/.local/share/KadDB30/kad.s3db" "$stage/cli.err" || {
+    cat "$stage/cli.err" >&2; fail "kad614-cli did not name the missing database in one line"; }
+[ ! -e "$home/.local/share/KadDB30" ] && [ ! -e "$home/.config/kad614" ] || fail "kad614-cli created files"
+
 # --- the installed executable, fresh account ---------------------------------
 env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME="$home" QT_QPA_PLATFORM=offscreen \
     "$prefix/bin/kad614" >"$stage/run.log" 2>&1 &

@@ -241,3 +241,22 @@ TEST(KadStoredWhole, TruncatesTowardZeroAndStaysDefined)
     for (const auto &c : cases)
         EXPECT_EQ(KadStoredWhole(c.in), c.out) << c.in;
 }
+
+// The ISO form keeps the stored wall-clock time; values out of range read as
+// the epoch's midnight, as everywhere else.
+TEST(KadDateTimeIso, StoredValuesAsIsoDateAndTime)
+{
+    const struct {
+        TDateTime value;
+        const char *iso;
+    } cases[] = {
+        {KadDateTime::fromQDateTime(QDateTime(QDate(2010, 5, 6), QTime(10, 30, 15))), "2010-05-06T10:30:15"},
+        {KadDateTime::fromQDate(QDate(1980, 2, 3)), "1980-02-03T00:00:00"},
+        {0.0, "1899-12-30T00:00:00"},
+        {-1.5, "1899-12-28T12:00:00"},
+        {40000.0 + 86399.9999 / 86400.0, "2009-07-06T23:59:59"},
+        {std::nan(""), "1899-12-30T00:00:00"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KadDateTime::isoDateTime(c.value).toStdString(), c.iso) << c.value;
+}

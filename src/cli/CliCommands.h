@@ -1,0 +1,69 @@
+#pragma once
+
+// The command-line companion's commands, without widgets: each reads its
+// options, opens the database file with the program's own classes (the data
+// manager and its locking and change counter), does its work and reports.
+// main() hands it the arguments and the two output streams; tests call it
+// directly or run the executable.
+//
+// Every failure is one line on the error stream, "kad614-cli: <what>", and a
+// non-zero exit code. A command that only reads opens the file read-only, so
+// it cannot write to it. The report commands draw pages, which needs a
+// QGuiApplication (main() makes one, on the offscreen platform, for them).
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <ostream>
+
+class CKadBDataManager;
+struct ReportContext;
+
+class CliCommands {
+public:
+    static constexpr int Success = 0;
+    static constexpr int Failure = 1;
+    static constexpr int UsageError = 2;
+
+    CliCommands(std::ostream &out, std::ostream &err) : out_(out), err_(err) {}
+
+    // Progress lines (overwritten in place) on the error stream; for a
+    // terminal only.
+    void SetProgressShown(bool shown) { progress_ = shown; }
+
+    // Runs one command line (the arguments after the program's name) and
+    // returns the exit code.
+    int Run(const QStringList &args);
+
+    // The database file the program itself would open: the one the settings
+    // name (relative to the settings file), or the default location.
+    static QString ProgramDatabase();
+
+private:
+    struct Options;
+    class MessageLog;
+    int Info(const Options &o);
+    int ExportCsv(const Options &o);
+    int ImportParadox(const Options &o);
+    int Sync(const Options &o);
+    using ReportDrawing =
+        std::function<int(CKadBDataManager &dm, int kind, const QString &pdf, const ReportContext &context)>;
+    int WithReport(const Options &o, const ReportDrawing &draw);
+    int Report(const Options &o);
+    int Compare(const Options &o);
+
+    int Fail(const QString &why);
+    int Usage(const QString &why);
+    // Success when a database was opened and loaded without a message;
+    // otherwise the failure, with why or the message.
+    int Opened(bool opened, const QString &why);
+    void Progress(const QString &text);
+    void EndProgress();
+
+    std::ostream &out_;
+    std::ostream &err_;
+    bool progress_ = false;
+    bool progressOpen_ = false;
+    MessageLog *log_ = nullptr; // while a command runs
+};

@@ -1,0 +1,224 @@
+#include "CsvExport.h"
+
+#include "AnalysisData.h"
+#include "Ckadgroup.h"
+#include "Classification.h"
+#include "Comparisondata.h"
+#include "KadTestKind.h"
+#include "KadText.h"
+#include "Kadbdatamanager.h"
+#include "ResultFormat.h"
+
+#include <QDate>
+#include <QLocale>
+
+#include <array>
+#include <map>
+
+// One calculator per kind for the whole export: an Astrand calculator reads
+// its tables from the data files when it is built. The comparisons' row
+// maker says which tests have no estimate.
+//
+// The heart-rate factors are asked of the data manager once per maximum
+// heart rate: the export reads inside one read transaction, so the table
+// cannot change meanwhile. Calculators built during the export (the makers')
+// take the same answers.
+struct CsvExport::Calculators {
+    struct Factor {
+        bool Ok;
+        int MaxHr, Age;
+        double Value;
+    };
+    std::map<int, Factor> Factors;
+    HrFactorLookup Lookup = [this](int &maxHr, int &age, double &factor) {
+        auto it = Factors.find(maxHr);
+        if (it == Factors.end()) {
+            Factor f{false, maxHr, age, factor};
+            f.Ok = CKadBDataManager::Instance().LookupHrFactor(f.MaxHr, f.Age, f.Value);
+            it = Factors.emplace(maxHr, f).first;
+        }
+        if (it->second.Ok) {
+            maxHr = it->second.MaxHr;
+            age = it->second.Age;
+            factor = it->second.Value;
+        }
+        return it->second.Ok;
+    };
+    struct DefaultLookup {
+        explicit DefaultLookup(const HrFactorLookup &lookup) { AstrandCalc::SetDefaultHrFactorLookup(lookup); }
+        ~DefaultLookup() { AstrandCalc::SetDefaultHrFactorLookup(nullptr); }
+    } Default{Lookup};
+    AstrandCalc Astrand{Lookup};
+    std::array<std::unique_ptr<ComparisonRowMaker>, KadTestKinds::All.size()> Makers;
+
+    ComparisonRowMaker &Maker(int kind)
+    {
+        auto &m = Makers[std::size_t(kind)];
+        if (!m)
+            m = std::make_unique<ComparisonRowMaker>(KadTestKinds::Of(kind).TypeCode);
+        return *m;
+    }
+};
+
+namespace {
+
+QString num(long long v) { return QString::number(v); }
+
+// The analysis windows write "???" where there is no number.
+QString orEmpty(const QString &shown)
+{
+    return shown == QString::fromStdString(ResultFormat::unknownText()) ? QString() : shown;
+}
+
+QString className(int index) { return QString::fromStdString(TTestClassification::ClassName(index)); }
+
+// The levels, results and class of one test, as its analysis window has them.
+struct Levels {
+    QStringList Fields; // workload1 .. passed3
+    QString VO2, VO2PerKg, Class;
+};
+
+template <class Analysis>
+void results(Levels &l, const Analysis &a)
+{
+    l.VO2 = orEmpty(a.VO2Text());
+    l.VO2PerKg = orEmpty(a.MaxO2ConsumptionText());
+    l.Class = className(a.ClassifyTest());
+}
+
+} // namespace
+
+CsvExport::CsvExport(CKadBDataManager &manager) : manager_(manager), calc_(std::make_unique<Calculators>()) {}
+
+CsvExport::~CsvExport() = default;
+
+const QStringList &CsvExport::Columns()
+{
+    static const QStringList columns = QStringLiteral(
+                                           "test_id,kind,person_id,first_name,last_name,group,sex,date_of_birth,"
+                                           "test_date,age,max_hr,test_weight_kg,workload1,hr1,workload2,hr2,"
+                                           "workload3,hr3,passed3,vo2_l_min,vo2_ml_kg_min,class")
+                                           .split(QLatin1Char(','));
+    return columns;
+}
+
+QString CsvExport::Field(const QString &text)
+{
+    static const QString special = QStringLiteral(",\"\r\n");
+    bool quote = false;
+    for (const QChar c : text)
+        if (special.contains(c)) {
+            quote = true;
+            break;
+        }
+    if (!quote)
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString CsvExport::Line(const QStringList &fields)
+{
+    QString line;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i)
+            line += QLatin1Char(',');
+        line += Field(fields[i]);
+    }
+    return line + QStringLiteral("\r\n");
+}
+
+QStringList CsvExport::Row(int kind, const CKadBaseTest &test, const CKadPerson &person)
+{
+    return Row(kind, test, person, AnalysisPerson::From(&person));
+}
+
+QStringList CsvExport::Row(int kind, const CKadBaseTest &test, const CKadPerson &person, const AnalysisPerson &shown)
+{
+    Levels l;
+    switch (kind) {
+    case RefAstrand: {
+        AstrandAnalysis a = AstrandAnalysis::Read(static_cast<const CKadAstrand &>(test), shown);
+        a.CalculateResults(calc_->Astrand);
+        // The test workload and the accepted rate; one level only.
+        l.Fields = {num(a.Workload), num(a.AcceptedHr), {}, {}, {}, {}, {}};
+        l.VO2 = orEmpty(a.VO2Text());
+        l.VO2PerKg = orEmpty(a.VO2mlkgminText());
+        l.Class = className(a.ClassifyTest());
+        break;
+    }
+    case RefWHO: {
+        WHOAnalysis w = WHOAnalysis::Read(static_cast<const CKadWHO &>(test), shown);
+        w.CalculateResults();
+        l.Fields = {num(w.W1), num(w.HR1), num(w.W2), num(w.HR2), num(w.W3), num(w.HR3), {}};
+        results(l, w);
+        break;
+    }
+    default: {
+        YMCAAnalysis y = YMCAAnalysis::Read(static_cast<const CKadYMCA &>(test), shown);
+        y.CalculateResults();
+        // The first workload follows from the sex; the third level only
+        // when it was passed, as the analysis window shows it.
+        l.Fields = {YMCAAnalysis::WorkloadText(y.W1),
+                    num(y.HR1),
+                    num(KadStoredWhole(y.W2)),
+                    num(y.HR2),
+                    y.Passed3 ? num(KadStoredWhole(y.W3)) : QString(),
+                    y.Passed3 ? num(y.HR3) : QString(),
+                    y.Passed3 ? QStringLiteral("1") : QStringLiteral("0")};
+        results(l, y);
+        break;
+    }
+    }
+    // A test the comparisons leave out has no estimate: no number is made up.
+    if (!calc_->Maker(kind).Make(test, person)) {
+        l.VO2.clear();
+        l.VO2PerKg.clear();
+        l.Class = className(TTestClassification::kCantClassify);
+    }
+
+    QStringList row;
+    row.reserve(Columns().size());
+    row << num(test.GetID()) << QString::fromLatin1(KadTestKinds::Of(kind).Word).toLower() << num(person.GetID())
+        << shown.FirstName << shown.LastName << shown.GroupName << QString::fromStdString(shown.Sex)
+        << KadDateTime::toQDate(shown.DateOfBirth).toString(Qt::ISODate)
+        << KadDateTime::isoDateTime(test.GetCreated())
+        << num(KadDateTime::ageInYears(shown.DateOfBirth, test.GetCreated())) << num(test.GetMaxHeartRate())
+        << QString::number(test.GetPersonWeight(), 'g', QLocale::FloatingPointShortest);
+    row << l.Fields << l.VO2 << l.VO2PerKg << l.Class;
+    return row;
+}
+
+int CsvExport::Write(const Selection &selection, const std::function<void(const QString &)> &write)
+{
+    write(Line(Columns()));
+    int rows = 0;
+    for (const KadTestKind &kind : KadTestKinds::All) {
+        if (selection.Kind && *selection.Kind != kind.Code)
+            continue;
+        for (const CKadGroup &g : manager_.GetGroups()) {
+            if (selection.Group && KadText::toDisplay(g.GetName()) != *selection.Group)
+                continue;
+            for (const CKadPerson &p : g.GetMembers()) {
+                const std::vector<const CKadBaseTest *> tests = manager_.TestsOfKind(kind.Code, &p);
+                if (tests.empty())
+                    continue;
+                const AnalysisPerson shown = AnalysisPerson::From(&p);
+                for (const CKadBaseTest *t : tests) {
+                    write(Line(Row(kind.Code, *t, p, shown)));
+                    ++rows;
+                }
+            }
+        }
+    }
+    return rows;
+}
+
+bool CsvExport::HasGroup(CKadBDataManager &manager, const QString &name)
+{
+    for (const CKadGroup &g : manager.GetGroups())
+        if (KadText::toDisplay(g.GetName()) == name)
+            return true;
+    return false;
+}

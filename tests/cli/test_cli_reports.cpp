@@ -1,0 +1,135 @@
+// The report commands: PDF files whose text holds what the reports show, and
+// a missing test, person or group reported in one line with no file left.
+
+#include "CliFixture.h"
+#include "KadTestKind.h"
+#include "KadText.h"
+#include "ReportTestSupport.h"
+
+using namespace CliTest;
+
+namespace {
+
+class CliReportTest : public CliTestBase {
+protected:
+    void SetUp() override
+    {
+        CliTestBase::SetUp();
+        makeFixtureDatabase(dbPath);
+        pdf = env.path(QStringLiteral("report.pdf"));
+    }
+
+    // The stored test of a kind of the person of that last name (decoded),
+    // with what its analysis window shows; the check's model is let go
+    // before the command runs.
+    struct Expected {
+        int testId = -1;
+        int personId = -1;
+        Shown shown;
+    };
+    Expected expected(int kind, const QString &lastName)
+    {
+        Expected e;
+        CKadDatabase_BDE db("Check");
+        EXPECT_TRUE(db.Open(dbPath.toStdString()));
+        CKadBDataManager &dm = CKadBDataManager::Instance();
+        dm.SetDatabase(&db);
+        EXPECT_TRUE(TTestClassification::LoadTables());
+        for (const CKadGroup &g : dm.GetGroups())
+            for (const CKadPerson &p : g.GetMembers())
+                if (KadText::toDisplay(p.GetLastName()) == lastName)
+                    for (const CKadBaseTest *t : dm.TestsOfKind(kind, &p)) {
+                        e.testId = t->GetID();
+                        e.personId = p.GetID();
+                        e.shown = analysed(kind, *t, p);
+                    }
+        dm.SetDatabase(nullptr);
+        EXPECT_NE(e.testId, -1) << lastName.toStdString();
+        return e;
+    }
+
+    QString pdf;
+};
+
+struct ReportCase {
+    const char *what;
+    int kind;
+    const char *lastName; // UTF-8
+    const char *firstName;
+};
+
+class CliTestReportTest : public CliReportTest, public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(CliTestReportTest, ThePdfHoldsThePersonAndTheResults)
+{
+    const ReportCase &c = GetParam();
+    const Expected e = expected(c.kind, QString::fromUtf8(c.lastName));
+    ASSERT_FALSE(e.shown.vo2.isEmpty());
+    const QString word = QString::fromLatin1(KadTestKinds::Of(c.kind).Word).toLower();
+    const Result r = runExe({"report", "--test-id", QString::number(e.testId), "--kind", word, "--pdf", pdf,
+                             "--db", dbPath});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const QString text = reporttest::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.lastName))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.firstName))) << text.toStdString();
+    EXPECT_TRUE(text.contains(e.shown.vo2)) << e.shown.vo2.toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(e.shown.perKg)) << e.shown.perKg.toStdString() << "\n" << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliTestReportTest,
+                         ::testing::Values(ReportCase{"astrand", RefAstrand, "Virtanen", "Anna"},
+                                           ReportCase{"who", RefWHO, "M\xC3\xBCller", "J\xC3\xB6rg"},
+                                           ReportCase{"ymca", RefYMCA, "Carlsson", "Cay"}),
+                         NameByWhat());
+
+TEST_F(CliReportTest, AGroupComparisonListsItsMembersUnlessNamesAreHidden)
+{
+    const QString group = QStringLiteral("Runners, \"fast\"");
+    const Expected anna = expected(RefAstrand, QStringLiteral("Virtanen"));
+    const Result shown = runExe({"compare", "--group", group, "--kind", "astrand", "--pdf", pdf, "--db", dbPath});
+    ASSERT_EQ(shown.code, 0) << shown.err;
+    const QString text = reporttest::pdfText(pdf);
+    EXPECT_TRUE(text.contains(group)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Virtanen"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(anna.shown.perKg)) << text.toStdString();
+
+    const QString hiddenPdf = env.path(QStringLiteral("hidden.pdf"));
+    const Result hidden = runExe({"compare", "--group", group, "--kind", "astrand", "--pdf", hiddenPdf,
+                                  "--hide-names", "--db", dbPath});
+    ASSERT_EQ(hidden.code, 0) << hidden.err;
+    const QString hiddenText = reporttest::pdfText(hiddenPdf);
+    EXPECT_FALSE(hiddenText.contains(QStringLiteral("Virtanen"))) << hiddenText.toStdString();
+    EXPECT_TRUE(hiddenText.contains(anna.shown.perKg)) << hiddenText.toStdString();
+}
+
+TEST_F(CliReportTest, APersonComparisonHoldsTheResults)
+{
+    const Expected joerg = expected(RefWHO, QString::fromUtf8("M\xC3\xBCller"));
+    const Result r = runExe({"compare", "--person", QString::number(joerg.personId), "--kind", "who", "--pdf", pdf,
+                             "--db", dbPath});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const QString text = reporttest::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QString::fromUtf8("M\xC3\xBCller"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(joerg.shown.perKg)) << text.toStdString();
+}
+
+// What cannot be reported: one line, a non-zero exit code, no file.
+TEST_F(CliReportTest, MissingTestPersonGroupOrRowsFailWithoutAFile)
+{
+    const QStringList cases[] = {
+        {"report", "--test-id", "999", "--kind", "astrand"},
+        {"compare", "--person", "999", "--kind", "astrand"},
+        {"compare", "--group", "Nobody", "--kind", "astrand"},
+        {"compare", "--group", "Rowers", "--kind", "who"}, // its one WHO test has no estimate
+    };
+    for (const QStringList &args : cases) {
+        const Result r = runExe(args + QStringList{"--pdf", pdf, "--db", dbPath});
+        EXPECT_NE(r.code, 0) << args.join(' ').toStdString();
+        ASSERT_EQ(r.errLines().size(), 1) << r.err;
+        EXPECT_TRUE(r.errLines().first().startsWith(QStringLiteral("kad614-cli: "))) << r.err;
+        EXPECT_FALSE(QFile::exists(pdf)) << args.join(' ').toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+// The comma-separated export: the rows of a fixture database, quoting, the
+// decoding of stored Windows-1252 names, and estimates and classes equal to
+// what the analysis code computes for the same tests.
+
+#include "CliFixture.h"
+#include "Classification.h"
+#include "CsvExport.h"
+#include "KadTestKind.h"
+#include "ResultFormat.h"
+
+#include <map>
+#include <set>
+
+using namespace CliTest;
+
+namespace {
+
+class ExportCsvTest : public CliTestBase {
+protected:
+    void SetUp() override
+    {
+        CliTestBase::SetUp();
+        makeFixtureDatabase(dbPath);
+    }
+
+    // The export's rows (header first); fails the test on malformed text.
+    std::vector<QStringList> exported(const QStringList &extra = {})
+    {
+        const Result r = run(QStringList{QStringLiteral("export-csv"), QStringLiteral("--db"), dbPath} + extra);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        bool ok = false;
+        auto rows = parseCsv(QString::fromUtf8(r.out), ok);
+        EXPECT_TRUE(ok) << r.out;
+        return rows;
+    }
+
+    // Field of a row by column name.
+    static QString at(const QStringList &row, const char *column)
+    {
+        const qsizetype i = CsvExport::Columns().indexOf(QLatin1String(column));
+        return i >= 0 && i < row.size() ? row[i] : QStringLiteral("<no column>");
+    }
+};
+
+} // namespace
+
+TEST_F(ExportCsvTest, HeaderRowsQuotingAndDecodedNames)
+{
+    const Result r = run({QStringLiteral("export-csv"), QStringLiteral("--db"), dbPath});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const QString text = QString::fromUtf8(r.out);
+    EXPECT_TRUE(text.startsWith(QStringLiteral(
+        "test_id,kind,person_id,first_name,last_name,group,sex,date_of_birth,test_date,age,max_hr,test_weight_kg,"
+        "workload1,hr1,workload2,hr2,workload3,hr3,passed3,vo2_l_min,vo2_ml_kg_min,class\r\n")));
+    // Quoted as the rules of the format want it.
+    EXPECT_TRUE(text.contains(QStringLiteral(",\"Anna\nMaria\",Virtanen,\"Runners, \"\"fast\"\"\",F,")));
+
+    bool ok = false;
+    const auto rows = parseCsv(text, ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(rows.size(), 8u); // header and seven tests
+    std::map<QString, QStringList> byName;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].size(), CsvExport::Columns().size()) << i;
+        byName[at(rows[i], "kind") + QLatin1Char(' ') + at(rows[i], "last_name")] = rows[i];
+    }
+    const QStringList &anna = byName[QStringLiteral("astrand Virtanen")];
+    EXPECT_EQ(at(anna, "first_name"), QStringLiteral("Anna\nMaria"));
+    EXPECT_EQ(at(anna, "group"), QStringLiteral("Runners, \"fast\""));
+    EXPECT_EQ(at(anna, "date_of_birth"), QStringLiteral("1980-02-03"));
+    EXPECT_EQ(at(anna, "test_date"), QStringLiteral("2010-05-06T10:30:15"));
+    EXPECT_EQ(at(anna, "age"), QStringLiteral("30"));
+    EXPECT_EQ(at(anna, "test_weight_kg"), QStringLiteral("60.5"));
+    // Astrand: the test workload and accepted rate, no other levels.
+    EXPECT_EQ(QStringList(anna.mid(12, 7)), (QStringList{"450", "140", "", "", "", "", ""}));
+
+    const QStringList &joerg = byName[QString::fromUtf8("who M\u00fcller")];
+    EXPECT_EQ(at(joerg, "first_name"), QString::fromUtf8("J\u00f6rg"));
+    EXPECT_EQ(QStringList(joerg.mid(12, 7)), (QStringList{"50", "100", "100", "120", "150", "140", ""}));
+
+    // YMCA: the first workload by sex, the third level only when passed.
+    EXPECT_EQ(QStringList(byName[QStringLiteral("ymca Carlsson")].mid(12, 7)),
+              (QStringList{"300", "110", "450", "125", "600", "140", "1"}));
+    EXPECT_EQ(QStringList(byName[QStringLiteral("ymca Virtanen")].mid(12, 7)),
+              (QStringList{"150", "110", "150", "125", "", "", "0"}));
+}
+
+TEST_F(ExportCsvTest, EstimatesAndClassesAreThoseOfTheAnalysisAndNoEstimateStaysEmpty)
+{
+    const auto rows = exported();
+    ASSERT_EQ(rows.size(), 8u);
+
+    CKadDatabase_BDE db("Check");
+    ASSERT_TRUE(db.Open(dbPath.toStdString()));
+    CKadBDataManager &dm = CKadBDataManager::Instance();
+    ASSERT_TRUE(dm.SetDatabase(&db));
+    ASSERT_TRUE(TTestClassification::LoadTables());
+    const QString cantClassify = QString::fromStdString(TTestClassification::ClassName(0));
+    int withEstimate = 0, without = 0, outsideNomogram = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const QStringList &row = rows[i];
+        int kind = -1;
+        for (const KadTestKind &k : KadTestKinds::All)
+            if (at(row, "kind") == QString::fromLatin1(k.Word).toLower())
+                kind = k.Code;
+        ASSERT_NE(kind, -1) << at(row, "kind").toStdString();
+        const CKadBaseTest *t = dm.FindTestOfKind(kind, at(row, "test_id").toInt());
+        ASSERT_NE(t, nullptr);
+        ASSERT_EQ(at(row, "person_id").toInt(), t->GetPerson()->GetID());
+        const Shown shown = analysed(kind, *t, *t->GetPerson());
+        const bool noEstimate = t->GetPersonWeight() <= 0 || shown.vo2 == QLatin1String("???")
+                                || shown.perKg == QLatin1String("???");
+        SCOPED_TRACE(row.join(QLatin1Char(',')).toStdString());
+        if (noEstimate) {
+            ++without;
+            EXPECT_EQ(at(row, "vo2_l_min"), QString());
+            EXPECT_EQ(at(row, "vo2_ml_kg_min"), QString());
+            EXPECT_EQ(at(row, "class"), cantClassify);
+        } else {
+            ++withEstimate;
+            EXPECT_EQ(at(row, "vo2_l_min"), shown.vo2);
+            EXPECT_EQ(at(row, "vo2_ml_kg_min"), shown.perKg);
+            EXPECT_EQ(at(row, "class"), shown.cls);
+            if (shown.vo2 == QLatin1String("0.00"))
+                ++outsideNomogram;
+        }
+    }
+    dm.SetDatabase(nullptr);
+    // The fixture holds both cases of every kind, and the nomogram's edge.
+    EXPECT_EQ(withEstimate, 4);
+    EXPECT_EQ(without, 3);
+    EXPECT_EQ(outsideNomogram, 1);
+}
+
+struct SelectionCase {
+    const char *what;
+    QStringList args;
+    std::set<QString> kinds;
+    std::set<QString> groups;
+    std::size_t rows;
+};
+
+class ExportSelectionTest : public ExportCsvTest, public ::testing::WithParamInterface<SelectionCase> {};
+
+TEST_P(ExportSelectionTest, KindAndGroupChooseTheRows)
+{
+    const SelectionCase &c = GetParam();
+    const auto rows = exported(c.args);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.size() - 1, c.rows);
+    std::set<QString> kinds, groups;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        kinds.insert(at(rows[i], "kind"));
+        groups.insert(at(rows[i], "group"));
+    }
+    EXPECT_EQ(kinds, c.kinds);
+    EXPECT_EQ(groups, c.groups);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportSelectionTest,
+    ::testing::Values(
+        SelectionCase{"all", {"--kind", "all"}, {"astrand", "who", "ymca"}, {"Runners, \"fast\"", "Rowers"}, 7},
+        SelectionCase{"who", {"--kind", "who"}, {"who"}, {"Runners, \"fast\"", "Rowers"}, 2},
+        SelectionCase{"rowers", {"--group", "Rowers"}, {"astrand", "who", "ymca"}, {"Rowers"}, 3},
+        SelectionCase{"runners_ymca", {"--kind=ymca", "--group=Runners, \"fast\""}, {"ymca"}, {"Runners, \"fast\""}, 1}),
+    NameByWhat());
+
+TEST_F(ExportCsvTest, TheExecutableWritesTheSameBytesToAFile)
+{
+    const Result inProcess = run({QStringLiteral("export-csv"), QStringLiteral("--db"), dbPath});
+    ASSERT_EQ(inProcess.code, 0) << inProcess.err;
+    const QString out = env.path(QStringLiteral("tests.csv"));
+    const Result exe = runExe({QStringLiteral("export-csv"), QStringLiteral("--db"), dbPath, QStringLiteral("--out"), out});
+    EXPECT_EQ(exe.code, 0) << exe.err;
+    EXPECT_EQ(exe.out, "");
+    EXPECT_EQ(readFile(out), inProcess.out);
+}
+
+TEST_F(ExportCsvTest, AnUnknownGroupOrKindFailsWithOneLine)
+{
+    for (const QStringList &args : {QStringList{"--group", "Nobody"}, QStringList{"--kind", "bicycle"}}) {
+        const Result r = run(QStringList{QStringLiteral("export-csv"), QStringLiteral("--db"), dbPath} + args);
+        EXPECT_NE(r.code, 0);
+        EXPECT_EQ(r.out, "");
+        ASSERT_EQ(r.errLines().size(), 1) << r.err;
+        EXPECT_TRUE(r.errLines().first().startsWith(QStringLiteral("kad614-cli: "))) << r.err;
+        EXPECT_TRUE(r.errLines().first().contains(args[1])) << r.err;
+    }
+}
