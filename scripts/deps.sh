@@ -8,5 +8,5 @@ apt-get install -y -qq --no-install-recommends \
     qt6-base-dev qt6-charts-dev qt6-multimedia-dev qt6-svg-dev libqt6opengl6-dev qt6-qpa-plugins \
     libsqlite3-dev pxlib-dev \
     libgtest-dev libgmock-dev \
-    fonts-dejavu-core \
+    fonts-dejavu-core fonts-liberation2 poppler-utils \
     dpkg-dev file desktop-file-utils appstream >/dev/null

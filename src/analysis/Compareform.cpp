@@ -558,33 +558,31 @@ void TCompareForm::PrintReport()
         PrintRequest(request);
 }
 
-// The report of a request, or null after "Unexpected error. Report generation
-// failed." when its records do not fit together.
-static std::unique_ptr<TCompQuickReport> reportOf(const CompareReportRequest &request)
+// The report of the window's request as a document for `use`; nothing when
+// the user cancelled, and "Unexpected error. Report generation failed." when
+// the records do not fit together.
+static void withDocument(const CompareReportRequest &request,
+                         const std::function<void(const KadReport::Document &)> &use)
 {
     QString error;
-    auto report = MakeComparisonReport(request, ReportContext::Current(), &error);
-    if (!report)
+    if (auto report = MakeComparisonReport(request, ReportContext::Current(), &error))
+        use(report->Build());
+    else
         Notify::show(error.toStdString(), Notify::Icon::Error);
-    return report;
 }
 
 void TCompareForm::PreviewReport()
 {
     CompareReportRequest request;
-    if (!MakeReportRequest(request))
-        return;
-    if (auto report = reportOf(request))
-        ReportCommands::Preview(this, report->Build());
+    if (MakeReportRequest(request))
+        withDocument(request, [this](const KadReport::Document &doc) { ReportCommands::Preview(this, doc); });
 }
 
 void TCompareForm::SaveReportAsPdf()
 {
     CompareReportRequest request;
-    if (!MakeReportRequest(request))
-        return;
-    if (auto report = reportOf(request))
-        ReportCommands::SaveAsPdf(this, report->Build());
+    if (MakeReportRequest(request))
+        withDocument(request, [this](const KadReport::Document &doc) { ReportCommands::SaveAsPdf(this, doc); });
 }
 
 void TCompareForm::PrintRequest(const CompareReportRequest &request)
@@ -593,8 +591,7 @@ void TCompareForm::PrintRequest(const CompareReportRequest &request)
         printer()(*this, request);
         return;
     }
-    if (auto report = reportOf(request))
-        ReportCommands::Print(report->Build());
+    withDocument(request, [](const KadReport::Document &doc) { ReportCommands::Print(doc); });
 }
 
 bool TCompareForm::event(QEvent *e)

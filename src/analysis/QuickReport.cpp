@@ -108,6 +108,9 @@ double TQuickReport::ResultLinesHeight(std::size_t count) { return double(count)
 
 double TQuickReport::PaintResultLines(Canvas &canvas, double y, const std::vector<ReportResultLine> &lines)
 {
+    if (lines.empty())
+        return y;
+    // The captions are padded to one width: the values start after it.
     const double valueX = QFontMetricsF(mono()).horizontalAdvance(lines.front().Caption) + 8;
     for (const ReportResultLine &l : lines) {
         canvas.Text(0, y, valueX, l.Caption, mono());

@@ -425,7 +425,8 @@ void PaintChart(Canvas &canvas, const QRectF &r, const ReportChart &chart)
             const QPointF at = map(s.Data.back());
             p.setFont(small);
             p.setPen(Qt::black);
-            p.drawText(QRectF(at.x() - 60, at.y() - lh - 2, 60, lh), Qt::AlignRight | Qt::AlignBottom,
+            // Above the line, clear of a marker at its last point.
+            p.drawText(QRectF(at.x() - 66, at.y() - lh - 3, 60, lh), Qt::AlignRight | Qt::AlignBottom,
                        s.PointLabel);
         }
     }

@@ -223,3 +223,16 @@ TEST_F(CompareFixture, TheMenusPreviewAndPdfReachTheActiveWindowOnly)
     EXPECT_EQ(asked, 1);
     FileDialogs::setHandler({});
 }
+
+TEST_F(CompareFixture, ATestThatIsGoneWritesNoReportAndSaysWhy)
+{
+    const int id = who(eva, day(2024, 1, 2, 9), 150);
+    for (const auto &[kind, testId] : {std::pair{int(RefWHO), id + 100}, std::pair{int(RefAstrand), id},
+                                       std::pair{7, id}}) {
+        const QString path = env.path(QStringLiteral("gone.pdf"));
+        QString error;
+        EXPECT_FALSE(WriteTestReportPdf(dm(), ReportContext::Current(), kind, testId, path, &error)) << kind;
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}

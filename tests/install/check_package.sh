@@ -19,7 +19,7 @@ deb=$(ls "$out"/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libsqlite3-0 pxlib1 \
-           qt6-qpa-plugins; do
+           qt6-qpa-plugins fonts-liberation2; do
     echo "$depends" | tr ',' '\n' | grep -q "^ *$lib\b" || fail "no dependency on $lib"
 done
 

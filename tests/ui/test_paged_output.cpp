@@ -9,6 +9,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,33 @@ TEST(PagedOutputPrinter, WithoutATestTargetThePrintDialogDecidesAndCancelGivesNo
     });
     EXPECT_EQ(PagedOutput::begin(nullptr, QStringLiteral("Test report")), nullptr);
     EXPECT_EQ(shown, QStringLiteral("Test report"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PagedOutputDefaultPrinter, AnInstalledTargetAnswersAndWithoutAnyPrinterThereIsNone)
+{
+    {
+        QString asked;
+        PagedOutput::ScopedHandler none([&](const QString &title) {
+            asked = title;
+            return std::unique_ptr<PagedOutput::Target>();
+        });
+        EXPECT_EQ(PagedOutput::defaultPrinter(QStringLiteral("Astrand report")), nullptr);
+        EXPECT_EQ(asked, QStringLiteral("Astrand report"));
+    }
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has printers";
+    // No printer at all: nothing to print on, and no dialog asks.
+    int dialogs = 0;
+    DialogRunner::ScopedHandler count([&](QDialog &) {
+        ++dialogs;
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(PagedOutput::defaultPrinter(QStringLiteral("Astrand report")), nullptr);
+    EXPECT_EQ(dialogs, 0);
 }
 
 } // namespace

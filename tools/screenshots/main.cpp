@@ -27,6 +27,7 @@
 #include "Mainbrowser.h"
 #include "Mainform.h"
 #include "Presettingsform.h"
+#include "ReportExport.h"
 #include "OpenAnalysis.h"
 #include "Analyzeform.h"
 #include "ParadoxFixture.h"
@@ -36,6 +37,7 @@
 #include "TestPictures.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -236,6 +238,51 @@ bool saveAnalysisWindows(QWidget &owner, CKadPerson &person, const QString &out)
 
 } // namespace
 
+// The six printed reports as PDF files (what "Save as PDF..." writes), and
+// each page as an image beside them.
+bool saveReports(CKadBDataManager &dm, const CKadGroup &group, const CKadPerson &person, const QString &out)
+{
+    Settings::Instance().SetUserName("Korvel Fitness Lab");
+    Settings::Instance().SetUserPhone("+358 9 555 0100");
+    const ReportContext context = ReportContext::Current();
+    bool ok = true;
+    auto done = [&](bool written, const QString &file, const QString &error) {
+        std::printf("%s %s %s\n", written ? "saved" : "FAILED", qPrintable(file), qPrintable(error));
+        if (written)
+            QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
+                                                           QStringLiteral("70"), file, file.chopped(4)});
+        ok &= written;
+    };
+    const char *const testNames[] = {"report-astrand.pdf", "report-who.pdf", "report-ymca.pdf"};
+    for (int kind = 0; kind < 3; ++kind) {
+        const auto tests = dm.TestsOfKind(kind, &person);
+        if (tests.empty())
+            continue;
+        const QString file = out + QLatin1Char('/') + QLatin1String(testNames[kind]);
+        QString error;
+        done(WriteTestReportPdf(dm, context, kind, tests.front()->GetID(), file, &error), file, error);
+    }
+    const struct {
+        CompareReportRequest::Source Kind;
+        const char *File;
+    } comparisons[] = {{CompareReportRequest::OnePerson, "report-comparison-person.pdf"},
+                       {CompareReportRequest::Group, "report-comparison-group.pdf"},
+                       {CompareReportRequest::Container, "report-comparison-container.pdf"}};
+    for (const auto &c : comparisons) {
+        CKadComparison comparison(1);
+        if (c.Kind == CompareReportRequest::OnePerson)
+            comparison.CollectPerson(dm, person.GetID());
+        else
+            comparison.CollectGroup(dm, group.GetID());
+        const QString file = out + QLatin1Char('/') + QLatin1String(c.File);
+        QString error;
+        const CompareReportRequest request = CompareReportRequest::Make(
+            comparison, c.Kind, std::min(2, comparison.Count()), QString::fromStdString(group.GetName()));
+        done(WriteComparisonReportPdf(request, context, false, file, &error), file, error);
+    }
+    return ok;
+}
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -395,6 +442,7 @@ int main(int argc, char **argv)
             ok &= saved;
         }
         ok &= saveAnalysisWindows(form, *person, out);
+        ok &= saveReports(dm, *group, *person, out);
         // U.S. units chosen in the settings dialog, then the person dialog
         // as Edit Person opens it.
         {
