@@ -27,6 +27,9 @@ struct ErrorCase {
     bool fails;
 };
 
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const ErrorCase &c, std::ostream *os) { *os << c.what; }
+
 class CliErrorTest : public CliTestBase, public ::testing::WithParamInterface<ErrorCase> {
 protected:
     void SetUp() override
