@@ -54,6 +54,7 @@
 #include <QThread>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -260,9 +261,13 @@ bool saveReports(CKadBDataManager &dm, const CKadGroup &group, const CKadPerson 
         const auto tests = dm.TestsOfKind(kind, &person);
         if (tests.empty())
             continue;
+        // The test with the most minute records, so the Astrand chart shows a curve.
+        const CKadBaseTest *shown = *std::max_element(tests.begin(), tests.end(), [](auto *l, auto *r) {
+            return l->GetData().size() < r->GetData().size();
+        });
         const QString file = out + QLatin1Char('/') + QLatin1String(testNames[kind]);
         QString error;
-        done(WriteTestReportPdf(dm, context, kind, tests.front()->GetID(), file, &error), file, error);
+        done(WriteTestReportPdf(dm, context, kind, shown->GetID(), file, &error), file, error);
     }
     const struct {
         CompareReportRequest::Source Kind;
