@@ -202,6 +202,26 @@ TEST_F(CliSyncTest, ImportGivesTheWindowsDatabaseAndLeavesTheSourceAlone)
                          + ":\nGroups: 1\nPersons: 3\nAstrand tests: 3\nWHO tests: 2\nYMCA tests: 2\n");
 }
 
+// On a terminal the synchronisation shows the group and person it has reached
+// on one rewritten line, ended before the summary.
+TEST_F(CliSyncTest, ProgressOnATerminalIsOneRewrittenLine)
+{
+    const Result quiet = run({"sync", source, "--db", byWindow, "--import"});
+    ASSERT_EQ(quiet.code, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, "");
+    const Result r = run({"sync", source, "--db", dbPath, "--import"}, true);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const QString err = QString::fromStdString(r.err);
+    EXPECT_TRUE(err.startsWith(QLatin1Char('\r'))) << r.err;
+    EXPECT_TRUE(err.contains(QStringLiteral("Groups "))) << r.err;
+    EXPECT_TRUE(err.contains(QStringLiteral("Persons "))) << r.err;
+    EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << r.err;
+    EXPECT_TRUE(err.endsWith(QLatin1Char('\n'))) << r.err;
+    // The progress line changes nothing else: the same summary and database.
+    EXPECT_EQ(r.out, QString::fromStdString(quiet.out).replace(byWindow, dbPath).toStdString());
+    EXPECT_EQ(dump(dbPath), dump(byWindow));
+}
+
 TEST_F(CliSyncTest, ExportWritesTheOtherFileOnly)
 {
     copyAsTheWindowDoes(source, byWindow);
