@@ -324,7 +324,7 @@ YMCAAnalysis YMCAAnalysis::Read(const CKadYMCA &test, const AnalysisPerson &pers
     YMCAAnalysis y;
     y.Passed3 = test.GetPassed3();
     // The first level is not stored: it follows from the sex.
-    y.W1 = person.Sex == "M" ? 300.0f : 150.0f;
+    y.W1 = float(YMCACalc::FirstWorkload(person.Sex));
     y.W2 = test.GetWorkload2();
     y.W3 = y.Passed3 ? test.GetWorkload3() : 0.0f;
     y.HR1 = test.GetRate1();

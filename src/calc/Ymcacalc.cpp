@@ -68,7 +68,7 @@ float YMCACalc::KcalAt(float maxWorkload) { return lookup(maxWorkload, &TablePoi
 
 float YMCACalc::CalculateVO2Max()
 {
-    workload1_ = sex_ == "M" ? 300.0f : 150.0f;
+    workload1_ = float(FirstWorkload(sex_));
 
     float wa = workload1_, wb = workload2_;
     int ra = rate1_, rb = rate2_;

@@ -11,6 +11,11 @@ public:
     // The value of the results when there is no estimate.
     static constexpr float kNoEstimate = -1.0f;
 
+    // The first level's workload (kpm/min), fixed by the sex: 300 for "M"
+    // (exactly), 150 for any other sex.
+    static constexpr int FirstWorkload(bool man) { return man ? 300 : 150; }
+    static int FirstWorkload(const std::string &sex) { return FirstWorkload(sex == "M"); }
+
     void SetPersonData(int age, const std::string &sex, int maxHeartRate);
     void SetStageData(int rate1, int rate2, int rate3, float workload2, float workload3, bool passedAllThree);
 

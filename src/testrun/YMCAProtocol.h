@@ -2,6 +2,7 @@
 
 #include "Ckadymca.h"
 #include "TestProtocol.h"
+#include "Ymcacalc.h"
 
 #include <array>
 #include <string>
@@ -16,7 +17,7 @@ struct YmcaWorkloadTree {
 
     static YmcaWorkloadTree ForSex(const std::string &sex) { return {sex == "M"}; }
 
-    int FirstWorkload() const { return Men ? 300 : 150; }
+    int FirstWorkload() const { return YMCACalc::FirstWorkload(Men); }
     // The branch (0 left, 1 middle, 2 right) a heart rate takes at a level:
     // level 1 by HR1, level 2 by HR2 under the second workload.
     int Branch(int level, int hr, int secondWorkload) const;
