@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs the Debian packages the build, the program and the tests need.
+# Installs the Debian packages the build, the program and the tests need
+# (the tests start a private sound server and an X server with a window manager).
 set -e
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
@@ -9,4 +10,5 @@ apt-get install -y -qq --no-install-recommends \
     libsqlite3-dev pxlib-dev \
     libgtest-dev libgmock-dev \
     fonts-dejavu-core fonts-liberation2 poppler-utils \
-    dpkg-dev file desktop-file-utils appstream >/dev/null
+    dpkg-dev file desktop-file-utils appstream \
+    pulseaudio pulseaudio-utils xvfb xauth openbox xdotool x11-utils >/dev/null
