@@ -1,8 +1,9 @@
 #pragma once
 
-// Helpers the benchmark programs share: timing on the steady clock and on
-// this process's CPU clock, a few checked raw SQLite calls for filling large
-// files quickly, and the rows the load and sync benchmarks write.
+// Helpers the benchmark programs share: the --smoke switch, timing on the
+// steady clock and on this process's CPU clock, a few checked raw SQLite
+// calls for filling large files quickly, and the rows the load and sync
+// benchmarks write.
 
 #include "Kaddatabase.h"
 
@@ -13,9 +14,29 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace bench {
+
+// "--smoke" anywhere on the command line: run once on a tiny data set, only
+// to show that the benchmark still builds, runs and checks its results (CI
+// does this for every benchmark). The switch is taken out of argv, so the
+// other arguments keep their places.
+inline bool takeSmoke(int &argc, char **argv)
+{
+    bool smoke = false;
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0)
+            smoke = true;
+        else
+            argv[out++] = argv[i];
+    }
+    argc = out;
+    argv[argc] = nullptr;
+    return smoke;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -190,23 +211,27 @@ private:
     int32_t minutes_[8 * 5] = {};
 };
 
-// The large file of the load and export benchmarks: 200 groups, 20,000
-// persons and 100,000 tests (a third of each kind; Astrand tests carry an
-// 8-minute record), written into a file whose tables a data manager has just
-// created.
-constexpr int kGroups = 200;
-constexpr int kPersons = 20000;
-constexpr int kTests = 100000;
+// The large file of the load, export and browser benchmarks: groups,
+// persons spread over them and tests spread over the persons (a third of
+// each kind; Astrand tests carry an 8-minute record), written into a file
+// whose tables a data manager has just created.
+struct FileSize {
+    int groups;
+    int persons;
+    int tests;
+};
+constexpr FileSize kLargeFile{200, 20000, 100000};
+constexpr FileSize kSmokeFile{4, 40, 120};
 
-inline void fillLargeDatabase(const std::string &path)
+inline void fillLargeDatabase(const std::string &path, const FileSize &size)
 {
     RowWriter w(path);
-    for (int i = 1; i <= kGroups; ++i)
-        w.group(i, "Group " + std::to_string(i * 7919 % kGroups), 45000.5 + i);
-    for (int i = 1; i <= kPersons; ++i)
-        w.person(i, "Lastname" + std::to_string(i * 104729 % kPersons), (i - 1) % kGroups + 1, i);
-    for (int i = 0; i < kTests; ++i)
-        w.test(i % 3, i / 3 + 1, i % kPersons + 1, 45200.0 + i * 0.01, true);
+    for (int i = 1; i <= size.groups; ++i)
+        w.group(i, "Group " + std::to_string(i * 7919 % size.groups), 45000.5 + i);
+    for (int i = 1; i <= size.persons; ++i)
+        w.person(i, "Lastname" + std::to_string(i * 104729 % size.persons), (i - 1) % size.groups + 1, i);
+    for (int i = 0; i < size.tests; ++i)
+        w.test(i % 3, i / 3 + 1, i % size.persons + 1, 45200.0 + i * 0.01, true);
 }
 
 } // namespace bench

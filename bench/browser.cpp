@@ -7,9 +7,10 @@
 //   - the group view of the 20,000 persons (list rows and counts);
 //   - a header click in the group view (sorting 20,000 rows by name);
 //   - the person view of the person with 3,000 tests.
-// Runs headless (QT_QPA_PLATFORM=offscreen unless set).
+// Runs headless (QT_QPA_PLATFORM=offscreen unless set). With --smoke: 40
+// persons, 10 tests, one run each.
 //
-//   bench_browser [directory]     (default: a temporary directory)
+//   bench_browser [--smoke] [directory]     (default: a temporary directory)
 
 #include "BenchSupport.h"
 #include "AppPaths.h"
@@ -32,10 +33,14 @@ namespace {
 
 using namespace bench;
 
-constexpr int kPersons = 20000;
-constexpr int kTests = 3000;
-constexpr int kRepeats = 7;
-
+// Persons in the group, tests of the one person, runs of each measure.
+struct Size {
+    int persons;
+    int tests;
+    int repeats;
+};
+constexpr Size kLarge{20000, 3000, 7};
+constexpr Size kSmoke{40, 10, 1};
 
 double median(std::vector<double> v)
 {
@@ -43,10 +48,10 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-double timeIt(const std::function<void()> &f)
+double timeIt(int repeats, const std::function<void()> &f)
 {
     std::vector<double> runs;
-    for (int i = 0; i < kRepeats; ++i) {
+    for (int i = 0; i < repeats; ++i) {
         const auto t0 = Clock::now();
         f();
         runs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
@@ -66,6 +71,7 @@ bool exec(CKadDatabase_BDE &db, const std::string &sql)
 
 int main(int argc, char **argv)
 {
+    const Size size = takeSmoke(argc, argv) ? kSmoke : kLarge;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -86,13 +92,13 @@ int main(int argc, char **argv)
     // by row, which is not what is measured here.
     const auto f0 = Clock::now();
     bool ok = exec(*db, "BEGIN") && exec(*db, "INSERT INTO Groups (ID, Name, Created) VALUES (1, 'Everybody', 45000.5)");
-    for (int i = 1; ok && i <= kPersons; ++i) {
+    for (int i = 1; ok && i <= size.persons; ++i) {
         const std::string n = std::to_string(i);
         ok = exec(*db, "INSERT INTO Persons (ID, LastName, FirstName, GroupID, Sex, DateOfBirth, Height, Weight, "
-                       "Created) VALUES (" + n + ", 'Person" + std::to_string((i * 7919) % kPersons) + "', 'First"
+                       "Created) VALUES (" + n + ", 'Person" + std::to_string((i * 7919) % size.persons) + "', 'First"
                            + n + "', 1, 'M', 30000.0, 180, 80000, " + std::to_string(45000.0 + i / 100.0) + ")");
     }
-    for (int i = 1; ok && i <= kTests; ++i)
+    for (int i = 1; ok && i <= size.tests; ++i)
         ok = exec(*db, "INSERT INTO Korvel725AstrandTests (ID, PersonID, Created, Supervisor, Workload, AcceptedHr) "
                        "VALUES (" + std::to_string(i) + ", 1, " + std::to_string(45000.0 + i) + ", 'S"
                            + std::to_string(i % 13) + "', 600, 140)");
@@ -102,25 +108,25 @@ int main(int argc, char **argv)
     const double fillMs = std::chrono::duration<double, std::milli>(Clock::now() - f0).count();
     CKadGroup *group = dm.FindGroupById(1);
     CKadPerson *person = dm.FindPersonById(1);
-    if (!group || group->GetPersonCount() != static_cast<std::size_t>(kPersons) || !person)
+    if (!group || group->GetPersonCount() != static_cast<std::size_t>(size.persons) || !person)
         return 3;
 
     TMainBrowserForm browser(nullptr);
     browser.resize(1200, 800);
-    const double treeMs = timeIt([&] { browser.Tree()->Build(-1, 1); });
-    const double groupMs = timeIt([&] { browser.ShowGroupView(group); });
-    const double sortMs = timeIt([&] { browser.ContentsDrawTreeHeaderClick(0); });
-    const double personMs = timeIt([&] { browser.ShowPersonView(person); });
+    const double treeMs = timeIt(size.repeats, [&] { browser.Tree()->Build(-1, 1); });
+    const double groupMs = timeIt(size.repeats, [&] { browser.ShowGroupView(group); });
+    const double sortMs = timeIt(size.repeats, [&] { browser.ContentsDrawTreeHeaderClick(0); });
+    const double personMs = timeIt(size.repeats, [&] { browser.ShowPersonView(person); });
     if (browser.Contents().List().Rows().size() != 1)
         return 4;
 
     std::printf("database: %d persons in one group, %d tests of one person (filled and loaded in %.0f ms)\n",
-                kPersons, kTests, fillMs);
-    std::printf("median of %d runs:\n", kRepeats);
+                size.persons, size.tests, fillMs);
+    std::printf("median of %d runs:\n", size.repeats);
     std::printf("  tree Build with a person selected   %8.1f ms\n", treeMs);
-    std::printf("  group view of %d persons        %8.1f ms\n", kPersons, groupMs);
-    std::printf("  header click (sort %d rows)     %8.1f ms\n", kPersons, sortMs);
-    std::printf("  person view with %d tests        %8.1f ms\n", kTests, personMs);
+    std::printf("  group view of %d persons        %8.1f ms\n", size.persons, groupMs);
+    std::printf("  header click (sort %d rows)     %8.1f ms\n", size.persons, sortMs);
+    std::printf("  person view with %d tests        %8.1f ms\n", size.tests, personMs);
     dm.SetDatabase(nullptr);
     delete db;
     return 0;

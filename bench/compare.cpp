@@ -3,12 +3,13 @@
 // Fills a database file with one group of 2,000 persons and 10,000 WHO tests
 // (five a person), then times, as the median of several runs, the opening of
 // the group comparison up to the shown window: collecting and computing the
-// rows, the statistics, the grid and the chart (offscreen). The last line is
+// rows, the statistics, the grid and the chart (offscreen). With --smoke: 20
+// persons, one run. The last line is
 //   group comparison seconds = <s>
 //
-//   bench_compare [directory]     (default: a temporary directory; the
-//                                  classification tables are read from the
-//                                  program's own directory)
+//   bench_compare [--smoke] [directory]     (default: a temporary directory; the
+//                                          classification tables are read
+//                                          from the program's own directory)
 
 #include "BenchSupport.h"
 #include "AppPaths.h"
@@ -30,7 +31,6 @@ namespace {
 
 using namespace bench;
 
-constexpr int kPersons = 2000;
 constexpr int kTestsEach = 5;
 constexpr int kRepeats = 5;
 
@@ -38,6 +38,9 @@ constexpr int kRepeats = 5;
 
 int main(int argc, char **argv)
 {
+    const bool smoke = takeSmoke(argc, argv);
+    const int persons = smoke ? 20 : 2000;
+    const int repeats = smoke ? 1 : kRepeats;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -58,7 +61,7 @@ int main(int argc, char **argv)
     {
         RowWriter rows(path);
         rows.group(1, "Everybody", 45000.5);
-        for (int i = 1; i <= kPersons; ++i)
+        for (int i = 1; i <= persons; ++i)
             rows.person(i, "Person" + std::to_string(i), 1, i);
     }
     {
@@ -69,7 +72,7 @@ int main(int argc, char **argv)
                          "PersonWeight, MaxHeartRate, Power1, Power2, Power3, Rate1, Rate2, Rate3, Misc, BorgOn) "
                          "VALUES (?, ?, ?, '', 'Supervisor', '', ?, 190, 50, 100, 150, ?, ?, ?, 0, 0)");
         int id = 0;
-        for (int p = 1; p <= kPersons; ++p) {
+        for (int p = 1; p <= persons; ++p) {
             for (int t = 0; t < kTestsEach; ++t) {
                 ++id;
                 sqlite3_bind_int(insert.s, 1, id);
@@ -86,13 +89,13 @@ int main(int argc, char **argv)
         sqlite3_close(raw);
     }
     dm.SetDatabase(db);
-    if (!dm.FindGroupById(1) || dm.CountTestsOfKind(RefWHO, dm.FindGroupById(1)) != kPersons * kTestsEach)
+    if (!dm.FindGroupById(1) || dm.CountTestsOfKind(RefWHO, dm.FindGroupById(1)) != persons * kTestsEach)
         return 3;
 
     QWidget owner;
     std::vector<double> runs;
     int shownRows = 0;
-    for (int i = 0; i < kRepeats; ++i) {
+    for (int i = 0; i < repeats; ++i) {
         const auto t0 = Clock::now();
         TCompareForm *form = TCompareForm::Present(new TWithinGroupCompareForm(&owner, 1, 2));
         if (!form)
@@ -101,10 +104,14 @@ int main(int argc, char **argv)
         runs.push_back(secondsSince(t0));
         shownRows = form->Grid()->model()->rowCount();
         delete form;
+        if (shownRows != persons * kTestsEach) {
+            std::fprintf(stderr, "the comparison shows %d rows, expected %d\n", shownRows, persons * kTestsEach);
+            return 5;
+        }
     }
     std::sort(runs.begin(), runs.end());
-    std::printf("database: %d persons in one group, %d WHO tests; %d rows compared\n", kPersons,
-                kPersons * kTestsEach, shownRows);
+    std::printf("database: %d persons in one group, %d WHO tests; %d rows compared\n", persons,
+                persons * kTestsEach, shownRows);
     std::printf("runs (s):");
     for (double r : runs)
         std::printf(" %.3f", r);

@@ -2,9 +2,10 @@
 //
 // Builds the load benchmark's file (200 groups, 20,000 persons, 100,000
 // tests) and runs "kad614-cli export-csv" on it in this process, from opening
-// the file to the written output, a few times; reports the best run.
+// the file to the written output, a few times; reports the best run. With
+// --smoke: the tiny file, one run.
 //
-//   bench_export [directory]     (default: a temporary directory)
+//   bench_export [--smoke] [directory]     (default: a temporary directory)
 
 #include "BenchSupport.h"
 #include "CliCommands.h"
@@ -23,6 +24,8 @@ using namespace bench;
 
 int main(int argc, char **argv)
 {
+    const bool smoke = takeSmoke(argc, argv);
+    const FileSize size = smoke ? kSmokeFile : kLargeFile;
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
@@ -37,14 +40,14 @@ int main(int argc, char **argv)
         }
         CKadBDataManager dm(std::move(file)); // creates the tables
         const auto t0 = Clock::now();
-        fillLargeDatabase(path.toStdString());
-        std::printf("file: %d groups, %d persons, %d tests, built in %.0f ms\n", kGroups, kPersons, kTests,
-                    msSince(t0));
+        fillLargeDatabase(path.toStdString(), size);
+        std::printf("file: %d groups, %d persons, %d tests, built in %.0f ms\n", size.groups, size.persons,
+                    size.tests, msSince(t0));
     }
 
-    constexpr int kRepeats = 3;
+    const int repeats = smoke ? 1 : 3;
     double best = 1e9, bestCpu = 1e9;
-    for (int r = 0; r < kRepeats; ++r) {
+    for (int r = 0; r < repeats; ++r) {
         std::ostringstream sout, serr;
         CliCommands commands(sout, serr);
         const auto t0 = Clock::now();
@@ -71,11 +74,11 @@ int main(int argc, char **argv)
         csv.readLine();
         ++lines;
     }
-    if (lines != kTests + 1) {
-        std::fprintf(stderr, "wrote %d lines, expected %d\n", lines, kTests + 1);
+    if (lines != size.tests + 1) {
+        std::fprintf(stderr, "wrote %d lines, expected %d\n", lines, size.tests + 1);
         return 1;
     }
     std::printf("best cpu %.3f s, output %lld bytes\n", bestCpu, static_cast<long long>(csv.size()));
-    std::printf("export seconds = %.3f, rows per second = %.0f\n", best, kTests / best);
+    std::printf("export seconds = %.3f, rows per second = %.0f\n", best, size.tests / best);
     return 0;
 }

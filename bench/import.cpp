@@ -4,9 +4,10 @@
 // tests: per person two Astrand tests with an 8-minute heart-rate record, one
 // WHO and one YMCA test), then imports them into a new database file through
 // the data manager, as the import window does, and runs the import a second
-// time (which must add nothing). Prints the times.
+// time (which must add nothing). Prints the times. With --smoke: 2 groups
+// and 20 persons.
 //
-//   bench_import [directory]     (default: a temporary directory)
+//   bench_import [--smoke] [directory]     (default: a temporary directory)
 
 #include "BenchSupport.h"
 #include "Kadbdatamanager.h"
@@ -21,6 +22,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 using namespace ParadoxFixture;
@@ -29,13 +31,18 @@ namespace {
 
 using namespace bench;
 
-constexpr int kGroups = 50;
-constexpr int kPersons = 5000;
+// The groups and persons of the old tables.
+struct Size {
+    int groups;
+    int persons;
+};
+constexpr Size kLarge{50, 5000};
+constexpr Size kSmoke{2, 20};
 
-bool writeOldDatabase(const QString &dir)
+bool writeOldDatabase(const QString &dir, const Size &size)
 {
     std::vector<GroupRow> groups;
-    for (int g = 1; g <= kGroups; ++g)
+    for (int g = 1; g <= size.groups; ++g)
         groups.push_back({g, "Group " + std::to_string(g), "Eva", "Meier", "555-1", "old group", "g@example.org",
                           40000.0 + g});
     std::vector<PersonRow> persons;
@@ -43,10 +50,10 @@ bool writeOldDatabase(const QString &dir)
     std::vector<WhoRow> who;
     std::vector<YmcaRow> ymca;
     const std::string minutes = heartRates({110, 120, 128, 133, 136, 138, 139, 139});
-    for (int p = 1; p <= kPersons; ++p) {
+    for (int p = 1; p <= size.persons; ++p) {
         PersonRow r;
         r.id = p;
-        r.groupId = (p - 1) % kGroups + 1;
+        r.groupId = (p - 1) % size.groups + 1;
         r.firstName = "First" + std::to_string(p);
         r.lastName = "Last" + std::to_string(p);
         r.town = "Helsinki";
@@ -99,6 +106,7 @@ bool writeOldDatabase(const QString &dir)
 
 int main(int argc, char **argv)
 {
+    const Size size = takeSmoke(argc, argv) ? kSmoke : kLarge;
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
@@ -106,16 +114,17 @@ int main(int argc, char **argv)
     QDir().mkpath(oldDir);
 
     auto t0 = Clock::now();
-    if (!writeOldDatabase(oldDir))
+    if (!writeOldDatabase(oldDir, size))
         return 1;
     std::printf("write old tables          %.3f s\n", secondsSince(t0));
 
     const std::string path = (dir + "/kad.s3db").toStdString();
     std::remove(path.c_str());
-    auto db = std::make_unique<CKadDatabase_BDE>("Kad Database v.3.0");
-    if (!db->Open(path))
+    auto owned = std::make_unique<CKadDatabase_BDE>("Kad Database v.3.0");
+    if (!owned->Open(path))
         return 1;
-    CKadBDataManager dm(std::move(db));
+    CKadDatabase_BDE *db = owned.get();
+    CKadBDataManager dm(std::move(owned));
     const std::string prefix = (oldDir + "/").toStdString();
 
     double first = 0.0;
@@ -136,8 +145,10 @@ int main(int argc, char **argv)
         if (!ok)
             return 1;
     }
-    const bool complete = rows(db, "Persons") == kPersons && rows(db, "Korvel725AstrandTests") == 2 * kPersons
-                          && rows(db, "Korvel725WHOTests") == kPersons && rows(db, "Korvel725YMCATests") == kPersons;
+    const int persons = size.persons;
+    const bool complete = rows(db, "Groups") == size.groups && rows(db, "Persons") == persons
+                          && rows(db, "Korvel725AstrandTests") == 2 * persons
+                          && rows(db, "Korvel725WHOTests") == persons && rows(db, "Korvel725YMCATests") == persons;
     if (!complete)
         std::printf("the import is incomplete or has duplicates\n");
     std::printf("import seconds = %.3f\n", first);

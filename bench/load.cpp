@@ -7,7 +7,7 @@
 // person-by-person test queries would cost, the memory the model takes and
 // the cost of the change poll.
 //
-//   bench_load [directory]     (default: a temporary directory)
+//   bench_load [--smoke] [directory]     (default: a temporary directory)
 
 #include "Ckadastranddatactrl.h"
 #include "Ckadwhodatactrl.h"
@@ -35,6 +35,7 @@ using namespace bench;
 
 constexpr int kRepeats = 7;
 constexpr int kPerPersonSample = 300;
+constexpr int kPolls = 2000;
 
 struct Timing {
     double wall = 0.0;
@@ -99,6 +100,10 @@ std::size_t heapInUse() { return mallinfo2().uordblks; }
 
 int main(int argc, char **argv)
 {
+    const bool smoke = takeSmoke(argc, argv);
+    const FileSize size = smoke ? kSmokeFile : kLargeFile;
+    const int repeats = smoke ? 1 : kRepeats;
+    const int polls = smoke ? 10 : kPolls;
     QTemporaryDir tmp;
     const std::string dir = argc > 1 ? argv[1] : tmp.path().toStdString();
     const std::string path = dir + "/bench_load.s3db";
@@ -112,15 +117,16 @@ int main(int argc, char **argv)
     }
     CKadBDataManager dm(std::move(owned)); // creates the tables
     auto t0 = Clock::now();
-    fillLargeDatabase(path);
-    std::printf("file: %d groups, %d persons, %d tests, built in %.0f ms\n", kGroups, kPersons, kTests, msSince(t0));
+    fillLargeDatabase(path, size);
+    std::printf("file: %d groups, %d persons, %d tests, built in %.0f ms\n", size.groups, size.persons, size.tests,
+                msSince(t0));
 
     const std::size_t heapEmpty = heapInUse();
     const long rssBefore = maxRssKb();
 
     std::vector<double> floors, loads, floorsCpu, loadsCpu;
     uint64_t checksum = 0;
-    for (int r = 0; r < kRepeats; ++r) {
+    for (int r = 0; r < repeats; ++r) {
         const Timing f = floorPass(path, checksum);
         floors.push_back(f.wall);
         floorsCpu.push_back(f.cpu);
@@ -134,9 +140,9 @@ int main(int argc, char **argv)
     int stored = 0;
     for (CKadGroup *g = dm.FirstGroup(); g; g = dm.NextGroup())
         stored += dm.CountAstrandTests(g) + dm.CountWHOTests(g) + dm.CountYMCATests(g);
-    if (dm.PersonCount() != kPersons || stored != kTests) {
+    if (dm.PersonCount() != size.persons || stored != size.tests) {
         std::fprintf(stderr, "loaded %d persons and %d tests, expected %d and %d\n", dm.PersonCount(), stored,
-                     kPersons, kTests);
+                     size.persons, size.tests);
         return 1;
     }
 
@@ -185,27 +191,26 @@ int main(int argc, char **argv)
         }
         const double sample = msSince(t0);
         std::printf("per-person test queries: %.0f ms for %d persons, about %.1f s for all %d\n", sample, n,
-                    sample / n * kPersons / 1000.0, kPersons);
+                    sample / n * size.persons / 1000.0, size.persons);
     }
 
     // The change poll the main window runs every five seconds.
-    constexpr int kPolls = 2000;
     t0 = Clock::now();
     int unchanged = 0;
-    for (int i = 0; i < kPolls; ++i)
+    for (int i = 0; i < polls; ++i)
         unchanged += file->IsUnchanged() ? 1 : 0;
-    const double pollUs = msSince(t0) * 1000.0 / kPolls;
+    const double pollUs = msSince(t0) * 1000.0 / polls;
 
     const double floorMs = median(floors), floorCpu = median(floorsCpu);
     const double loadMs = median(loads), loadCpu = median(loadsCpu);
     std::printf("floor (one pass over all rows and columns): median %.1f ms wall, %.1f ms CPU (checksum %llu)\n",
                 floorMs, floorCpu, (unsigned long long)(checksum % 1000));
-    std::printf("SetDatabase: median %.1f ms wall, %.1f ms CPU over %d runs\n", loadMs, loadCpu, kRepeats);
+    std::printf("SetDatabase: median %.1f ms wall, %.1f ms CPU over %d runs\n", loadMs, loadCpu, repeats);
     std::printf("wall-clock ratio: %.2f\n", loadMs / floorMs);
     std::printf("peak memory (ru_maxrss): %ld KiB (%ld KiB before loading)\n", maxRssKb(), rssBefore);
     std::printf("model heap: %.1f MiB, %.0f bytes per stored test (groups and persons included)\n",
-                (double)(heapLoaded - heapEmpty) / (1024.0 * 1024.0), (double)(heapLoaded - heapEmpty) / kTests);
-    std::printf("IsUnchanged: %.2f us per call (%d of %d unchanged)\n", pollUs, unchanged, kPolls);
+                (double)(heapLoaded - heapEmpty) / (1024.0 * 1024.0), (double)(heapLoaded - heapEmpty) / size.tests);
+    std::printf("IsUnchanged: %.2f us per call (%d of %d unchanged)\n", pollUs, unchanged, polls);
     std::printf("SetDatabase/floor = %.2f\n", loadCpu / floorCpu);
     return 0;
 }

@@ -5,8 +5,9 @@
 // the report and the writing of every page to a PDF file, as "Save as PDF..."
 // does. The last line is
 //   report seconds = <s>, pages = <n>
+// With --smoke: 100 rows, one run.
 //
-//   bench_report [directory]     (default: a temporary directory)
+//   bench_report [--smoke] [directory]     (default: a temporary directory)
 
 #include "BenchSupport.h"
 #include "CompQuickReport.h"
@@ -26,6 +27,7 @@ using namespace bench;
 
 constexpr int kRows = 10000;
 constexpr int kRepeats = 3;
+constexpr int kSmokeRows = 100;
 
 CompareReportRequest containerOf(int rows)
 {
@@ -51,17 +53,19 @@ CompareReportRequest containerOf(int rows)
 
 int main(int argc, char **argv)
 {
+    const bool smoke = takeSmoke(argc, argv);
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     QTemporaryDir tmp;
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
     const QString path = QDir(dir).filePath(QStringLiteral("container-report.pdf"));
 
-    const CompareReportRequest request = containerOf(kRows);
+    const CompareReportRequest request = containerOf(smoke ? kSmokeRows : kRows);
     const ReportContext context{{QStringLiteral("Benchmark Lab"), QStringLiteral("555 0100")}, true, 45000.5};
     std::vector<double> seconds;
     int pages = 0;
-    for (int i = 0; i < kRepeats; ++i) {
+    const int repeats = smoke ? 1 : kRepeats;
+    for (int i = 0; i < repeats; ++i) {
         const auto t0 = Clock::now();
         QString error;
         if (!WriteComparisonReportPdf(request, context, false, path, &error)) {
@@ -72,6 +76,10 @@ int main(int argc, char **argv)
         if (pages == 0)
             pages = KadReport::Paginate(MakeComparisonReport(request, context)->Build()).Pages;
         std::printf("run %d: %.3f s\n", i + 1, seconds.back());
+    }
+    if (pages < 1) {
+        std::fprintf(stderr, "the report has no pages\n");
+        return 1;
     }
     std::sort(seconds.begin(), seconds.end());
     std::printf("report seconds = %.3f, pages = %d\n", seconds[seconds.size() / 2], pages);

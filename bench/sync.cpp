@@ -6,10 +6,10 @@
 // their tests, are in both files, the other half only in one. Then runs the
 // synchronisation window's "Synchronize" command (import, then export, then
 // the reload of both models) and checks that both files end up with the same
-// 30,000 persons and 150,000 tests. Prints the parts: the plan and the writes
+// 30,000 persons and 150,000 tests. With --smoke: 4 groups and 40 persons. Prints the parts: the plan and the writes
 // of each direction, and the whole command.
 //
-//   bench_sync [directory]     (default: a temporary directory)
+//   bench_sync [--smoke] [directory]     (default: a temporary directory)
 
 #include "AppPaths.h"
 #include "BenchSupport.h"
@@ -35,25 +35,31 @@ namespace {
 
 using namespace bench;
 
-constexpr int kGroups = 200;
-constexpr int kPersons = 20000;
 constexpr int kTestsPerPerson = 5;
+
+// The groups and persons of each file.
+struct Size {
+    int groups;
+    int persons;
+};
+constexpr Size kLarge{200, 20000};
+constexpr Size kSmoke{4, 40};
 
 // Fills a file whose tables a data manager has created. side 0 and 1 share
 // the persons with an even number; the odd ones differ by side. IDs are
 // numbered differently on the two sides, as in two real files.
-void fill(const std::string &path, int side)
+void fill(const std::string &path, int side, const Size &size)
 {
     RowWriter w(path);
-    for (int i = 1; i <= kGroups; ++i)
-        w.group(side ? kGroups + 1 - i : i, "Group " + std::to_string(i), 45000.5 + i);
+    for (int i = 1; i <= size.groups; ++i)
+        w.group(side ? size.groups + 1 - i : i, "Group " + std::to_string(i), 45000.5 + i);
     int testIds[3] = {0, 0, 0};
-    for (int i = 0; i < kPersons; ++i) {
+    for (int i = 0; i < size.persons; ++i) {
         const bool shared = i % 2 == 0;
-        const int personId = side ? kPersons - i : i + 1;
+        const int personId = side ? size.persons - i : i + 1;
         const std::string name = "Lastname" + std::to_string(i) + (shared ? "" : side ? "-b" : "-a");
-        const int group = i % kGroups + 1;
-        w.person(personId, name, side ? kGroups + 1 - group : group, i);
+        const int group = i % size.groups + 1;
+        w.person(personId, name, side ? size.groups + 1 - group : group, i);
         for (int k = 0; k < kTestsPerPerson; ++k) {
             const int kind = (i * kTestsPerPerson + k) % 3;
             w.test(kind, ++testIds[kind], personId,
@@ -62,16 +68,16 @@ void fill(const std::string &path, int side)
     }
 }
 
-bool report(const char *what, CKadDatabase_BDE *db)
+bool report(const char *what, CKadDatabase_BDE *db, const Size &size)
 {
     const int persons = rows(db, "Persons");
     const int tests = rows(db, "Korvel725AstrandTests") + rows(db, "Korvel725WHOTests") + rows(db, "Korvel725YMCATests");
     std::printf("%-8s groups %d, persons %d, tests %d\n", what, rows(db, "Groups"), persons, tests);
-    return persons == kPersons * 3 / 2 && tests == kPersons * kTestsPerPerson * 3 / 2
-           && rows(db, "Groups") == kGroups;
+    return persons == size.persons * 3 / 2 && tests == size.persons * kTestsPerPerson * 3 / 2
+           && rows(db, "Groups") == size.groups;
 }
 
-std::string prepare(const QString &dir, const char *name, int side)
+std::string prepare(const QString &dir, const char *name, int side, const Size &size)
 {
     const std::string path = (dir + "/" + name).toStdString();
     {
@@ -80,7 +86,7 @@ std::string prepare(const QString &dir, const char *name, int side)
             std::exit(1);
         CKadBDataManager creates(std::move(db)); // creates the tables
     }
-    fill(path, side);
+    fill(path, side, size);
     return path;
 }
 
@@ -88,6 +94,8 @@ std::string prepare(const QString &dir, const char *name, int side)
 
 int main(int argc, char **argv)
 {
+    const bool smoke = takeSmoke(argc, argv);
+    const Size size = smoke ? kSmoke : kLarge;
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
@@ -96,10 +104,11 @@ int main(int argc, char **argv)
     AppPaths::setProgramDir(dir); // the window saves its recent targets there
     Settings::Instance().Reload();
 
-    const std::string current = prepare(dir, "current.s3db", 0);
-    const std::string target = prepare(dir, "target.s3db", 1);
+    const std::string current = prepare(dir, "current.s3db", 0, size);
+    const std::string target = prepare(dir, "target.s3db", 1, size);
 
     // The engine alone, on copies of the two files: plan and writes.
+    bool engineOk = true;
     {
         const std::string c2 = (dir + "/engine-current.s3db").toStdString();
         const std::string t2 = (dir + "/engine-target.s3db").toStdString();
@@ -109,8 +118,10 @@ int main(int argc, char **argv)
         QFile::copy(QString::fromStdString(target), QString::fromStdString(t2));
         auto cdb = std::make_unique<CKadDatabase_BDE>("engine current");
         auto tdb = std::make_unique<CKadDatabase_BDE>("engine target");
-        cdb->Open(c2);
-        tdb->Open(t2);
+        if (!cdb->Open(c2) || !tdb->Open(t2)) {
+            std::fprintf(stderr, "cannot open the copies in %s\n", qPrintable(dir));
+            return 1;
+        }
         auto t0 = Clock::now();
         CKadBDataManager cm(std::move(cdb)), tm(std::move(tdb));
         std::printf("load both models          %.3f s\n", secondsSince(t0));
@@ -126,6 +137,7 @@ int main(int argc, char **argv)
             std::printf("%s plan %.3f s, write %.3f s: %d groups, %d persons, %d tests%s\n",
                         dirn == 0 ? "import" : "export", planS, secondsSince(t0), r.GroupsAdded, r.PersonsAdded,
                         r.TestsAdded, r.Ok ? "" : " (FAILED)");
+            engineOk = engineOk && r.Ok;
         }
     }
 
@@ -144,12 +156,12 @@ int main(int argc, char **argv)
         form.SyncSpeedButtonClick();
         seconds = secondsSince(t0);
         std::printf("synchronize command: %.3f s processor time\n", cpuSeconds() - c0);
-        ok = report("current", db) & report("target", form.TargetManager()->GetDatabase());
+        ok = report("current", db, size) & report("target", form.TargetManager()->GetDatabase(), size);
     }
     CKadBDataManager::Instance().SetDatabase(nullptr);
     delete db;
     if (!ok)
         std::printf("the two files differ after synchronising\n");
     std::printf("synchronize seconds = %.3f\n", seconds);
-    return ok ? 0 : 1;
+    return ok && engineOk ? 0 : 1;
 }

@@ -4,7 +4,7 @@
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh
-cmake -S . -B build-ci -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKAD_SANITIZE=ON
+cmake -S . -B build-ci -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKAD_SANITIZE=ON -DKAD_BENCH_SMOKE=ON
 cmake --build build-ci
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
