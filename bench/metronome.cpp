@@ -1,18 +1,23 @@
-// The metronome under load.
+// The metronome at the audio output, under load.
 //
-// Runs the pacer at 70 rpm (428 ms) for 64 beats while the main thread keeps
-// repainting the test clock, and measures when each beat reaches the main
-// thread against its ideal time (start + k x period). Prints the error
-// percentiles and, on the last line, the 99th percentile with the processor
-// time of the whole process over the wall time, in percent of one core.
-// Runs headless (QT_QPA_PLATFORM=offscreen unless set).
+// Starts a private sound server with a null sink (the tests' fixture),
+// records the sink's monitor, and runs a test's metronome at 70 rpm for 64
+// beats -- the beat stream on the audio output and the pacer's beats on the
+// main thread -- while the main thread keeps repainting the test clock. Then
+// finds every click in the recording and measures each interval between
+// clicks against the metronome's period. The last line gives the 99th
+// percentile of that error, the clicks found against the beats, and the
+// processor time of the whole process over the wall time, in percent of one
+// core. Runs headless (QT_QPA_PLATFORM=offscreen unless set).
 //
-//   bench_metronome [beats]     (default 64)
+//   bench_metronome [--smoke] [beats]     (default 64; --smoke: 4 beats)
 
 #include "BenchSupport.h"
 #include "Clock.h"
 #include "Ppacer.h"
 #include "PreSettings.h"
+#include "SoundServer.h"
+#include "TestMetronome.h"
 
 #include <QApplication>
 #include <QImage>
@@ -20,10 +25,10 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 int main(int argc, char **argv)
@@ -31,8 +36,27 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int beats = argc > 1 ? std::max(2, std::atoi(argv[1])) : 64;
+    bool smoke = false;
+    int beats = 64;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0) {
+            smoke = true;
+            beats = 4;
+        } else {
+            beats = std::max(2, std::atoi(argv[i]));
+        }
+    }
     const int period = PacerPeriodMs(70);
+
+    SoundServer server;
+    if (!server.Started()) {
+        std::printf("no private sound server: %s\n", qPrintable(server.Problem()));
+        return smoke ? 0 : 1;
+    }
+    if (!server.StartRecording()) {
+        std::printf("the sink's monitor could not be recorded\n");
+        return 1;
+    }
 
     // The main thread's load: the clock dial drawn again at the rate of a
     // test window's clock timer.
@@ -42,38 +66,59 @@ int main(int argc, char **argv)
     int second = 0;
     QTimer repaint;
     repaint.setInterval(100);
-    QObject::connect(&repaint, &QTimer::timeout, [&] {
+    QObject::connect(&repaint, &QTimer::timeout, &clock, [&] {
         ++second;
         clock.SetTime(second / 60 % 60, second % 60);
         clock.render(&canvas);
     });
 
-    std::vector<double> errors;
+    TestMetronome metronome(true, period);
+    if (metronome.Current() != TestMetronome::State::Sound) {
+        std::printf("the metronome found no audio output: %s\n", qPrintable(metronome.Text()));
+        return 1;
+    }
     TPPacer pacer(period);
-    QObject::connect(&pacer, &TPPacer::Beat, [&](qint64 k) {
-        const auto now = std::chrono::steady_clock::now();
-        errors.push_back(std::chrono::duration<double, std::milli>(now - pacer.BeatTime(k)).count());
-        if (static_cast<int>(errors.size()) >= beats)
-            app.quit();
+    int delivered = 0;
+    QObject::connect(&pacer, &TPPacer::Beat, &app, [&](qint64) {
+        metronome.Beat();
+        if (++delivered == beats) {
+            // The last click is still on its way to the output; stop between
+            // it and the next one.
+            QTimer::singleShot(period / 2, &app, &QApplication::quit);
+        }
     });
 
     const auto wall0 = bench::Clock::now();
     const double cpu0 = bench::cpuMs();
     repaint.start();
+    metronome.Start();
     pacer.Resume();
     app.exec();
+    metronome.Stop();
     pacer.Terminate();
+    repaint.stop();
     const double wallMs = bench::msSince(wall0);
     const double cpuMs = bench::cpuMs() - cpu0;
 
-    std::vector<double> sorted = errors;
-    std::sort(sorted.begin(), sorted.end());
+    const std::vector<int16_t> recorded = server.StopRecording();
+    const std::vector<int64_t> onsets = ClickOnsets(recorded, ClickGenerator::Peak / 4, SoundServer::Rate / 10);
+    std::vector<double> errors;
+    for (size_t i = 1; i < onsets.size(); ++i)
+        errors.push_back(std::abs((onsets[i] - onsets[i - 1]) * 1000.0 / SoundServer::Rate - period));
+    std::sort(errors.begin(), errors.end());
     auto pct = [&](double p) {
-        const size_t i = std::min(sorted.size() - 1, static_cast<size_t>(std::ceil(p / 100.0 * sorted.size())) - 1);
-        return sorted[i];
+        if (errors.empty())
+            return NAN;
+        const size_t i = std::min(errors.size() - 1, static_cast<size_t>(std::ceil(p / 100.0 * errors.size())) - 1);
+        return errors[i];
     };
-    std::printf("beats = %zu, period ms = %d, repaints = %d\n", errors.size(), period, second);
-    std::printf("beat error ms: median = %.3f, p90 = %.3f, max = %.3f\n", pct(50), pct(90), sorted.back());
-    std::printf("beat error p99 ms = %.3f, cpu percent = %.2f\n", pct(99), 100.0 * cpuMs / wallMs);
+    std::printf("beats = %d, period ms = %d, repaints = %d, recorded s = %.2f\n", delivered, period, second,
+                static_cast<double>(recorded.size()) / SoundServer::Rate);
+    std::printf("click interval error ms: median = %.3f, p90 = %.3f, max = %.3f\n", pct(50), pct(90),
+                errors.empty() ? NAN : errors.back());
+    std::printf("click interval error p99 ms = %.3f, clicks = %zu of %d beats, cpu percent = %.2f\n", pct(99),
+                onsets.size(), beats, 100.0 * cpuMs / wallMs);
+    if (smoke)
+        return onsets.empty() ? 1 : 0;
     return 0;
 }

@@ -11,4 +11,4 @@ apt-get install -y -qq --no-install-recommends \
     libgtest-dev libgmock-dev \
     fonts-dejavu-core fonts-liberation2 poppler-utils \
     dpkg-dev file desktop-file-utils appstream \
-    pulseaudio pulseaudio-utils xvfb xauth openbox xdotool x11-utils >/dev/null
+    libpulse-dev pulseaudio pulseaudio-utils xvfb xauth openbox xdotool x11-utils >/dev/null

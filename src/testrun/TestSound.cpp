@@ -1,11 +1,8 @@
 #include "TestSound.h"
 
+#include "PulseBeatStream.h"
+
 #include <QApplication>
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QIODevice>
-#include <QMediaDevices>
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +30,7 @@ void ClickGenerator::Fill(int16_t *out, qint64 first, qint64 count) const
         return;
     // The beats whose click overlaps [first, first + count).
     const double samplesPerBeat = periodMs_ * rate_ / 1000.0;
-    qint64 beat = std::max<qint64>(0, static_cast<qint64>((first - ClickLength()) / samplesPerBeat));
+    qint64 beat = std::max<qint64>(1, static_cast<qint64>((first - ClickLength()) / samplesPerBeat));
     for (;; ++beat) {
         const qint64 start = BeatSample(beat);
         if (start >= first + count)
@@ -48,73 +45,26 @@ void ClickGenerator::Fill(int16_t *out, qint64 first, qint64 count) const
 
 namespace {
 
-// Plays each click through the default audio output; without one, the
-// desktop's beep.
-class ClickPlayer final : public TestSound::Sink {
-public:
-    void Click() override
-    {
-        if (!Ready()) {
-            QApplication::beep();
-            return;
-        }
-        if (io_)
-            io_->write(reinterpret_cast<const char *>(clickBytes_.data()),
-                       static_cast<qint64>(clickBytes_.size() * sizeof(int16_t)));
-    }
-
-private:
-    bool Ready()
-    {
-        if (!tried_) {
-            tried_ = true;
-            const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-            if (device.isNull())
-                return false;
-            QAudioFormat format;
-            format.setSampleRate(48000);
-            format.setChannelCount(1);
-            format.setSampleFormat(QAudioFormat::Int16);
-            if (!device.isFormatSupported(format))
-                return false;
-            clickBytes_ = ClickGenerator(format.sampleRate(), 0).Click();
-            audio_ = std::make_unique<QAudioSink>(device, format);
-            io_ = audio_->start();
-        }
-        return io_ != nullptr;
-    }
-
-    bool tried_ = false;
-    std::unique_ptr<QAudioSink> audio_;
-    QIODevice *io_ = nullptr;
-    std::vector<int16_t> clickBytes_;
-};
-
-TestSound::Sink *installed = nullptr;
-ClickPlayer *player = nullptr;
-
-void dropPlayer()
-{
-    delete player;
-    player = nullptr;
-}
+TestSound::Output *installed = nullptr;
 
 } // namespace
 
 namespace TestSound {
 
-void setSink(Sink *s) { installed = s; }
+std::unique_ptr<Stream> DesktopOutput::Open(double periodMs) { return PulseBeatStream::Open(periodMs); }
 
-Sink &sink()
+void DesktopOutput::Beep() { QApplication::beep(); }
+
+void setOutput(Output *o) { installed = o; }
+
+Output &output()
 {
-    if (installed)
-        return *installed;
-    // The audio output must close while the application still exists.
-    if (!player) {
-        player = new ClickPlayer;
-        qAddPostRoutine(dropPlayer);
-    }
-    return *player;
+    static DesktopOutput desktop;
+    return installed ? *installed : desktop;
 }
+
+ScopedOutput::ScopedOutput(Output *o) : previous_(installed) { setOutput(o); }
+
+ScopedOutput::~ScopedOutput() { setOutput(previous_); }
 
 } // namespace TestSound

@@ -7,8 +7,8 @@
 #include "KadText.h"
 #include "Newtestinfo.h"
 #include "Ppacer.h"
+#include "TestMetronome.h"
 #include "TestPictures.h"
-#include "TestSound.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -118,6 +118,10 @@ TTestForm::TTestForm(int personId, QWidget *parent) : QDialog(parent), personId_
     pacerLayout->addWidget(PacerRedShape);
     pacerLayout->addStretch();
     right->addWidget(PacerGroupBox);
+    MetronomeStateLabel = new QLabel(this);
+    MetronomeStateLabel->setObjectName(QStringLiteral("MetronomeStateLabel"));
+    MetronomeStateLabel->setWordWrap(true);
+    right->addWidget(MetronomeStateLabel);
 
     ControlBitBtn = new QPushButton(TestPictures::GlyphIcon(TestPictures::Glyph::Start), startCaption, this);
     ControlBitBtn->setObjectName(QStringLiteral("ControlBitBtn"));
@@ -149,6 +153,7 @@ TTestForm::~TTestForm()
 {
     // The pacer's thread ends before the window's controls go.
     pacer_.reset();
+    metronome_.reset();
 }
 
 void TTestForm::InitProtocol(std::unique_ptr<TestProtocol> protocol, const QString &caption)
@@ -162,6 +167,9 @@ void TTestForm::InitProtocol(std::unique_ptr<TestProtocol> protocol, const QStri
         connect(pacer_.get(), &TPPacer::Beat, this, &TTestForm::PacerTick);
     }
     PacerGroupBox->setVisible(protocol_->MetronomeOn());
+    metronome_ = std::make_unique<TestMetronome>(protocol_->MetronomeOn(), protocol_->PacerPeriod());
+    metronome_->Changed = [this] { MetronomeStateLabel->setText(metronome_->Text()); };
+    MetronomeStateLabel->setText(metronome_->Text());
     setWindowTitle(caption);
     Refresh();
 }
@@ -193,8 +201,10 @@ void TTestForm::StartTest()
 {
     pictureSinceMs_ = KadDateTime::clock().steadyMs();
     protocol_->Start();
-    if (pacer_ && protocol_->PacerRunning())
+    if (pacer_ && protocol_->PacerRunning()) {
+        metronome_->Start();
         pacer_->Resume();
+    }
     ClockTimer->start();
 }
 
@@ -209,6 +219,7 @@ void TTestForm::StopTest()
     // The metronome goes quiet before any message of the end is shown.
     if (pacer_)
         pacer_->Terminate();
+    metronome_->Stop();
     PacerGroupBox->setVisible(false);
     ClockTimer->stop();
 }
@@ -219,14 +230,14 @@ void TTestForm::PacerTick()
 {
     if (!protocol_->PacerRunning())
         return;
-    if (metronomeSound_)
-        TestSound::sink().Click();
+    metronome_->Beat();
     PacerLimeShape->setHidden(!PacerLimeShape->isHidden());
 }
 
 void TTestForm::PacerGroupBoxClick()
 {
     metronomeSound_ = !metronomeSound_;
+    metronome_->SetMuted(!metronomeSound_);
     PacerGroupBox->setToolTip(metronomeSound_ ? soundOnHint : soundOffHint);
 }
 
@@ -286,6 +297,7 @@ void TTestForm::CloseWith(int result)
     closing_ = true;
     if (pacer_)
         pacer_->Terminate();
+    metronome_->Stop();
     ClockTimer->stop();
     done(result);
 }

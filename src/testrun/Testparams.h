@@ -20,6 +20,7 @@ class QPushButton;
 class QTimer;
 class TClock;
 class TPPacer;
+class TestMetronome;
 class TTestPicture;
 
 // The modal window of a guided test, shared by the three protocols. It shows
@@ -43,6 +44,8 @@ public:
     bool MetronomeSound() const { return metronomeSound_; }
     // The metronome thread; null when the metronome is off.
     TPPacer *Pacer() const { return pacer_.get(); }
+    // The metronome's sound and its state.
+    const TestMetronome &Metronome() const { return *metronome_; }
 
     // Opens the analysis window of a stored test (kind 0 Astrand, 1 WHO,
     // 2 YMCA). Installed by whoever provides the analysis windows; without
@@ -102,6 +105,8 @@ public:
     QFrame *PacerLimeShape;
     QPushButton *ControlBitBtn;
     QPushButton *AbortBitBtn;
+    // The metronome's state in words, from the window's opening on.
+    QLabel *MetronomeStateLabel;
     QGroupBox *ClockGroupBox;
     TClock *Clock;
     QLineEdit *TimeEdit;
@@ -114,6 +119,7 @@ private:
     int personId_;
     std::unique_ptr<TestProtocol> protocol_;
     std::unique_ptr<TPPacer> pacer_;
+    std::unique_ptr<TestMetronome> metronome_;
     bool metronomeSound_ = true;
     int storedTestId_ = -1;
     bool closing_ = false;

@@ -4,6 +4,7 @@
 #include "Ppacer.h"
 #include "TestStore.h"
 
+#include <QLabel>
 #include <QValidator>
 
 namespace {
@@ -89,8 +90,9 @@ TEST_P(AstrandWindowSibling, ReloadDuringTheRun)
         const std::string sql = GetParam().removesPerson
                                     ? "DELETE FROM Persons WHERE ID=" + std::to_string(personId)
                                     : std::string();
-        if (GetParam().removesPerson)
+        if (GetParam().removesPerson) {
             ASSERT_EQ(runSibling({QStringLiteral("exec"), dbPath(), QString::fromStdString(sql)}), 0);
+        }
         else
             ASSERT_EQ(runSibling({QStringLiteral("insert-astrand"), dbPath(), QStringLiteral("1"),
                                   QString::number(otherId)}),
@@ -257,48 +259,130 @@ TEST_F(AstrandWindowWoman, WorkloadListFollowsTheProtocol)
     form->TestCommand(0);
 }
 
-// The metronome, on or off in the pre-settings.
-class AstrandWindowMetronome : public TestRunFixture, public ::testing::WithParamInterface<bool> {};
+// The metronome, on or off in the pre-settings, with or without an audio
+// output.
+struct MetronomeCase {
+    const char *what;
+    bool on;
+    bool output;
+    const char *text;
+};
 
-TEST_P(AstrandWindowMetronome, BeatsClickUnlessMuted)
+class AstrandWindowMetronome : public TestRunFixture, public ::testing::WithParamInterface<MetronomeCase> {};
+
+TEST_P(AstrandWindowMetronome, SoundsEveryBeatUnlessMuted)
 {
-    const bool on = GetParam();
-    onPreSettings = [&](TPreSettingsForm &f) { f.MetronomRadioGroup->ClickItem(on ? 0 : 1); };
+    const MetronomeCase c = GetParam();
+    sound.available = c.output;
+    onPreSettings = [&](TPreSettingsForm &f) { f.MetronomRadioGroup->ClickItem(c.on ? 0 : 1); };
     onTestWindow = [&](TAstrandTestForm &w) {
-        EXPECT_EQ(w.Pacer() != nullptr, on);
-        EXPECT_EQ(w.PacerGroupBox->isVisibleTo(&w), on);
-        if (!on) {
+        EXPECT_EQ(w.Pacer() != nullptr, c.on);
+        EXPECT_EQ(w.PacerGroupBox->isVisibleTo(&w), c.on);
+        // The state shows from the opening of the window on.
+        EXPECT_EQ(w.MetronomeStateLabel->text().toStdString(), c.text);
+        EXPECT_TRUE(w.MetronomeStateLabel->isVisibleTo(&w));
+        if (!c.on) {
+            EXPECT_EQ(sound.opened, 0);
             w.AbortBitBtn->click();
             return;
         }
         EXPECT_EQ(w.Pacer()->PeriodMs(), 600);
+        ASSERT_EQ(sound.opened, 1);
+        if (c.output) {
+            ASSERT_NE(sound.current, nullptr);
+            EXPECT_EQ(sound.current->periodMs, 600);
+            EXPECT_EQ(sound.current->starts, 0);
+        }
         Start(w);
         EXPECT_TRUE(w.Pacer()->Running());
+        if (c.output) {
+            EXPECT_EQ(sound.current->starts, 1);
+        }
+        // The stream plays the clicks; the beep stands in only without one.
+        const int beepPerBeat = c.output ? 0 : 1;
         const bool lime = w.PacerLimeShape->isHidden();
         w.PacerTick();
-        EXPECT_EQ(sound.clicks, 1);
+        EXPECT_EQ(sound.beeps, beepPerBeat);
         EXPECT_NE(w.PacerLimeShape->isHidden(), lime);
 
         const QString hint = w.PacerGroupBox->toolTip();
         w.PacerGroupBoxClick();
         EXPECT_FALSE(w.MetronomeSound());
         EXPECT_EQ(w.PacerGroupBox->toolTip().toStdString(), "Press to Enable Metronom Sound");
+        EXPECT_EQ(w.MetronomeStateLabel->text().toStdString(), "Metronome: off");
+        if (c.output) {
+            EXPECT_TRUE(sound.current->muted);
+        }
         w.PacerTick();
-        EXPECT_EQ(sound.clicks, 1);
+        EXPECT_EQ(sound.beeps, beepPerBeat);
         EXPECT_EQ(w.PacerLimeShape->isHidden(), lime);
         w.PacerGroupBoxClick();
         EXPECT_TRUE(w.MetronomeSound());
         EXPECT_EQ(w.PacerGroupBox->toolTip(), hint);
         EXPECT_EQ(hint.toStdString(), "Press to Disable Metronom Sound");
+        EXPECT_EQ(w.MetronomeStateLabel->text().toStdString(), c.text);
+        if (c.output) {
+            EXPECT_FALSE(sound.current->muted);
+        }
         w.PacerTick();
-        EXPECT_EQ(sound.clicks, 2);
+        EXPECT_EQ(sound.beeps, 2 * beepPerBeat);
 
         w.AbortBitBtn->click();
         EXPECT_FALSE(w.Pacer()->Running());
+        // Abort closes the stream at once.
+        EXPECT_EQ(sound.current, nullptr);
+        EXPECT_EQ(sound.closed, c.output ? 1 : 0);
+        // Without an output the window looked for one again at "Start".
+        EXPECT_EQ(sound.opened, c.output ? 1 : 2);
     };
     form->TestCommand(0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Astrand, AstrandWindowMetronome, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(
+    Astrand, AstrandWindowMetronome,
+    ::testing::Values(MetronomeCase{"sound", true, true, "Metronome: sound"},
+                      MetronomeCase{"no_output", true, false, "Metronome: beep (no audio output)"},
+                      MetronomeCase{"off", false, true, "Metronome: off"},
+                      MetronomeCase{"off_no_output", false, false, "Metronome: off"}),
+    NameByWhat());
+
+// An output that fails during the run (a sound server that went away) is
+// closed and not used again in that run: the beep takes over and the window
+// says so. The next test opens a new stream.
+class AstrandWindowMetronomeLost : public TestRunFixture {};
+
+TEST_F(AstrandWindowMetronomeLost, FallsBackToTheBeepUntilTheNextTest)
+{
+    onPreSettings = [&](TPreSettingsForm &f) { f.MetronomRadioGroup->ClickItem(0); };
+    int run = 0;
+    onTestWindow = [&](TAstrandTestForm &w) {
+        ++run;
+        EXPECT_EQ(w.MetronomeStateLabel->text().toStdString(), "Metronome: sound");
+        const int beepsBefore = sound.beeps;
+        Start(w);
+        w.PacerTick();
+        EXPECT_EQ(sound.beeps, beepsBefore) << "run " << run;
+        if (run == 1) {
+            ASSERT_NE(sound.current, nullptr);
+            sound.current->failed = true;
+            w.PacerTick();
+            EXPECT_EQ(sound.current, nullptr) << "the failed stream is closed";
+            EXPECT_EQ(sound.beeps, 1);
+            EXPECT_EQ(w.MetronomeStateLabel->text().toStdString(), "Metronome: beep (no audio output)");
+            w.PacerTick();
+            EXPECT_EQ(sound.beeps, 2);
+            EXPECT_EQ(sound.opened, 1) << "no new output within the run";
+            EXPECT_TRUE(w.Protocol().Running());
+            EXPECT_TRUE(w.Pacer()->Running());
+        }
+        w.AbortBitBtn->click();
+    };
+    form->TestCommand(0);
+    form->TestCommand(0);
+    EXPECT_EQ(run, 2);
+    EXPECT_EQ(sound.opened, 2);
+    EXPECT_EQ(sound.closed, 2);
+    EXPECT_EQ(sound.beeps, 2);
+}
 
 } // namespace

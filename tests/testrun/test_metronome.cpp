@@ -1,6 +1,8 @@
 #include "ParamNames.h"
 #include "Ppacer.h"
 #include "PreSettings.h"
+#include "RecordingSound.h"
+#include "TestMetronome.h"
 #include "TestSound.h"
 
 #include <QCoreApplication>
@@ -53,6 +55,90 @@ INSTANTIATE_TEST_SUITE_P(Metronome, ClickStream,
                          ::testing::Values(ClickCase{"r48000_50rpm", 48000, 50}, ClickCase{"r48000_70rpm", 48000, 70},
                                            ClickCase{"r44100_60rpm", 44100, 60}),
                          NameByWhat());
+
+// Sample 0 is the test's Start; the first click comes with the first beat,
+// one period later, as the first blink does.
+TEST(Metronome, StreamIsSilentUntilTheFirstBeat)
+{
+    const ClickGenerator g(48000, PacerPeriodMs(70));
+    const qint64 first = g.BeatSample(1);
+    std::vector<int16_t> s(static_cast<size_t>(first + 1), int16_t(1));
+    g.Fill(s.data(), 0, first + 1);
+    for (qint64 i = 0; i < first; ++i)
+        ASSERT_EQ(s[static_cast<size_t>(i)], 0) << "sample " << i;
+    EXPECT_EQ(s[static_cast<size_t>(first)], ClickGenerator::Peak);
+}
+
+// What the metronome of a run plays and says: opened with the window,
+// started with the test, a stream that failed before "Start" replaced by the
+// output as it is then.
+struct MetronomeCase {
+    const char *what;
+    bool on;
+    bool outputAtOpen;
+    bool failsBeforeStart;
+    bool outputAtStart;
+    TestMetronome::State afterStart;
+    int opens;
+    int beepsPerBeat;
+};
+
+class MetronomeSound : public ::testing::TestWithParam<MetronomeCase> {};
+
+TEST_P(MetronomeSound, FollowsTheOutput)
+{
+    const MetronomeCase c = GetParam();
+    RecordingSound out;
+    out.available = c.outputAtOpen;
+    TestMetronome m(c.on, 428);
+    int changes = 0;
+    m.Changed = [&] { ++changes; };
+    if (c.on) {
+        EXPECT_EQ(m.Current(), c.outputAtOpen ? TestMetronome::State::Sound : TestMetronome::State::Beep);
+    }
+    if (c.failsBeforeStart)
+        out.current->failed = true;
+    out.available = c.outputAtStart;
+    const TestMetronome::State before = m.Current();
+    m.Start();
+    EXPECT_EQ(m.Current(), c.afterStart);
+    EXPECT_EQ(changes, before != c.afterStart ? 1 : 0);
+    EXPECT_EQ(out.opened, c.opens);
+    if (c.afterStart == TestMetronome::State::Sound) {
+        ASSERT_NE(out.current, nullptr);
+        EXPECT_EQ(out.current->starts, 1);
+        EXPECT_EQ(out.current->periodMs, 428);
+    }
+    m.Beat();
+    m.Beat();
+    EXPECT_EQ(out.beeps, 2 * c.beepsPerBeat);
+    m.Stop();
+    EXPECT_EQ(out.current, nullptr);
+    // Every stream made is closed, the failed one included.
+    EXPECT_EQ(out.closed, out.made);
+    // After the run the window keeps saying what the run had.
+    EXPECT_EQ(m.Current(), c.afterStart);
+    m.Beat();
+    EXPECT_EQ(out.beeps, 2 * c.beepsPerBeat);
+}
+
+using S = TestMetronome::State;
+INSTANTIATE_TEST_SUITE_P(
+    Metronome, MetronomeSound,
+    ::testing::Values(MetronomeCase{"off", false, true, false, true, S::Off, 0, 0},
+                      MetronomeCase{"output", true, true, false, true, S::Sound, 1, 0},
+                      MetronomeCase{"no_output", true, false, false, false, S::Beep, 2, 1},
+                      MetronomeCase{"output_found_at_start", true, false, false, true, S::Sound, 2, 0},
+                      MetronomeCase{"failed_then_new_output", true, true, true, true, S::Sound, 2, 0},
+                      MetronomeCase{"failed_and_no_output", true, true, true, false, S::Beep, 2, 1}),
+    NameByWhat());
+
+TEST(Metronome, StateTexts)
+{
+    EXPECT_EQ(TestMetronome::StateText(S::Sound).toStdString(), "Metronome: sound");
+    EXPECT_EQ(TestMetronome::StateText(S::Beep).toStdString(), "Metronome: beep (no audio output)");
+    EXPECT_EQ(TestMetronome::StateText(S::Off).toStdString(), "Metronome: off");
+}
 
 TEST(Metronome, PeriodIsHalfAPedalTurn)
 {
