@@ -410,6 +410,26 @@ void TMainBrowserForm::SelectRow(const ContentsRow *row)
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+bool TMainBrowserForm::SelectTest(int kind, int testId)
+{
+    const auto find = [this, kind, testId]() -> const ContentsRow * {
+        for (const ContentsRow *r : model_->List().Flattened())
+            if (r->Kind == RowAstrand + kind && r->ID == testId)
+                return r;
+        return nullptr;
+    };
+    const ContentsRow *row = find();
+    if (!row && FilterItem() != 0) {
+        SetFilterItem(0);
+        row = find();
+    }
+    if (!row)
+        return false;
+    SelectRow(row);
+    contentsView_->scrollTo(model_->IndexOf(row));
+    return true;
+}
+
 void TMainBrowserForm::ContentsDrawTreeChange()
 {
     const ContentsRow *row = SelectedRow();

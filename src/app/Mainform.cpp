@@ -639,7 +639,8 @@ void TMainForm::TestCommand(int kind)
         Notify::show("Please select a test person from the database first.");
         return;
     }
-    RunGuidedTest(kind, currentPersonId_, this);
+    const int testId = RunGuidedTest(kind, currentPersonId_, this);
+    ShowPersonAfterTest(kind, testId);
 }
 
 void TMainForm::AddManuallyItemClick()
@@ -649,15 +650,25 @@ void TMainForm::AddManuallyItemClick()
         Notify::show("Please select a test person from the database first.");
         return;
     }
+    int kind = -1;
+    int testId = -1;
     {
         TAddTestForm form(*person, this);
         DialogRunner::execFollowingReloads(form);
+        kind = form.StoredTestKind();
+        testId = form.StoredTestId();
     }
-    // The person view again, with the new test listed.
+    ShowPersonAfterTest(kind, testId);
+}
+
+void TMainForm::ShowPersonAfterTest(int kind, int testId)
+{
     int groupId = -1;
     int personId = -1;
     SelectionToKeep(groupId, personId);
     RefreshAfterChange(groupId, personId);
+    if (browser_ && testId >= 0)
+        browser_->SelectTest(kind, testId);
 }
 
 TMainBrowserForm *TMainForm::Browser() const { return browser_; }

@@ -84,6 +84,8 @@ public:
     void ExitMenuItemClick();
     void ExportToolButtonClick();
     void PrintToolButtonClick();
+    // Test > "Å&strand", "&WHO", "&YMCA": the guided test of the current
+    // person (kind 0, 1, 2).
     void TestCommand(int kind);
     // Test > "&Add Manually...": the manual entry of a test for the current
     // person.
@@ -134,6 +136,10 @@ private:
     void CreateStatusBar();
     void FormCreate();
     void ShowWelcomeOnce();
+    // After a test was added (or a guided test ended without one): the
+    // person's tests and counts as they are now, with the new test selected
+    // (kind 0, 1, 2; testId -1 for none).
+    void ShowPersonAfterTest(int kind, int testId);
 
     bool startupOk_ = false;
     bool welcomeShown_ = false;

@@ -18,6 +18,16 @@ const char *const secHeartRate = "Heart Rate";
 const char *const secSupervisor = "Supervisor";
 const char *const secDatabase = "Database";
 const char *const secSync = "Sync";
+// The program's own section: the pre-settings offered for the next test.
+const char *const secTestPreSettings = "Test Pre-Settings";
+const char *const pacingNames[Settings::TestKindCount] = {"Astrand", "WHO", "YMCA"};
+
+std::string speedKey(int kind) { return std::string(pacingNames[kind]) + " Speed"; }
+std::string metronomeKey(int kind) { return std::string(pacingNames[kind]) + " Metronome"; }
+
+// The pre-settings offer 50, 60 and 70 rpm; anything else in the file is
+// not a choice they can show.
+int knownSpeed(int rpm) { return rpm == 50 || rpm == 60 || rpm == 70 ? rpm : Settings::TestPacing{}.Rpm; }
 
 const char *const syncKeys[Settings::SyncTargetCount] = {"DB1", "DB2", "DB3", "DB4", "DB5"};
 const char *const ageKeys[6] = {"F1L", "F1H", "F2L", "F2H", "F3L", "F3H"};
@@ -53,6 +63,7 @@ void Settings::Clear()
     Ages = {};
     UnitSystem = TUnitSystem::SI;
     SIUnits = false;
+    Pacing = {};
 }
 
 bool Settings::Load()
@@ -84,6 +95,11 @@ bool Settings::Load()
     SyncSelection = ini.readInteger(secSync, "Sync Selection", -1);
     for (int i = 0; i < 6; ++i)
         Ages[i] = ini.readInteger(secSettings, ageKeys[i], ageDefaults[i]);
+    for (int k = 0; k < TestKindCount; ++k) {
+        const TestPacing defaults;
+        Pacing[k].Rpm = knownSpeed(ini.readInteger(secTestPreSettings, speedKey(k), defaults.Rpm));
+        Pacing[k].Metronome = ini.readBool(secTestPreSettings, metronomeKey(k), defaults.Metronome);
+    }
     return ok;
 }
 
@@ -107,6 +123,10 @@ bool Settings::Save()
         out.writeInteger(secSync, "Sync Selection", SyncSelection);
         for (int i = 0; i < 6; ++i)
             out.writeInteger(secSettings, ageKeys[i], Ages[i]);
+        for (int k = 0; k < TestKindCount; ++k) {
+            out.writeInteger(secTestPreSettings, speedKey(k), Pacing[k].Rpm);
+            out.writeBool(secTestPreSettings, metronomeKey(k), Pacing[k].Metronome);
+        }
 
         // Other tools may keep their own values in the same file.
         const QString path = AppPaths::settingsFile();
@@ -120,6 +140,17 @@ bool Settings::Save()
     } catch (const std::exception &) {
         return false;
     }
+}
+
+Settings::TestPacing Settings::GetTestPacing(int kind) const
+{
+    return kind >= 0 && kind < TestKindCount ? Pacing[kind] : TestPacing{};
+}
+
+void Settings::SetTestPacing(int kind, const TestPacing &pacing)
+{
+    if (kind >= 0 && kind < TestKindCount)
+        Pacing[kind] = pacing;
 }
 
 bool Settings::Reload()

@@ -24,6 +24,16 @@ public:
     // F1L, F1H, F2L, F2H, F3L, F3H.
     using AgeRanges = std::array<int, 6>;
 
+    // The pedalling speed (rpm) and metronome last confirmed in the
+    // pre-settings of a guided test, one pair per protocol (0 Astrand,
+    // 1 WHO, 2 YMCA), offered again by its next pre-settings.
+    struct TestPacing {
+        int Rpm = 50;
+        bool Metronome = false;
+        friend bool operator==(const TestPacing &, const TestPacing &) = default;
+    };
+    static constexpr int TestKindCount = 3;
+
     // The single instance; the first call creates it and loads the file.
     static Settings &Instance();
 
@@ -88,6 +98,10 @@ public:
     bool GetSIUnits() const { return SIUnits; }
     void SetSIUnits(bool v) { SIUnits = v; }
 
+    // A kind outside 0..2 reads the defaults and sets nothing.
+    TestPacing GetTestPacing(int kind) const;
+    void SetTestPacing(int kind, const TestPacing &pacing);
+
     Settings(const Settings &) = delete;
     Settings &operator=(const Settings &) = delete;
 
@@ -109,4 +123,5 @@ private:
     AgeRanges Ages{};
     TUnitSystem UnitSystem = TUnitSystem::SI;
     bool SIUnits = false;
+    std::array<TestPacing, TestKindCount> Pacing{};
 };

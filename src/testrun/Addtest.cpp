@@ -296,8 +296,10 @@ void TAddTestForm::OKBitBtnClick()
 {
     using R = CKadAddTestValues::StoreResult;
     const R r = values_->Store(Entry(), CKadBDataManager::Instance(), &storedId_);
-    if (r == R::Stored)
+    if (r == R::Stored) {
+        storedKind_ = static_cast<int>(ActiveKind()) - static_cast<int>(ManualTestKind::Astrand);
         accept();
+    }
     else if (r == R::PersonGone)
         reject();
 }

@@ -45,8 +45,10 @@ public:
     CKadAddTestValues &Values() { return *values_; }
     // The estimate shown last.
     const ManualEstimate &Shown() const { return shown_; }
-    // The ID of the test stored by "Add Test", -1 before.
+    // The ID of the test stored by "Add Test", -1 before, and its kind
+    // (0 Astrand, 1 WHO, 2 YMCA).
     int StoredTestId() const { return storedId_; }
+    int StoredTestKind() const { return storedKind_; }
 
     QSpinBox *MaxHRCSpinEdit;
     QLabel *WeightLabel;
@@ -93,4 +95,5 @@ private:
     std::unique_ptr<CKadAddTestValues> values_;
     ManualEstimate shown_;
     int storedId_ = -1;
+    int storedKind_ = -1;
 };

@@ -5,14 +5,14 @@
 #include "TestControls.h"
 #include "TestStore.h"
 
-#include <QFrame>
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -71,26 +71,10 @@ TAstrandTestForm::TAstrandTestForm(int personId, QWidget *parent) : TTestForm(pe
     values->addWidget(SelectedWorkloadEdit, 1, 1);
     OperateLayout()->addLayout(values, 1, 0);
 
-    EnterValuePanel = new QFrame(this);
-    EnterValuePanel->setObjectName(QStringLiteral("EnterValuePanel"));
-    EnterValuePanel->setFrameShape(QFrame::Panel);
-    EnterValuePanel->setFrameShadow(QFrame::Sunken);
-    auto *entry = new QHBoxLayout(EnterValuePanel);
-    FirstRateEdit = new QLineEdit(QStringLiteral("0"), EnterValuePanel);
-    FirstRateEdit->setObjectName(QStringLiteral("FirstRateEdit"));
-    // Digits only, typed or pasted: a stray "." would abandon the test.
-    FirstRateEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), FirstRateEdit));
-    FirstRateEdit->setEnabled(false);
-    QFont big = FirstRateEdit->font();
-    big.setPointSize(big.pointSize() * 2);
-    FirstRateEdit->setFont(big);
-    FirstRateEdit->setMaximumWidth(90);
-    FirstRateUpDown = new TUpDown(EnterValuePanel);
-    FirstRateUpDown->setObjectName(QStringLiteral("FirstRateUpDown"));
-    FirstRateUpDown->setEnabled(false);
-    entry->addWidget(FirstRateEdit);
-    entry->addWidget(FirstRateUpDown);
+    EnterValuePanel = new TEntryPanel(QStringLiteral("EnterValuePanel"), QString(), QStringLiteral("FirstRateEdit"),
+                                      QStringLiteral("FirstRateUpDown"), 3, this);
+    FirstRateEdit = EnterValuePanel->Edit;
+    FirstRateUpDown = EnterValuePanel->UpDown;
     OperateLayout()->addWidget(EnterValuePanel, 1, 1);
 
     InfoStringGrid = new QTableWidget(GridDataRows, 3, this);
@@ -129,19 +113,20 @@ void TAstrandTestForm::Refresh()
     WorkloadRadioGroup->setEnabled(listOn);
     SelectedWorkloadEdit->setEnabled(a.CurrentState() == TestProtocol::State::Ready || listOn);
 
-    const bool wasOpen = FirstRateEdit->isEnabled();
-    FirstRateEdit->setEnabled(a.EntryOpen());
-    FirstRateUpDown->setEnabled(a.EntryOpen());
-    EnterValuePanel->setFrameShadow(a.EntryOpen() ? QFrame::Raised : QFrame::Sunken);
-    if (FirstRateEdit->text() != a.EntryText())
-        FirstRateEdit->setText(a.EntryText());
-    if (a.EntryOpen() && !wasOpen)
-        FirstRateEdit->setFocus();
+    EnterValuePanel->SetOpen(a.EntryOpen());
+    EnterValuePanel->ShowText(a.EntryText());
 
     const auto &rows = a.GridRows();
+    // The row of the minute being entered, or of the next one.
+    const int current = a.CurrentState() == TestProtocol::State::Ready ? -1 : a.EntryMinute() - 1;
     // The grid grows past its rows for a long test.
-    if (static_cast<int>(rows.size()) > InfoStringGrid->rowCount())
-        InfoStringGrid->setRowCount(static_cast<int>(rows.size()));
+    const int needed = std::max(static_cast<int>(rows.size()), current + 1);
+    if (needed > InfoStringGrid->rowCount()) {
+        InfoStringGrid->setRowCount(needed);
+        // The new rows count for the scroll range at once, not after the
+        // next layout pass, so the current row can be scrolled to below.
+        InfoStringGrid->doItemsLayout();
+    }
     for (size_t i = 0; i < rows.size(); ++i) {
         const int r = static_cast<int>(i);
         if (InfoStringGrid->item(r, 0))
@@ -149,6 +134,12 @@ void TAstrandTestForm::Refresh()
         InfoStringGrid->setItem(r, 0, new QTableWidgetItem(QString::number(rows[i].Minute)));
         InfoStringGrid->setItem(r, 1, new QTableWidgetItem(rows[i].Force));
         InfoStringGrid->setItem(r, 2, new QTableWidgetItem(QString::number(rows[i].HeartRate)));
+    }
+    // The current minute's row comes into view once, when it becomes
+    // current; in between the supervisor may scroll back.
+    if (current >= 0 && current != scrolledRow_) {
+        scrolledRow_ = current;
+        InfoStringGrid->scrollTo(InfoStringGrid->model()->index(current, 0), QAbstractItemView::EnsureVisible);
     }
     TTestForm::Refresh();
 }

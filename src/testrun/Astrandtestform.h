@@ -3,10 +3,10 @@
 #include "AstrandProtocol.h"
 #include "Testparams.h"
 
-class QFrame;
 class QGroupBox;
 class QLineEdit;
 class QTableWidget;
+class TEntryPanel;
 class TRadioGroup;
 class TUpDown;
 
@@ -31,7 +31,7 @@ public:
     QGroupBox *HeartRateFemaleGroupBox;
     QLineEdit *SpeedEdit;
     QLineEdit *SelectedWorkloadEdit;
-    QFrame *EnterValuePanel;
+    TEntryPanel *EnterValuePanel;
     QLineEdit *FirstRateEdit;
     TUpDown *FirstRateUpDown;
     QTableWidget *InfoStringGrid;
@@ -45,4 +45,6 @@ protected:
 
 private:
     AstrandProtocol *astrand_ = nullptr;
+    // The grid row last scrolled into view.
+    int scrolledRow_ = -1;
 };

@@ -44,10 +44,12 @@ TPreSettingsForm::TPreSettingsForm(TestProtocolKind kind, int personId, const QS
     RpmRadioGroup = new TRadioGroup(QStringLiteral("Pedaling Speed"),
                                     {QStringLiteral("50 rpm"), QStringLiteral("60 rpm"), QStringLiteral("70 rpm")}, this);
     RpmRadioGroup->setObjectName(QStringLiteral("RpmRadioGroup"));
-    RpmRadioGroup->SetItemIndex(0);
+    // The speed and metronome confirmed last time for this protocol.
+    const Settings::TestPacing pacing = Settings::Instance().GetTestPacing(static_cast<int>(kind));
+    RpmRadioGroup->SetItemIndex((pacing.Rpm - 50) / 10);
     MetronomRadioGroup = new TRadioGroup(QStringLiteral("Metronome"), {QStringLiteral("On"), QStringLiteral("Off")}, this);
     MetronomRadioGroup->setObjectName(QStringLiteral("MetronomRadioGroup"));
-    MetronomRadioGroup->SetItemIndex(1);
+    MetronomRadioGroup->SetItemIndex(pacing.Metronome ? 0 : 1);
     groups->addWidget(RpmRadioGroup);
     groups->addWidget(MetronomRadioGroup);
     extra_ = new QVBoxLayout;
@@ -168,6 +170,11 @@ void TPreSettingsForm::ContinueButtonClick()
     TestPreSettings &pre = TestPreSettings::Current();
     pre.MaxHeartRate = static_cast<float>(maxHr);
     pre.Weight = static_cast<float>(weight_.Grams() * 0.001);
+    // Offered again by the next pre-settings of this protocol, also after a
+    // restart. A file that cannot be written only loses that offer.
+    Settings &settings = Settings::Instance();
+    settings.SetTestPacing(static_cast<int>(kind_), {pre.Of(kind_).Rpm, pre.Of(kind_).MetronomeOn});
+    settings.Save();
     accept();
 }
 

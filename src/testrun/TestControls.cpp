@@ -3,7 +3,10 @@
 #include <QButtonGroup>
 #include <algorithm>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -68,6 +71,59 @@ QLineEdit *ReadOnlyEdit(const QString &name, const QString &text, QWidget *paren
     return e;
 }
 
+TEntryEdit::TEntryEdit(const QString &name, int digits, QWidget *parent) : QLineEdit(QStringLiteral("0"), parent)
+{
+    setObjectName(name);
+    // Digits only, typed or pasted: a stray "." would abandon the test.
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), this));
+}
+
+void TEntryEdit::ShowText(const QString &text)
+{
+    if (this->text() == text)
+        return;
+    setText(text);
+    selectAll();
+}
+
+void TEntryEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    // A closing popup menu gives the focus back as it was.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    selectAll();
+    selectOnClick_ = event->reason() == Qt::MouseFocusReason;
+}
+
+void TEntryEdit::focusOutEvent(QFocusEvent *event)
+{
+    selectOnClick_ = false;
+    QLineEdit::focusOutEvent(event);
+}
+
+void TEntryEdit::mousePressEvent(QMouseEvent *event)
+{
+    if (selectOnClick_ && event->button() == Qt::LeftButton) {
+        selectOnClick_ = false;
+        selectAll();
+        event->accept();
+        return;
+    }
+    selectOnClick_ = false;
+    QLineEdit::mousePressEvent(event);
+}
+
+void TEntryEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        selectAll();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
 TEntryPanel::TEntryPanel(const QString &name, const QString &label, const QString &editName,
                          const QString &upDownName, int digits, QWidget *parent)
     : QFrame(parent)
@@ -76,12 +132,9 @@ TEntryPanel::TEntryPanel(const QString &name, const QString &label, const QStrin
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(new QLabel(label, this));
-    Edit = new QLineEdit(QStringLiteral("0"), this);
-    Edit->setObjectName(editName);
-    // Digits only, typed or pasted: a stray "." would abandon the test.
-    Edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), Edit));
+    if (!label.isEmpty())
+        layout->addWidget(new QLabel(label, this));
+    Edit = new TEntryEdit(editName, digits, this);
     QFont big = Edit->font();
     big.setPointSize(big.pointSize() * 3 / 2);
     big.setBold(true);
@@ -110,12 +163,6 @@ void TEntryPanel::SetOpen(bool open)
     setFrameShadow(open ? QFrame::Raised : QFrame::Sunken);
     if (open && !wasOpen)
         Edit->setFocus();
-}
-
-void TEntryPanel::ShowText(const QString &text)
-{
-    if (Edit->text() != text)
-        Edit->setText(text);
 }
 
 TLevelGrid::TLevelGrid(const QStringList &header, const QStringList &times, const QList<int> &widths,

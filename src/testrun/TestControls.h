@@ -4,11 +4,11 @@
 
 #include <QFrame>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QWidget>
 
 class QButtonGroup;
 class QLabel;
-class QLineEdit;
 class QTableWidget;
 class QToolButton;
 
@@ -54,8 +54,38 @@ private:
 // A read-only edit that shows a value and takes no focus.
 QLineEdit *ReadOnlyEdit(const QString &name, const QString &text, QWidget *parent, int maxWidth = 70);
 
-// A sunken panel with a labelled number entry and its up-down; raised and
-// enabled while the entry is open. Only digits can be typed or pasted.
+// The number field of an entry of a running test (a heart rate, a
+// workload). Only digits can be typed or pasted, at most the given number.
+// The field shows a proposal that the supervisor types over: whenever it
+// gets the focus (opened by the program, by Tab or by a click) and whenever
+// the program puts a value in, its whole text is selected, so the digits
+// typed next replace it. Enter keeps what was typed and selects it again,
+// so that a correction typed after it replaces it too; it never reaches a
+// button of the window.
+class TEntryEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    TEntryEdit(const QString &name, int digits, QWidget *parent = nullptr);
+
+    // Shows the protocol's text unless the edit already holds it.
+    void ShowText(const QString &text);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // The focus came with a click: that click selects instead of placing
+    // the cursor.
+    bool selectOnClick_ = false;
+};
+
+// A sunken panel with a number entry (labelled when a label is given) and
+// its up-down; raised and enabled while the entry is open. Every entry field
+// of the test windows is made here.
 class TEntryPanel : public QFrame {
     Q_OBJECT
 
@@ -69,9 +99,9 @@ public:
     // Opens or closes the entry; an entry that opens takes the focus.
     void SetOpen(bool open);
     // Shows the protocol's text unless the edit already holds it.
-    void ShowText(const QString &text);
+    void ShowText(const QString &text) { Edit->ShowText(text); }
 
-    QLineEdit *Edit;
+    TEntryEdit *Edit;
     TUpDown *UpDown;
 };
 

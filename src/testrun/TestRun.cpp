@@ -16,11 +16,11 @@ bool GuidedTestAvailable(int kind)
 
 namespace {
 
-// Shows the test window modally; true when it stored its test.
-bool RunWindow(TTestForm &form)
+// Shows the test window modally; the ID of the test it stored, or -1.
+int RunWindow(TTestForm &form)
 {
     DialogRunner::execFollowingReloads(form);
-    return form.StoredTestId() >= 0;
+    return form.StoredTestId();
 }
 
 // Shows the protocol's pre-settings dialog; true when it was confirmed.
@@ -33,32 +33,32 @@ bool PreSettingsConfirmed(int personId, QWidget *parent)
 
 } // namespace
 
-bool RunGuidedTest(int kind, int personId, QWidget *parent)
+int RunGuidedTest(int kind, int personId, QWidget *parent)
 {
     switch (static_cast<TestProtocolKind>(kind)) {
     case TestProtocolKind::Astrand: {
         if (!PreSettingsConfirmed<TAstrandPreSettingsForm>(personId, parent))
-            return false;
+            return -1;
         TAstrandTestForm form(personId, parent);
         return RunWindow(form);
     }
     case TestProtocolKind::WHO: {
         if (!TWHOTestForm::SexAccepted(personId))
-            return false;
+            return -1;
         if (!PreSettingsConfirmed<TWHOPreSettingsForm>(personId, parent))
-            return false;
+            return -1;
         TWHOTestForm::Setup setup;
         if (!TWHOTestForm::Prepare(personId, TestPreSettings::Current().Weight, setup))
-            return false;
+            return -1;
         TWHOTestForm form(personId, setup, parent);
         return RunWindow(form);
     }
     case TestProtocolKind::YMCA: {
         if (!PreSettingsConfirmed<TYMCAPreSettingsForm>(personId, parent))
-            return false;
+            return -1;
         TYMCATestForm form(personId, parent);
         return RunWindow(form);
     }
     }
-    return false;
+    return -1;
 }

@@ -5,10 +5,13 @@
 #include "Ckadperson.h"
 #include "KadDateTime.h"
 #include "KadText.h"
+#include "Notify.h"
 #include "Newtestinfo.h"
 #include "Ppacer.h"
 #include "TestMetronome.h"
 #include "TestPictures.h"
+
+#include <algorithm>
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -22,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -52,7 +56,20 @@ TTestForm::TTestForm(int personId, QWidget *parent) : QDialog(parent), personId_
     setWindowTitle(QStringLiteral("Test Window"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-    auto *top = new QGridLayout(this);
+    // Everything lies on a scrolled page: on a small screen (or a large
+    // scale factor) the window keeps to the screen and its controls are
+    // reached by scrolling.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    Page = new QScrollArea(this);
+    Page->setObjectName(QStringLiteral("TestPageScrollArea"));
+    Page->setFrameShape(QFrame::NoFrame);
+    Page->setWidgetResizable(true);
+    auto *page = new QWidget(Page);
+    page->setObjectName(QStringLiteral("TestPage"));
+    Page->setWidget(page);
+    outer->addWidget(Page);
+    auto *top = new QGridLayout(page);
     operate_ = new QGridLayout;
     top->addLayout(operate_, 0, 0, 2, 1);
 
@@ -191,8 +208,14 @@ void TTestForm::ControlBitBtnClick()
     CloseWith(QDialog::Accepted);
 }
 
+std::string TTestForm::AbortQuestionText() { return "Abort the running test? Nothing will be stored."; }
+
 void TTestForm::AbortBitBtnClick()
 {
+    // A running test is not thrown away by a slip of the hand. The test
+    // goes on while the question is open.
+    if (protocol_->Running() && !Notify::askYesNo(AbortQuestionText(), Notify::Icon::Question))
+        return;
     protocol_->Abort();
     CloseWith(AbortResult);
 }
@@ -307,12 +330,27 @@ void TTestForm::reject() {}
 void TTestForm::showEvent(QShowEvent *event)
 {
     // Centred on the screen, a little below the middle, where the main
-    // window's tool bar does not cover the clock.
+    // window's tool bar does not cover the clock; never larger than the
+    // screen's free area. The size is fixed from here on, so texts and
+    // controls that come and go during the test never resize the window.
     if (!placed_) {
         placed_ = true;
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
             const QRect g = screen->availableGeometry();
-            move(g.left() + g.width() / 2 - width() / 2, g.top() + g.height() / 2 - height() / 2 + 44);
+            // The window manager's frame is not known before the first
+            // show; keep room for a title bar and borders.
+            const QSize frame(16, 40);
+            const QSize wanted = size().expandedTo(Page->widget()->minimumSizeHint());
+            const QSize fitted = wanted.boundedTo(g.size() - frame);
+            setFixedSize(fitted);
+            int left = g.left() + g.width() / 2 - fitted.width() / 2;
+            int top = g.top() + g.height() / 2 - fitted.height() / 2 + 44;
+            left = std::clamp(left, g.left(), std::max(g.left(), g.right() + 1 - fitted.width() - frame.width()));
+            top = std::clamp(top, g.top(), std::max(g.top(), g.bottom() + 1 - fitted.height() - frame.height()));
+            move(left, top);
+        } else {
+            setFixedSize(size());
         }
     }
     QDialog::showEvent(event);

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
+class QScrollArea;
 class QPushButton;
 class QTimer;
 class TClock;
@@ -52,6 +53,9 @@ public:
     // it "Analyze Test" only closes the window.
     using AnalysisOpener = std::function<void(int kind, int testId)>;
     static void SetAnalysisOpener(AnalysisOpener opener);
+
+    // Asked by "Abort" while a test runs.
+    static std::string AbortQuestionText();
 
     // Handlers.
     void ControlBitBtnClick();
@@ -95,6 +99,8 @@ public:
     // Escape does not end a running test; only "Abort" does.
     void reject() override;
 
+    // The scrolled page that holds every control of the window.
+    QScrollArea *Page;
     // Controls (names as in the window's form).
     QPlainTextEdit *InfoMemo;
     QLabel *TimeCommentLabel;

@@ -14,10 +14,12 @@
 #include "WHOTestForm.h"
 #include "YMCATestForm.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <functional>
 #include <vector>
@@ -157,6 +159,27 @@ protected:
         Start(w);
         for (int hr : rates)
             EnterRate(w, w.RateEdit, hr);
+    }
+    // "Abort" during a run, answering its question with Yes.
+    void AbortRun(TTestForm &w)
+    {
+        sink.answers.push_back(true);
+        w.AbortBitBtn->click();
+    }
+    // Shows the window and makes it the active one, so that the keyboard
+    // reaches its focused field as a person's typing does.
+    void ShowActive(QWidget &w)
+    {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w)) << "the test window did not become active";
+    }
+    // Types text as keys into whatever has the keyboard focus.
+    void TypeIntoFocus(const QString &text)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "nothing has the keyboard focus";
+        QTest::keyClicks(focus, text);
     }
     int StoredRows(const char *table) { return scalarInt(std::string("SELECT COUNT(*) FROM ") + table); }
     int StoredAstrandRows() { return scalarInt(std::string("SELECT COUNT(*) FROM ") + CKadAstrandDataCtrl::TableName); }

@@ -162,27 +162,6 @@ INSTANTIATE_TEST_SUITE_P(Astrand, AstrandWindowSaveFailure,
                                            RetryCase{"no_discards", false}),
                          NameByWhat());
 
-TEST_F(AstrandWindow, OnlyAbortEndsARunningTest)
-{
-    int result = -1;
-    bool visibleAfterEscape = false;
-    onTestWindow = [&](TAstrandTestForm &w) {
-        w.show();
-        Start(w);
-        EnterRates(w, {120, 125});
-        w.reject(); // what Escape does
-        visibleAfterEscape = w.isVisible();
-        EXPECT_TRUE(w.Protocol().Running());
-        w.AbortBitBtn->click();
-        result = w.result();
-    };
-    form->TestCommand(0);
-    EXPECT_TRUE(visibleAfterEscape);
-    EXPECT_EQ(result, TTestForm::AbortResult);
-    EXPECT_EQ(StoredAstrandRows(), 0);
-    EXPECT_TRUE(sink.messages.empty());
-}
-
 TEST_F(AstrandWindow, InvalidHeartRateClosesTheWindowWithTheMessage)
 {
     int result = -1;
@@ -229,11 +208,12 @@ TEST_F(AstrandWindow, GridGrowsPastItsRows)
             rates.push_back(m % 2 ? 120 : 140);
         EnterRates(w, rates);
         rows = w.InfoStringGrid->rowCount();
-        last = w.InfoStringGrid->item(rows - 1, 0)->text();
-        w.AbortBitBtn->click();
+        last = w.InfoStringGrid->item(TAstrandTestForm::GridDataRows + 1, 0)->text();
+        AbortRun(w);
     };
     form->TestCommand(0);
-    EXPECT_EQ(rows, TAstrandTestForm::GridDataRows + 2);
+    // The entered minutes and the row of the minute that comes next.
+    EXPECT_EQ(rows, TAstrandTestForm::GridDataRows + 3);
     EXPECT_EQ(last.toInt(), TAstrandTestForm::GridDataRows + 2);
 }
 
@@ -254,7 +234,7 @@ TEST_F(AstrandWindowWoman, WorkloadListFollowsTheProtocol)
         At(w, 3, 0);
         EXPECT_FALSE(w.WorkloadRadioGroup->isEnabled());
         EXPECT_EQ(w.InfoStringGrid->item(0, 1)->text().toStdString(), "1.25");
-        w.AbortBitBtn->click();
+        AbortRun(w);
     };
     form->TestCommand(0);
 }
@@ -327,7 +307,7 @@ TEST_P(AstrandWindowMetronome, SoundsEveryBeatUnlessMuted)
         w.PacerTick();
         EXPECT_EQ(sound.beeps, 2 * beepPerBeat);
 
-        w.AbortBitBtn->click();
+        AbortRun(w);
         EXPECT_FALSE(w.Pacer()->Running());
         // Abort closes the stream at once.
         EXPECT_EQ(sound.current, nullptr);

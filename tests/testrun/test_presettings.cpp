@@ -61,9 +61,10 @@ struct DialogCase {
 
 class PreSettingsOfEachProtocol : public TestRunFixture, public ::testing::WithParamInterface<DialogCase> {
 protected:
-    std::unique_ptr<TPreSettingsForm> Make()
+    std::unique_ptr<TPreSettingsForm> Make() { return Make(GetParam().kind); }
+    std::unique_ptr<TPreSettingsForm> Make(TestProtocolKind kind)
     {
-        switch (GetParam().kind) {
+        switch (kind) {
         case TestProtocolKind::WHO:
             return std::make_unique<TWHOPreSettingsForm>(personId);
         case TestProtocolKind::YMCA:
@@ -92,6 +93,50 @@ TEST_P(PreSettingsOfEachProtocol, WritesItsOwnProtocolsValues)
     f->MetronomRadioGroup->ClickItem(0);
     EXPECT_EQ(pre.Of(GetParam().kind).Rpm, 60);
     EXPECT_TRUE(pre.Of(GetParam().kind).MetronomeOn);
+}
+
+// The speed and metronome confirmed with "Continue >>" are offered by the
+// protocol's next pre-settings, also after a restart; a cancelled choice is
+// not; the first time offers 50 rpm without the metronome.
+TEST_P(PreSettingsOfEachProtocol, OffersTheLastConfirmedChoiceAgain)
+{
+    const TestProtocolKind kind = GetParam().kind;
+    const auto offered = [](const TPreSettingsForm &f) {
+        return std::make_pair(f.RpmRadioGroup->ItemIndex(), f.MetronomRadioGroup->ItemIndex());
+    };
+    {
+        auto f = Make();
+        EXPECT_EQ(offered(*f), std::make_pair(0, 1));
+        f->RpmRadioGroup->ClickItem(2);
+        f->MetronomRadioGroup->ClickItem(0);
+        f->ContinueButton->click();
+        ASSERT_EQ(f->result(), QDialog::Accepted);
+    }
+    {
+        auto f = Make();
+        EXPECT_EQ(offered(*f), std::make_pair(2, 0));
+        f->RpmRadioGroup->ClickItem(1);
+        f->MetronomRadioGroup->ClickItem(1);
+        f->AbortButton->click();
+        ASSERT_EQ(f->result(), QDialog::Rejected);
+    }
+    // The next start of the program reads the file again.
+    ASSERT_TRUE(Settings::Instance().Reload());
+    for (int k = 0; k < 3; ++k) {
+        const Settings::TestPacing expected =
+            k == static_cast<int>(kind) ? Settings::TestPacing{70, true} : Settings::TestPacing{};
+        EXPECT_EQ(Settings::Instance().GetTestPacing(k), expected) << k;
+    }
+    auto f = Make();
+    EXPECT_EQ(offered(*f), std::make_pair(2, 0));
+    EXPECT_EQ(TestPreSettings::Current().Of(kind).Rpm, 70);
+    EXPECT_TRUE(TestPreSettings::Current().Of(kind).MetronomeOn);
+    // The other protocols still offer the first-time choice.
+    for (const auto &other : {TestProtocolKind::Astrand, TestProtocolKind::WHO, TestProtocolKind::YMCA}) {
+        if (other != kind) {
+            EXPECT_EQ(offered(*Make(other)), std::make_pair(0, 1)) << static_cast<int>(other);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

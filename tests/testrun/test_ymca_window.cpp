@@ -104,7 +104,7 @@ TEST_F(YmcaWomansWindow, TreeWithoutTheMiddleBranch)
         EXPECT_EQ(tree.HRLeftEdit->text().toStdString(), "  < 123");
         EXPECT_EQ(tree.HRRightEdit->text().toStdString(), "  > 122");
         EXPECT_TRUE(tree.WorkloadMiddleEdit->isHidden());
-        w.AbortBitBtn->click();
+        AbortRun(w);
     };
     form->TestCommand(2);
     EXPECT_EQ(StoredRows(CKadYMCADataCtrl::TableName), 0);

@@ -28,6 +28,7 @@
 #include "Kaddbtree.h"
 #include "Mainbrowser.h"
 #include "Mainform.h"
+#include "Notify.h"
 #include "Presettingsform.h"
 #include "ReportExport.h"
 #include "OpenAnalysis.h"
@@ -157,6 +158,16 @@ public:
 private:
     QDateTime start_ = QDateTime::currentDateTime();
     qint64 ms_ = 0;
+};
+
+// Answers "Abort"'s question with Yes, so that a pictured test ends.
+class AbortingSink final : public Notify::Sink {
+public:
+    void show(const std::string &text, const std::string &, Notify::Icon) override
+    {
+        std::printf("message: %s\n", text.c_str());
+    }
+    bool askYesNo(const std::string &, const std::string &, Notify::Icon) override { return true; }
 };
 
 void settle()
@@ -405,6 +416,8 @@ int main(int argc, char **argv)
         // while the first heart rate is being typed.
         {
             ManualClock clock;
+            AbortingSink answers;
+            Notify::ScopedSink answering(&answers);
             TAstrandPreSettingsForm pre(person->GetID(), &form);
             pre.MetronomRadioGroup->ClickItem(0);
             pre.show();
@@ -421,6 +434,19 @@ int main(int argc, char **argv)
             test.ClockTimerTimer();
             test.FirstRateEdit->setText(QStringLiteral("126"));
             ok &= save(test, out, "10-astrand-test-entry.png");
+            // Minutes 2 to 5 not yet steady, then the sixth minute's entry:
+            // the grid has scrolled to its row.
+            const int rates[] = {131, 124, 133, 127};
+            for (int m = 2; m <= 6; ++m) {
+                clock.advanceTo(m * 60000 + 5000);
+                test.ClockTimerTimer();
+                test.FirstRateEdit->setText(QString::number(m < 6 ? rates[m - 2] : 129));
+                if (m < 6) {
+                    clock.advanceTo(m * 60000 + 15000);
+                    test.ClockTimerTimer();
+                }
+            }
+            ok &= save(test, out, "31-astrand-test-minute-6.png");
             test.AbortBitBtnClick();
 
             // Every picture of a test window side by side, and the glyphs.
@@ -452,6 +478,8 @@ int main(int argc, char **argv)
         // test after its first level with the tree redrawn.
         {
             ManualClock clock;
+            AbortingSink answers;
+            Notify::ScopedSink answering(&answers);
             TWHOPreSettingsForm pre(person->GetID(), &form);
             pre.ContinueButton->click();
             TWHOTestForm::Setup setup;
