@@ -51,17 +51,24 @@ int Preview(QWidget *parent, const KadReport::Document &doc)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(doc.Title);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("Print Preview - ") + doc.Title);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+    // The window it belongs to owns the dialog, and only the window: the
+    // user may close that window while the preview is open, and the window
+    // then takes the dialog with it. Otherwise it goes here.
+    QPointer<QPrintPreviewDialog> dialog = new QPrintPreviewDialog(&printer, parent);
+    dialog->setWindowTitle(QStringLiteral("Print Preview - ") + doc.Title);
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
                      [&doc](QPrinter *p) { KadReport::Render(doc, *p); });
     // The preview lays its pages out when it is shown; a test's handler gets
     // them laid out as well.
-    auto *view = dialog.findChild<QPrintPreviewWidget *>();
+    QPointer<QPrintPreviewWidget> view = dialog->findChild<QPrintPreviewWidget *>();
     if (view)
         view->updatePreview();
-    DialogRunner::exec(dialog);
-    return view ? view->pageCount() : 0;
+    int pages = view ? view->pageCount() : 0;
+    DialogRunner::exec(*dialog);
+    if (view)
+        pages = view->pageCount();
+    delete dialog.data();
+    return pages;
 }
 
 bool SaveAsPdf(QWidget *parent, const KadReport::Document &doc)

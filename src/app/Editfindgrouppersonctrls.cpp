@@ -95,6 +95,8 @@ CKadEditPersonCtrl::~CKadEditPersonCtrl() = default;
 
 void CKadEditPersonCtrl::ApplyNewPersonDefaults(CKadPerson &person)
 {
+    // "Male", as the dialog shows a new person.
+    person.SetSex("M");
     person.SetHeight(175);
     person.SetWeight(70000);
     person.SetDateOfBirth(KadDateTime::fromQDate(QDate(1970, 1, 1)));

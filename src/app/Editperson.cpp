@@ -217,7 +217,9 @@ void TEditPersonForm::SetValues(const CKadPerson &p)
     PostCodeEdit->setText(KadText::toDisplay(p.GetPostCode()));
     PhoneEdit->setText(KadText::toDisplay(p.GetPhone()));
     EmailEdit->setText(KadText::toDisplay(p.GetEmail()));
-    if (p.GetSex() == "F")
+    // The other program may store the letter in lower case.
+    const bool female = p.GetSex() == "F" || p.GetSex() == "f";
+    if (female)
         FemaleRadioButton->setChecked(true);
     else
         MaleRadioButton->setChecked(true);
@@ -229,7 +231,7 @@ void TEditPersonForm::SetValues(const CKadPerson &p)
     HeightUpDown->setValue(f.Height);
     InchUpDown->setValue(f.Inches);
     WeightUpDown->setValue(f.Weight);
-    shown_ = {HeightUpDown->value(), InchUpDown->value(), WeightUpDown->value(), DateTimePicker->date()};
+    shown_ = {HeightUpDown->value(), InchUpDown->value(), WeightUpDown->value(), DateTimePicker->date(), female};
     FirstNameEdit->setFocus();
 }
 
@@ -243,9 +245,11 @@ void TEditPersonForm::GetValues(CKadPerson &p) const
     p.SetPostCode(StoredText(p.GetPostCode(), PostCodeEdit->text()));
     p.SetPhone(StoredText(p.GetPhone(), PhoneEdit->text()));
     p.SetEmail(StoredText(p.GetEmail(), EmailEdit->text()));
-    p.SetSex(std::string(FemaleRadioButton->isChecked() ? "F" : "M"));
     // Untouched fields keep the stored value even where the widgets could
-    // not show it (a height of 0, a date before their first day).
+    // not show it (a height of 0, a date before their first day, a sex in
+    // lower case or none at all).
+    if (FemaleRadioButton->isChecked() != shown_.female)
+        p.SetSex(std::string(FemaleRadioButton->isChecked() ? "F" : "M"));
     if (DateTimePicker->date() != shown_.birth)
         p.SetDateOfBirth(KadDateTime::fromQDate(DateTimePicker->date()));
     p.SetCountry(StoredText(p.GetCountry(), CountryComboBox->currentText()));

@@ -66,5 +66,6 @@ private:
     struct Shown {
         int height = 0, inches = 0, weight = 0;
         QDate birth;
+        bool female = false;
     } shown_;
 };

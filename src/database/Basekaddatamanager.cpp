@@ -274,11 +274,19 @@ bool CBaseKadDataManager::UpdatePerson(const CKadPerson &p)
         KadStore::ReportError(std::string("No database is open."));
         return false;
     }
+    // The stored record is the row as it was read: only what differs from it
+    // is written, so that a field nobody changed keeps its bytes (a NULL the
+    // other program left stays NULL) and OK without a change writes nothing.
+    const CKadPerson *stored = FindPersonById(p.GetID());
+    const bool known = stored && stored->GetCreated() == p.GetCreated();
+    if (known && !PersonCtrl->Differs(*stored, p))
+        return true;
     KadStore::WriteTransaction tx(Database);
     if (!Began(tx, Database))
         return false;
-    return StillStored(tx, CPersonKadDataCtrl::TableName, p.GetID(), p.GetCreated()) && PersonCtrl->Update(p)
-           && tx.commit();
+    if (!StillStored(tx, CPersonKadDataCtrl::TableName, p.GetID(), p.GetCreated()))
+        return false;
+    return (known ? PersonCtrl->UpdateChanged(*stored, p) : PersonCtrl->Update(p)) && tx.commit();
 }
 
 bool CBaseKadDataManager::RemovePerson(CKadPerson &p)
@@ -387,9 +395,12 @@ CKadPerson *CBaseKadDataManager::FindPersonById(int id)
     return personsById_.find(id);
 }
 
-bool CBaseKadDataManager::StillStored(KadStore::WriteTransaction &tx, const char *table, int id, double created)
+bool CBaseKadDataManager::StillStored(KadStore::WriteTransaction &tx, const char *table, int id, double created,
+                                      bool *gone)
 {
     const KadStore::Change present = KadStore::RowPresent(Database, table, id, created);
+    if (gone)
+        *gone = present == KadStore::Change::NoRow;
     if (present == KadStore::Change::Done)
         return true;
     const std::string why = Database->LastError();

@@ -152,9 +152,11 @@ public:
     // or the file no longer holds the group (checked in the insert's
     // transaction).
     CKadPerson *AddPerson(CKadPerson &p);
-    // Writes p's values to the row with p's ID and Created; the stored
-    // records are not changed by this call. False, nothing written, when the
-    // row is gone or another record took the ID (see ReloadWanted).
+    // Writes p's values to the row with p's ID and Created: only those that
+    // differ from the stored record of that person (nothing at all when none
+    // does); the stored records are not changed by this call. False, nothing
+    // written, when the row is gone or another record took the ID (see
+    // ReloadWanted).
     bool UpdatePerson(const CKadPerson &p);
     // Removes the person's tests, then the person, in one transaction that
     // first proves the file still holds p's row (ID and p's Created);
@@ -204,7 +206,10 @@ protected:
     // holds the file locked), the user is told, a reload is wanted and the
     // result is false; the same, with the error shown, when the table cannot
     // be read.
-    bool StillStored(KadStore::WriteTransaction &tx, const char *table, int id, double created);
+    // gone (when given) tells a row that is not there from a table that
+    // cannot be read.
+    bool StillStored(KadStore::WriteTransaction &tx, const char *table, int id, double created,
+                     bool *gone = nullptr);
     // The same for a group, in a transaction of its own.
     bool GroupStillStored(int id, double created);
 

@@ -197,12 +197,20 @@ int NextIdCached(CKadDatabase_BDE *db, StatementCache &cache, const char *table)
 
 } // namespace
 
-WriteTransaction::WriteTransaction(CKadDatabase_BDE *db) : db_(db), cache_(StatementCache::Active(db))
+WriteTransaction::WriteTransaction(CKadDatabase_BDE *db, LockWait wait)
+    : db_(db), cache_(StatementCache::Active(db))
 {
     if (!db_ || !db_->Handle())
         return;
     nested_ = sqlite3_get_autocommit(db_->Handle()) == 0;
+    // A savepoint inside an open transaction already holds the lock.
+    const bool noWait = wait == LockWait::NoWait && !nested_;
+    if (noWait)
+        db_->WaitForLocks(false);
     open_ = run(db_, cache_, nested_ ? "SAVEPOINT kad_insert;" : "BEGIN IMMEDIATE;");
+    busy_ = !open_ && (sqlite3_errcode(db_->Handle()) & 0xff) == SQLITE_BUSY;
+    if (noWait)
+        db_->WaitForLocks(true);
 }
 
 WriteTransaction::~WriteTransaction()
@@ -324,7 +332,17 @@ Change RowPresent(CKadDatabase_BDE *db, const char *table, int id, double create
 {
     if (!db || !db->Handle())
         return Change::Error;
-    Statement s(db, std::string("SELECT 1 FROM ") + KadSql::quoteIdentifier(table) + " WHERE " + SameRecordSql);
+    const std::string sql = std::string("SELECT 1 FROM ") + KadSql::quoteIdentifier(table) + " WHERE " + SameRecordSql;
+    // A bulk copy proves every person it adds tests to: the query stays prepared.
+    StatementCache *cache = StatementCache::Active(db);
+    sqlite3_stmt *kept = cache ? cache->Get(sql) : nullptr;
+    std::optional<Statement> own;
+    std::optional<Statement> borrowed;
+    if (kept)
+        borrowed.emplace(kept);
+    else
+        own.emplace(db, sql);
+    Statement &s = kept ? *borrowed : *own;
     if (!s.ok() || !s.bindInt(1, id) || !s.bindDouble(2, created))
         return Change::Error;
     switch (s.step()) {

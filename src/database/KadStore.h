@@ -149,16 +149,23 @@ bool InsertWithNextId(CKadDatabase_BDE *db, const char *table, const char *inser
 // result is false.
 bool ExecChange(CKadDatabase_BDE *db, const char *sql, const BindParams &bind);
 
+// Whether beginning a write transaction waits while the other program holds
+// the write lock (the connection's busy handler, minutes at most) or gives up
+// at once, so that a window can say so and stay responsive.
+enum class LockWait { Wait, NoWait };
+
 // A write transaction of its own (BEGIN IMMEDIATE), or a savepoint inside
 // one the caller already holds, so that a check and the change it guards see
 // the same file. Rolled back when it goes without commit.
 class WriteTransaction {
 public:
-    explicit WriteTransaction(CKadDatabase_BDE *db);
+    explicit WriteTransaction(CKadDatabase_BDE *db, LockWait wait = LockWait::Wait);
     ~WriteTransaction();
     WriteTransaction(const WriteTransaction &) = delete;
     WriteTransaction &operator=(const WriteTransaction &) = delete;
     bool isOpen() const { return open_; }
+    // Not open because another program holds the write lock.
+    bool busy() const { return busy_; }
     bool commit();
     void rollback();
 
@@ -167,6 +174,7 @@ private:
     StatementCache *cache_;
     bool nested_ = false;
     bool open_ = false;
+    bool busy_ = false;
 };
 
 // A record shown to the user is proven by ID and Created together before a

@@ -122,23 +122,40 @@ std::list<T> &CKadBDataManager::TestsOf(KadTestShelf<T, Ctrl> &shelf, const CKad
 }
 
 template <class T, class Ctrl>
-bool CKadBDataManager::AddTest(KadTestShelf<T, Ctrl> &shelf, T &t, bool reverseData)
+CKadBDataManager::AddResult CKadBDataManager::AddTest(KadTestShelf<T, Ctrl> &shelf, T &t, bool reverseData,
+                                                      KadStore::LockWait wait)
 {
     if (!shelf.ctrl) {
         KadStore::ReportError(std::string("No database is open."));
-        return false;
+        return AddResult::Failed;
     }
-    CKadPerson *person = StoredPerson(t.GetPerson());
-    if (!person) {
-        KadStore::ReportError(std::string("The tested person is not in the database."));
-        return false;
+    const CKadPerson *known = t.GetPerson();
+    CKadPerson *person = StoredPerson(known);
+    // The model itself may already hold another person under the ID.
+    if (!known || !person || person->GetCreated() != known->GetCreated()) {
+        Notify::show(KadStore::ChangedElsewhereText, Notify::Icon::Warning);
+        return AddResult::PersonGone;
     }
+    KadStore::WriteTransaction tx(Database, wait);
+    if (!tx.isOpen()) {
+        if (tx.busy() && wait == KadStore::LockWait::NoWait)
+            return AddResult::Busy;
+        KadStore::ReportError(Database);
+        return AddResult::Failed;
+    }
+    bool gone = false;
+    if (!StillStored(tx, CPersonKadDataCtrl::TableName, person->GetID(), known->GetCreated(), &gone))
+        return gone ? AddResult::PersonGone : AddResult::Failed;
     t.SetPerson(person);
     if (!shelf.ctrl->AddTest(t, reverseData))
-        return false;
+        return AddResult::Failed;
+    if (!tx.commit()) {
+        KadStore::ReportError(Database);
+        return AddResult::Failed;
+    }
     T &stored = shelf.lists[person].emplace_back(t);
     shelf.byId.set(stored.GetID(), &stored);
-    return true;
+    return AddResult::Stored;
 }
 
 template <class T, class Ctrl>
@@ -270,9 +287,31 @@ std::list<CKadAstrand> &CKadBDataManager::AstrandTestsOf(const CKadPerson *p) { 
 std::list<CKadWHO> &CKadBDataManager::WHOTestsOf(const CKadPerson *p) { return TestsOf(WHOTests, p); }
 std::list<CKadYMCA> &CKadBDataManager::YMCATestsOf(const CKadPerson *p) { return TestsOf(YMCATests, p); }
 
-bool CKadBDataManager::AddAstrandTest(CKadAstrand &t, bool reverseData) { return AddTest(AstrandTests, t, reverseData); }
-bool CKadBDataManager::AddWHOTest(CKadWHO &t, bool reverseData) { return AddTest(WHOTests, t, reverseData); }
-bool CKadBDataManager::AddYMCATest(CKadYMCA &t, bool reverseData) { return AddTest(YMCATests, t, reverseData); }
+bool CKadBDataManager::AddAstrandTest(CKadAstrand &t, bool reverseData)
+{
+    return AddTest(AstrandTests, t, reverseData, KadStore::LockWait::Wait) == AddResult::Stored;
+}
+bool CKadBDataManager::AddWHOTest(CKadWHO &t, bool reverseData)
+{
+    return AddTest(WHOTests, t, reverseData, KadStore::LockWait::Wait) == AddResult::Stored;
+}
+bool CKadBDataManager::AddYMCATest(CKadYMCA &t, bool reverseData)
+{
+    return AddTest(YMCATests, t, reverseData, KadStore::LockWait::Wait) == AddResult::Stored;
+}
+
+CKadBDataManager::AddResult CKadBDataManager::AddNewTest(CKadAstrand &t)
+{
+    return AddTest(AstrandTests, t, true, KadStore::LockWait::NoWait);
+}
+CKadBDataManager::AddResult CKadBDataManager::AddNewTest(CKadWHO &t)
+{
+    return AddTest(WHOTests, t, true, KadStore::LockWait::NoWait);
+}
+CKadBDataManager::AddResult CKadBDataManager::AddNewTest(CKadYMCA &t)
+{
+    return AddTest(YMCATests, t, true, KadStore::LockWait::NoWait);
+}
 
 bool CKadBDataManager::RemoveAstrandTest(CKadAstrand *t) { return RemoveTest(AstrandTests, t); }
 bool CKadBDataManager::RemoveWHOTest(CKadWHO *t) { return RemoveTest(WHOTests, t); }

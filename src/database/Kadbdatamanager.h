@@ -72,13 +72,32 @@ public:
     std::list<CKadWHO> &WHOTestsOf(const CKadPerson *person);
     std::list<CKadYMCA> &YMCATestsOf(const CKadPerson *person);
 
-    // Stores the test of its (stored) person and keeps a copy. On success t
+    // Stores the test of its person and keeps a copy. t's Person is the
+    // person as the caller knows it: the file must still hold the row of its
+    // ID and Created when the test row is written (checked in the same
+    // transaction), or the test would go to a removed person or to another
+    // person the other program stored under the freed ID. On success t
     // carries its ID and Created (and, with reverseData, the minute records
-    // latest first). False (message shown, nothing kept) when the row could
-    // not be written.
+    // latest first). False (message shown, nothing written or kept) when the
+    // person is no longer there (KadStore::ChangedElsewhereText) or the row
+    // could not be written.
     bool AddAstrandTest(CKadAstrand &t, bool reverseData);
     bool AddWHOTest(CKadWHO &t, bool reverseData);
     bool AddYMCATest(CKadYMCA &t, bool reverseData);
+
+    // What storing a test the user has just run or typed came to.
+    enum class AddResult {
+        Stored,
+        PersonGone, // KadStore::ChangedElsewhereText has been shown
+        Busy,       // the other program holds the write lock; nothing shown
+        Failed,     // the reason has been shown
+    };
+    // The same as AddAstrandTest(t, true) and its kin, except that a write
+    // lock held by the other program is not waited for: the caller keeps the
+    // test and may try again.
+    AddResult AddNewTest(CKadAstrand &t);
+    AddResult AddNewTest(CKadWHO &t);
+    AddResult AddNewTest(CKadYMCA &t);
 
     // Deletes the row and the stored test (t may also be a copy of it: the
     // stored test of the same ID goes). False when the row could not be
@@ -160,7 +179,7 @@ private:
     template <class T, class Ctrl>
     std::list<T> &TestsOf(KadTestShelf<T, Ctrl> &shelf, const CKadPerson *person);
     template <class T, class Ctrl>
-    bool AddTest(KadTestShelf<T, Ctrl> &shelf, T &t, bool reverseData);
+    AddResult AddTest(KadTestShelf<T, Ctrl> &shelf, T &t, bool reverseData, KadStore::LockWait wait);
     template <class T, class Ctrl>
     bool RemoveTest(KadTestShelf<T, Ctrl> &shelf, T *t);
     template <class T, class Ctrl>

@@ -1,7 +1,10 @@
 #include "Kaddatabase.h"
 
 #include "AppPaths.h"
+#include "KadRegularFile.h"
 #include "Notify.h"
+
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -95,6 +98,11 @@ bool CKadDatabase_BDE::Open(const char *path)
     // by a URI, would run normally and keep nothing.
     if (!AppPaths::isPlainFilePath(QString::fromStdString(path_)))
         return false;
+    // An existing name must be a regular file: SQLite takes a device such as
+    // /dev/zero for an empty database, and every table would then be missing.
+    const QString name = QString::fromStdString(path_);
+    if (QFileInfo(name).exists() && !KadRegularFile::isRegular(name))
+        return false;
     sqlite3 *db = nullptr;
     const int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     const int rc = sqlite3_open_v2(path_.c_str(), &db, flags, nullptr);
@@ -111,8 +119,20 @@ bool CKadDatabase_BDE::Open(const char *path)
     // retries.
     if (openWaits_)
         sqlite3_busy_handler(db_, busyHandler, nullptr);
-    const bool usable = IsUsable();
+    bool usable = IsUsable();
     busy_ = !usable && (sqlite3_errcode(db_) & 0xff) == SQLITE_BUSY;
+    // A reading look passes while another program holds a write lock that
+    // still lets others read; the tables made and the registration written
+    // right after the open would then wait for it. Asked at once, that lock
+    // is reported like any other.
+    if (usable && !openWaits_ && !readOnly_) {
+        if (Exec("BEGIN IMMEDIATE;")) {
+            Exec("ROLLBACK;");
+        } else {
+            busy_ = (sqlite3_errcode(db_) & 0xff) == SQLITE_BUSY;
+            usable = false;
+        }
+    }
     if (!usable) {
         Close();
         return false;
@@ -142,6 +162,12 @@ bool CKadDatabase_BDE::IsUsable(std::string *why)
         return false;
     }
     return true;
+}
+
+void CKadDatabase_BDE::WaitForLocks(bool wait)
+{
+    if (db_)
+        sqlite3_busy_handler(db_, wait ? busyHandler : nullptr, nullptr);
 }
 
 void CKadDatabase_BDE::Close()

@@ -81,6 +81,10 @@ public:
     // statement does, see the busy handler) or reports it at once through
     // OpenFoundBusy. Waits unless told otherwise.
     void SetOpenWaits(bool waits) { openWaits_ = waits; }
+    // Whether statements wait (retrying) while another program holds the
+    // lock they need, or fail at once with SQLITE_BUSY. An open connection
+    // waits; see KadStore::WriteTransaction for a write that must not.
+    void WaitForLocks(bool wait);
     // Whether Open takes the file for reading only: it must exist (nothing is
     // created), no statement on the connection can change it, and the data
     // manager neither creates tables nor registers this program in it. Set

@@ -3,6 +3,10 @@
 #include "KadDateTime.h"
 #include "Notify.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 using KadStore::Statement;
 
 // ---------------------------------------------------------------- groups
@@ -240,6 +244,77 @@ bool CPersonKadDataCtrl::Update(const CKadPerson &person)
                && s.bindDouble(11, person.GetDateOfBirth()) && s.bindInt(12, person.GetHeight())
                && s.bindInt(13, person.GetWeight()) && s.bindText(14, person.GetAdditionalInfo())
                && s.bindInt(15, person.GetID());
+    });
+}
+
+namespace {
+
+// The columns of a person's row whose values differ between two records,
+// with the binding of each new value.
+struct PersonChanges {
+    using Bind = std::function<bool(Statement &, int)>;
+    std::string sets;
+    std::vector<Bind> binds;
+
+    void add(const char *column, Bind bind)
+    {
+        sets += std::string(sets.empty() ? "" : ", ") + column + " = ?";
+        binds.push_back(std::move(bind));
+    }
+    void text(const char *column, const std::string &was, const std::string &now)
+    {
+        if (was != now)
+            add(column, [now](Statement &st, int i) { return st.bindText(i, now); });
+    }
+    void integer(const char *column, int32_t was, int32_t now)
+    {
+        if (was != now)
+            add(column, [now](Statement &st, int i) { return st.bindInt(i, now); });
+    }
+    void real(const char *column, double was, double now)
+    {
+        if (was != now)
+            add(column, [now](Statement &st, int i) { return st.bindDouble(i, now); });
+    }
+
+    PersonChanges(const CKadPerson &before, const CKadPerson &p)
+    {
+        text("LastName", before.GetLastName(), p.GetLastName());
+        text("FirstName", before.GetFirstName(), p.GetFirstName());
+        text("StreetAddress", before.GetStreetAddress(), p.GetStreetAddress());
+        text("PostCode", before.GetPostCode(), p.GetPostCode());
+        text("Town", before.GetTown(), p.GetTown());
+        text("Country", before.GetCountry(), p.GetCountry());
+        text("Phone", before.GetPhone(), p.GetPhone());
+        text("Email", before.GetEmail(), p.GetEmail());
+        integer("GroupID", groupIdOf(before), groupIdOf(p));
+        text("Sex", before.GetSex(), p.GetSex());
+        real("DateOfBirth", before.GetDateOfBirth(), p.GetDateOfBirth());
+        integer("Height", before.GetHeight(), p.GetHeight());
+        integer("Weight", before.GetWeight(), p.GetWeight());
+        text("AdditionalInfo", before.GetAdditionalInfo(), p.GetAdditionalInfo());
+    }
+};
+
+} // namespace
+
+bool CPersonKadDataCtrl::Differs(const CKadPerson &before, const CKadPerson &person)
+{
+    return !PersonChanges(before, person).binds.empty();
+}
+
+bool CPersonKadDataCtrl::UpdateChanged(const CKadPerson &before, const CKadPerson &person)
+{
+    const PersonChanges changes(before, person);
+    if (changes.binds.empty())
+        return true;
+    const std::string sql = "UPDATE Persons SET " + changes.sets + " WHERE ID = ?";
+    return KadStore::ExecChange(Database, sql.c_str(), [&](Statement &st) {
+        int i = 1;
+        for (const PersonChanges::Bind &bind : changes.binds)
+            if (!bind(st, i++))
+                return false;
+        return st.bindInt(i, person.GetID());
     });
 }
 

@@ -85,6 +85,12 @@ public:
     // The person's Group must be set: its ID is written as GroupID.
     bool Insert(CKadPerson &person) override;
     bool Update(const CKadPerson &person) override;
+    // Writes only the columns in which person differs from before (the row
+    // as it was read): a value the other program left NULL stays NULL unless
+    // it was changed. True without writing when nothing differs.
+    bool UpdateChanged(const CKadPerson &before, const CKadPerson &person);
+    // Whether UpdateChanged would write anything.
+    static bool Differs(const CKadPerson &before, const CKadPerson &person);
     bool Delete(const CKadPerson &person) override;
 
     // Reads the persons of one old group (those whose GroupID is the group's

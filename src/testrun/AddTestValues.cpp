@@ -208,6 +208,13 @@ const std::string &CKadAddTestValues::StoreFailedText()
     return text;
 }
 
+const std::string &CKadAddTestValues::BusyText()
+{
+    static const std::string text = "The database is in use by another program.\n\nThe test is saved as soon as "
+                                    "the database is free. Cancel keeps everything typed in the window.";
+    return text;
+}
+
 CKadAddTestValues::StoreResult CKadAddTestValues::Store(const ManualTestEntry &e, CKadBDataManager &dm,
                                                         int *newId) const
 {
@@ -223,29 +230,37 @@ CKadAddTestValues::StoreResult CKadAddTestValues::Store(const ManualTestEntry &e
         Notify::show(DateBeforeBirthText(), Notify::Icon::Warning);
         return StoreResult::DateBeforeBirth;
     }
-    bool ok = false;
+    using Added = CKadBDataManager::AddResult;
+    Added added = Added::Failed;
     int id = -1;
     switch (e.Kind) {
     case ManualTestKind::Astrand: {
         CKadAstrand t = BuildAstrand(*stored, e);
-        ok = dm.AddAstrandTest(t, true);
+        added = dm.AddNewTest(t);
         id = t.GetID();
         break;
     }
     case ManualTestKind::WHO: {
         CKadWHO t = BuildWHO(*stored, e);
-        ok = dm.AddWHOTest(t, true);
+        added = dm.AddNewTest(t);
         id = t.GetID();
         break;
     }
     case ManualTestKind::YMCA: {
         CKadYMCA t = BuildYMCA(*stored, e);
-        ok = dm.AddYMCATest(t, true);
+        added = dm.AddNewTest(t);
         id = t.GetID();
         break;
     }
     }
-    if (!ok) {
+    switch (added) {
+    case Added::Stored:
+        break;
+    case Added::PersonGone: // the data manager has said so
+        return StoreResult::PersonGone;
+    case Added::Busy:
+        return StoreResult::Busy;
+    case Added::Failed:
         Notify::show(StoreFailedText(), Notify::Icon::Error);
         return StoreResult::Failed;
     }

@@ -69,8 +69,9 @@ public:
     static constexpr int kHighestMaxHr = 220;
     static constexpr int kLowestAcceptedHr = 120;
 
-    // What a store came to. Only Stored and PersonGone end the dialog.
-    enum class StoreResult { Stored, PersonGone, DateBeforeBirth, Failed };
+    // What a store came to. Only Stored ends the dialog: otherwise
+    // everything typed stays, to be stored again or copied elsewhere.
+    enum class StoreResult { Stored, PersonGone, DateBeforeBirth, Busy, Failed };
 
     // Takes a copy of what the entry needs from the person (the data
     // manager's record may be reloaded while the dialog is open; the person
@@ -121,7 +122,10 @@ public:
 
     // Stores the entry's test for the person, found again by ID in dm:
     //  - the person is gone (or the ID now names another person): "The
-    //    person no longer exists in the database.", nothing stored;
+    //    person no longer exists in the database." (or, found by the data
+    //    manager in the file as it writes, KadStore::ChangedElsewhereText),
+    //    nothing stored;
+    //  - the other program holds the database: Busy, nothing shown or stored;
     //  - a test date before the date of birth is refused with a message;
     //  - a failed write: "Unable to update database." (after the data
     //    manager's own message), nothing stored.
@@ -141,6 +145,8 @@ public:
     static const std::string &PersonGoneText();
     static const std::string &DateBeforeBirthText();
     static const std::string &StoreFailedText();
+    // The window that waits while the other program holds the database.
+    static const std::string &BusyText();
 
 private:
     void fillCommon(CKadBaseTest &t, const CKadPerson &stored, const ManualTestEntry &entry) const;

@@ -4,6 +4,7 @@
 #include "KadDateTime.h"
 #include "KadText.h"
 #include "Kadbdatamanager.h"
+#include "TestStore.h"
 #include "WidgetHelpers.h"
 
 #include <QCheckBox>
@@ -295,13 +296,15 @@ void TAddTestForm::TestDateTimePickerChange()
 void TAddTestForm::OKBitBtnClick()
 {
     using R = CKadAddTestValues::StoreResult;
-    const R r = values_->Store(Entry(), CKadBDataManager::Instance(), &storedId_);
+    R r = values_->Store(Entry(), CKadBDataManager::Instance(), &storedId_);
+    // While the other program holds the database the entry waits, alive;
+    // after "Cancel" everything typed is still there.
+    while (r == R::Busy && TestStore::WaitUntilFree(CKadAddTestValues::BusyText(), this))
+        r = values_->Store(Entry(), CKadBDataManager::Instance(), &storedId_);
     if (r == R::Stored) {
         storedKind_ = static_cast<int>(ActiveKind()) - static_cast<int>(ManualTestKind::Astrand);
         accept();
     }
-    else if (r == R::PersonGone)
-        reject();
 }
 
 void TAddTestForm::CancelBitBtnClick() { reject(); }

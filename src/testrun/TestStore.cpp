@@ -1,6 +1,7 @@
 #include "TestStore.h"
 
-#include "Kadbdatamanager.h"
+#include "BusyWaitForm.h"
+#include "DialogRunner.h"
 #include "Notify.h"
 
 namespace TestStore {
@@ -12,18 +13,47 @@ std::string PersonGoneText()
 
 std::string RetryQuestionText() { return "The test could not be saved. Do you want to try again?"; }
 
-Outcome Store(int personId, const std::function<bool(const CKadPerson &person)> &write)
+std::string BusyText()
+{
+    return "The database is in use by another program.\n\nThe test is kept and is saved as soon as the "
+           "database is free. Cancel gives the test up.";
+}
+
+bool WaitUntilFree(const std::string &text, QWidget *parent)
+{
+    const auto free = [] {
+        KadStore::WriteTransaction probe(CKadBDataManager::Instance().GetDatabase(), KadStore::LockWait::NoWait);
+        // Any other failure is for the write itself to report.
+        return probe.isOpen() || !probe.busy();
+    };
+    if (free())
+        return true;
+    TBusyWaitForm form(QString::fromStdString(text), free, parent);
+    return DialogRunner::exec(form) == QDialog::Accepted;
+}
+
+Outcome Store(int personId, TDateTime personCreated, const Write &write, QWidget *parent)
 {
     for (;;) {
         const CKadPerson *person = CKadBDataManager::Instance().FindPersonById(personId);
-        if (!person) {
+        if (!person || person->GetCreated() != personCreated) {
             Notify::show(PersonGoneText(), Notify::applicationTitle(), Notify::Icon::Error);
             return Outcome::PersonGone;
         }
-        if (write(*person))
+        switch (write(*person)) {
+        case CKadBDataManager::AddResult::Stored:
             return Outcome::Stored;
-        if (!Notify::askYesNo(RetryQuestionText(), Notify::Icon::Question))
-            return Outcome::Discarded;
+        case CKadBDataManager::AddResult::PersonGone:
+            return Outcome::PersonGone;
+        case CKadBDataManager::AddResult::Busy:
+            if (!WaitUntilFree(BusyText(), parent))
+                return Outcome::Discarded;
+            break;
+        case CKadBDataManager::AddResult::Failed:
+            if (!Notify::askYesNo(RetryQuestionText(), Notify::Icon::Question))
+                return Outcome::Discarded;
+            break;
+        }
     }
 }
 

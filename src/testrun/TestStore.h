@@ -2,48 +2,67 @@
 
 #include "Ckadperson.h"
 #include "KadDateTime.h"
+#include "Kadbdatamanager.h"
 
 #include <functional>
 #include <string>
 
+class QWidget;
+
 // Stores a finished test. The data manager may have been reloaded while the
 // test ran (the sibling program wrote), so the person is looked up again by
-// ID; a failed write is not the end of the test: the user is asked whether
-// to try again, and only "No" gives it up.
+// ID and must still be the person the window was opened for (the same
+// Created); the data manager proves it once more in the file as it writes.
+// A failed write is not the end of the test: the user is asked whether to
+// try again, and only "No" gives it up. While the other program holds the
+// database, a window says so and waits, alive, until the test can be
+// written or the user cancels; the test is kept meanwhile.
 namespace TestStore {
 
 enum class Outcome { Stored, PersonGone, Discarded };
 
-// write stores the test for the person found and returns false on failure
-// (the database layer has shown the reason).
-Outcome Store(int personId, const std::function<bool(const CKadPerson &person)> &write);
+using Write = std::function<CKadBDataManager::AddResult(const CKadPerson &person)>;
+
+// write stores the test for the person found (the data manager has shown
+// the reason of a failure). parent: the window the messages belong to.
+Outcome Store(int personId, TDateTime personCreated, const Write &write, QWidget *parent);
+
+// Waits while the other program holds the write lock of the working
+// database: false when the user cancelled. Returns at once when the lock
+// is free.
+bool WaitUntilFree(const std::string &text, QWidget *parent);
 
 // Stores a finished guided test: a copy of result dated now, for the person
-// found again, with the texts of the information dialog; with
-// weightOfPerson also the person's weight in whole kilograms. add writes
-// the copy. Returns the stored test's ID, -1 when nothing was stored.
-template <class Test, class Add>
-int StoreTest(int personId, const Test &result, const std::string &additionalInfo, const std::string &supervisor,
-              bool weightOfPerson, Add add)
+// of personId and personCreated, with the texts of the information dialog;
+// with weightOfPerson also the person's weight in whole kilograms. Returns
+// the stored test's ID, -1 when nothing was stored.
+template <class Test>
+int StoreTest(int personId, TDateTime personCreated, const Test &result, const std::string &additionalInfo,
+              const std::string &supervisor, bool weightOfPerson, QWidget *parent)
 {
     int id = -1;
-    Store(personId, [&](const CKadPerson &person) {
-        Test test = result;
-        test.SetCreated(KadDateTime::Now());
-        test.SetPerson(&person);
-        test.SetSupervisor(supervisor);
-        test.SetAdditionalInfo(additionalInfo);
-        if (weightOfPerson)
-            test.SetPersonWeight(person.GetWeight() / 1000);
-        if (!add(test))
-            return false;
-        id = test.GetID();
-        return true;
-    });
+    Store(
+        personId, personCreated,
+        [&](const CKadPerson &person) {
+            Test test = result;
+            test.SetCreated(KadDateTime::Now());
+            test.SetPerson(&person);
+            test.SetSupervisor(supervisor);
+            test.SetAdditionalInfo(additionalInfo);
+            if (weightOfPerson)
+                test.SetPersonWeight(person.GetWeight() / 1000);
+            const auto r = CKadBDataManager::Instance().AddNewTest(test);
+            if (r == CKadBDataManager::AddResult::Stored)
+                id = test.GetID();
+            return r;
+        },
+        parent);
     return id;
 }
 
 std::string PersonGoneText();
 std::string RetryQuestionText();
+// The text of the window that waits for the other program.
+std::string BusyText();
 
 } // namespace TestStore

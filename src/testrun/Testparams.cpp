@@ -5,6 +5,7 @@
 #include "Ckadperson.h"
 #include "KadDateTime.h"
 #include "KadText.h"
+#include "Kadbdatamanager.h"
 #include "Notify.h"
 #include "Newtestinfo.h"
 #include "Ppacer.h"
@@ -53,6 +54,8 @@ void TTestForm::SetAnalysisOpener(AnalysisOpener opener) { analysisOpener = std:
 
 TTestForm::TTestForm(int personId, QWidget *parent) : QDialog(parent), personId_(personId)
 {
+    if (const CKadPerson *person = CKadBDataManager::Instance().FindPersonById(personId))
+        personCreated_ = person->GetCreated();
     setWindowTitle(QStringLiteral("Test Window"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 

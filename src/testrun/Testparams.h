@@ -40,6 +40,10 @@ public:
 
     TestProtocol &Protocol() { return *protocol_; }
     int PersonId() const { return personId_; }
+    // The person's Created as the window was opened for it: the test is
+    // stored only for that very person, not for another the other program
+    // may store under the same ID meanwhile.
+    double PersonCreated() const { return personCreated_; }
     // The ID of the stored test, -1 until it is stored.
     int StoredTestId() const { return storedTestId_; }
     bool MetronomeSound() const { return metronomeSound_; }
@@ -123,6 +127,7 @@ private:
     void CloseWith(int result);
 
     int personId_;
+    double personCreated_ = 0.0;
     std::unique_ptr<TestProtocol> protocol_;
     std::unique_ptr<TPPacer> pacer_;
     std::unique_ptr<TestMetronome> metronome_;

@@ -3,6 +3,7 @@
 #include "Notify.h"
 
 #include <QDialog>
+#include <QPointer>
 
 namespace DialogRunner {
 namespace {
@@ -18,8 +19,12 @@ int exec(QDialog &dialog)
 int execFollowingReloads(QDialog &dialog)
 {
     if (current) {
+        // The handler may close the window that owns the dialog, and with
+        // it the dialog, as a user can while it is open.
+        const QPointer<QDialog> alive(&dialog);
         const int result = current(dialog);
-        dialog.setResult(result);
+        if (alive)
+            dialog.setResult(result);
         return result;
     }
     return dialog.exec();

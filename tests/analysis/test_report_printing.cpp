@@ -176,6 +176,27 @@ TEST_P(ReportPrinting, PreviewAndPdfGiveThePagesOfPrintingAndTheProgramWithoutWi
     EXPECT_EQ(pdfPages(without), pages);
 }
 
+// The user closes the window while its preview is open: the window takes
+// its preview with it, and the preview is not freed a second time when it
+// returns.
+TEST_P(ReportPrinting, ClosingTheWindowWhileItsPreviewIsOpenFreesThePreviewOnce)
+{
+    window = open(GetParam().which);
+    ASSERT_NE(window, nullptr);
+    QPointer<QDialog> preview;
+    onDialog = [this, &preview](QDialog &d) {
+        preview = &d;
+        window->close();
+        // The window frees itself from the preview's event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return int(QDialog::Accepted);
+    };
+    trigger("PrintPreviewAction");
+    EXPECT_TRUE(window.isNull()) << "the window has gone";
+    EXPECT_TRUE(preview.isNull()) << "and its preview with it";
+    EXPECT_TRUE(sink.messages.empty()) << ::testing::PrintToString(sink.texts());
+}
+
 INSTANTIATE_TEST_SUITE_P(Reports, ReportPrinting,
                          ::testing::Values(WindowCase{"astrand", AstrandWindow}, WindowCase{"who", WHOWindow},
                                            WindowCase{"ymca", YMCAWindow},

@@ -103,6 +103,43 @@ INSTANTIATE_TEST_SUITE_P(
                       NotAFile{"UpperCaseUri", "FILE:%1/kad.s3db"}),
     [](const ::testing::TestParamInfo<NotAFile> &info) { return std::string(info.param.name); });
 
+// A name that is there but is not a regular file: SQLite would take a
+// device for an empty database (every table missing) and would wait for
+// good on a FIFO.
+struct SpecialFile {
+    const char *name;
+    bool fifo; // made in the temporary directory; otherwise path
+    const char *path;
+};
+
+class ADatabaseThatIsASpecialFile : public DatabaseLocation, public ::testing::WithParamInterface<SpecialFile> {};
+
+TEST_P(ADatabaseThatIsASpecialFile, IsRefusedWithOneMessageAndLeftAsItIs)
+{
+    QString configured = QString::fromLatin1(GetParam().path);
+    if (GetParam().fifo) {
+        configured = env.path(QStringLiteral("kad.s3db"));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {configured}), 0);
+    }
+    if (!QFileInfo::exists(configured))
+        GTEST_SKIP() << configured.toStdString() << " is not on this system";
+    writeSettingsFile(quietStartSettings(configured));
+
+    TMainForm form;
+
+    EXPECT_FALSE(form.StartupSucceeded());
+    EXPECT_TRUE(Notify::terminationRequested());
+    EXPECT_EQ(sink.texts(),
+              std::vector<std::string>{StartupText::databaseNotValid(AppPaths::databaseFile(configured)).toStdString()});
+    EXPECT_EQ(CKadBDataManager::Instance().GetDatabase(), nullptr);
+    EXPECT_FALSE(QFileInfo(configured).isFile()) << "still what it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ADatabaseThatIsASpecialFile,
+                         ::testing::Values(SpecialFile{"Device", false, "/dev/zero"},
+                                           SpecialFile{"Fifo", true, ""}),
+                         [](const ::testing::TestParamInfo<SpecialFile> &info) { return std::string(info.param.name); });
+
 TEST_F(DatabaseLocation, ARelativePathIsTakenFromTheSettingsFilesDirectory)
 {
     writeSettingsFile(quietStartSettings(QStringLiteral("data/kad.s3db")));
@@ -125,6 +162,9 @@ TEST_F(DatabaseLocation, ARelativePathIsTakenFromTheSettingsFilesDirectory)
 struct LockedAnswer {
     const char *name;
     bool wait;
+    // The other program has begun a write transaction (others may still
+    // read) rather than taken the file for itself.
+    bool reserved;
 };
 
 class ALockedDatabaseAtStartUp : public DatabaseLocation, public ::testing::WithParamInterface<LockedAnswer> {};
@@ -142,7 +182,10 @@ TEST_P(ALockedDatabaseAtStartUp, IsReportedAsInUseAndOpensAfterWaiting)
     }
     writeSettingsFile(quietStartSettings(path));
     QProcess sibling;
-    sibling.start(QStringLiteral(KAD_SIBLING_EXE), {QStringLiteral("hold-lock"), path, QStringLiteral("3000")});
+    QStringList args{QStringLiteral("hold-lock"), path, QStringLiteral("3000")};
+    if (GetParam().reserved)
+        args << QStringLiteral("reserved");
+    sibling.start(QStringLiteral(KAD_SIBLING_EXE), args);
     ASSERT_TRUE(sibling.waitForReadyRead(20000));
     ASSERT_EQ(sibling.readLine().trimmed(), "locked");
     sink.answers = {GetParam().wait};
@@ -166,7 +209,9 @@ TEST_P(ALockedDatabaseAtStartUp, IsReportedAsInUseAndOpensAfterWaiting)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ALockedDatabaseAtStartUp,
-                         ::testing::Values(LockedAnswer{"Wait", true}, LockedAnswer{"Quit", false}),
+                         ::testing::Values(LockedAnswer{"Wait", true, false}, LockedAnswer{"Quit", false, false},
+                                           LockedAnswer{"WaitReserved", true, true},
+                                           LockedAnswer{"QuitReserved", false, true}),
                          [](const ::testing::TestParamInfo<LockedAnswer> &info) {
                              return std::string(info.param.name);
                          });

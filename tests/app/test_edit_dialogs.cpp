@@ -230,17 +230,45 @@ TEST_F(EditDialogs, AnUnknownCountryLeavesTheBoxEmptyAndIsStoredEmpty)
     EXPECT_EQ(p.GetCountry(), "");
 }
 
-TEST_F(EditDialogs, AnUnusualSexOpensAsMaleAndIsStoredAsM)
+// The sex as stored, the button the dialog opens with, and what OK stores
+// when the user leaves the buttons alone and when the user picks the other.
+struct SexCase {
+    const char *what;
+    const char *stored;
+    bool opensFemale;
+    const char *afterOk;
+    const char *afterSwitch;
+};
+
+class EditPersonSex : public EditDialogs, public ::testing::WithParamInterface<SexCase> {};
+
+TEST_P(EditPersonSex, OpensWithTheButtonOfTheLetterAndKeepsItUnlessSwitched)
 {
-    CKadEditPersonCtrl ctrl(true);
-    CKadPerson p = samplePerson();
-    p.SetSex("x");
-    bool male = false;
-    answer([&male](QDialog &d) { male = d.findChild<QRadioButton *>(QStringLiteral("MaleRadioButton"))->isChecked(); });
-    ASSERT_TRUE(ctrl.Edit(p, false));
-    EXPECT_TRUE(male);
-    EXPECT_EQ(p.GetSex(), "M");
+    const SexCase &c = GetParam();
+    for (bool switchIt : {false, true}) {
+        CKadEditPersonCtrl ctrl(true);
+        CKadPerson p = samplePerson();
+        p.SetSex(c.stored);
+        bool female = false;
+        answer([&](QDialog &d) {
+            auto *femaleButton = d.findChild<QRadioButton *>(QStringLiteral("FemaleRadioButton"));
+            female = femaleButton->isChecked();
+            if (switchIt)
+                (female ? d.findChild<QRadioButton *>(QStringLiteral("MaleRadioButton")) : femaleButton)->click();
+        });
+        ASSERT_TRUE(ctrl.Edit(p, false));
+        EXPECT_EQ(female, c.opensFemale);
+        EXPECT_EQ(p.GetSex(), switchIt ? c.afterSwitch : c.afterOk) << (switchIt ? "switched" : "left alone");
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Letters, EditPersonSex,
+                         ::testing::Values(SexCase{"upper_f", "F", true, "F", "M"},
+                                           SexCase{"lower_f", "f", true, "f", "M"},
+                                           SexCase{"upper_m", "M", false, "M", "F"},
+                                           SexCase{"unusual", "x", false, "x", "F"},
+                                           SexCase{"empty", "", false, "", "F"}),
+                         NameByWhat());
 
 TEST_F(EditDialogs, AMissingNameKeepsTheDialogOpenUntilItIsGiven)
 {

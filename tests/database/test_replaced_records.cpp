@@ -10,6 +10,8 @@
 
 #include <QProcess>
 
+#include <vector>
+
 #include <string>
 
 namespace {
@@ -191,5 +193,131 @@ INSTANTIATE_TEST_SUITE_P(
                       GoneGroupCase{"ReplacedUnderItsId", "DELETE FROM Groups WHERE ID = %1; INSERT INTO Groups "
                                                           "VALUES (%1, 'Theirs', '', '', '', '', 1234.5, '');"}),
     [](const ::testing::TestParamInfo<GoneGroupCase> &info) { return std::string(info.param.name); });
+
+// A test stored for the person as it was shown: the other program has
+// removed that person, or removed it and stored another under the freed ID.
+// Nothing is written, the user is told, the model is to be read again.
+struct TestForAGonePerson {
+    const char *name;
+    bool replaced;
+    const char *table;
+    bool (*add)(CKadBDataManager &manager, const CKadPerson &shown);
+};
+
+template <class T>
+bool addNewTestOf(CKadBDataManager &manager, const CKadPerson &shown)
+{
+    T t(&shown);
+    t.SetSupervisor("Ours");
+    return manager.AddNewTest(t) == CKadBDataManager::AddResult::Stored;
+}
+
+class AddTestForAGonePerson : public ReplacedRecords, public ::testing::WithParamInterface<TestForAGonePerson> {};
+
+TEST_P(AddTestForAGonePerson, StoresNothingSaysSoAndReloads)
+{
+    const CKadPerson shown(*manager.FindPersonById(aliceId));
+    if (GetParam().replaced) {
+        siblingReplacesAlice();
+    } else {
+        ASSERT_EQ(runSibling({QStringLiteral("exec"), QString::fromStdString(dbPath()),
+                              QStringLiteral("DELETE FROM Persons WHERE ID = %1").arg(aliceId)}),
+                  0);
+    }
+    const std::string table = GetParam().table;
+    const int rowsBefore = scalarInt("SELECT COUNT(*) FROM " + table);
+
+    EXPECT_FALSE(GetParam().add(manager, shown));
+
+    EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM " + table), rowsBefore);
+    EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM " + table + " WHERE Supervisor = 'Ours'"), 0);
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{KadStore::ChangedElsewhereText});
+    EXPECT_TRUE(manager.ReloadWanted());
+    if (GetParam().replaced)
+        EXPECT_EQ(personRow(aliceId), bobRowBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, AddTestForAGonePerson,
+    ::testing::Values(
+        TestForAGonePerson{"AstrandRemoved", false, CKadAstrandDataCtrl::TableName,
+                           [](CKadBDataManager &m, const CKadPerson &p) {
+                               CKadAstrand t(&p);
+                               t.SetSupervisor("Ours");
+                               return m.AddAstrandTest(t, true);
+                           }},
+        TestForAGonePerson{"AstrandReplaced", true, CKadAstrandDataCtrl::TableName, addNewTestOf<CKadAstrand>},
+        TestForAGonePerson{"WHORemoved", false, CKadWHODataCtrl::TableName, addNewTestOf<CKadWHO>},
+        TestForAGonePerson{"WHOReplaced", true, CKadWHODataCtrl::TableName,
+                           [](CKadBDataManager &m, const CKadPerson &p) {
+                               CKadWHO t(&p);
+                               t.SetSupervisor("Ours");
+                               return m.AddWHOTest(t, true);
+                           }},
+        TestForAGonePerson{"YMCARemoved", false, CKadYMCADataCtrl::TableName, addNewTestOf<CKadYMCA>},
+        TestForAGonePerson{"YMCAReplaced", true, CKadYMCADataCtrl::TableName,
+                           [](CKadBDataManager &m, const CKadPerson &p) {
+                               CKadYMCA t(&p);
+                               t.SetSupervisor("Ours");
+                               return m.AddYMCATest(t, true);
+                           }}),
+    [](const ::testing::TestParamInfo<TestForAGonePerson> &info) { return std::string(info.param.name); });
+
+// The other program has begun a write transaction: a new test is not waited
+// for (the window says so and waits, alive); once the lock is gone it is
+// stored. Nothing is shown meanwhile.
+TEST_F(ReplacedRecords, ANewTestUnderTheOtherProgramsLockIsReportedBusyAndStoredAfterwards)
+{
+    QProcess sibling;
+    sibling.start(QStringLiteral(KAD_SIBLING_EXE), {QStringLiteral("hold-lock"), QString::fromStdString(dbPath()),
+                                                    QStringLiteral("1000"), QStringLiteral("reserved")});
+    ASSERT_TRUE(sibling.waitForReadyRead(20000));
+    ASSERT_EQ(sibling.readLine().trimmed(), "locked");
+    const CKadPerson *alice = manager.FindPersonById(aliceId);
+    CKadWHO t(alice);
+    t.SetSupervisor("Ours");
+    EXPECT_EQ(manager.AddNewTest(t), CKadBDataManager::AddResult::Busy);
+    EXPECT_TRUE(sink.messages.empty()) << ::testing::PrintToString(sink.texts());
+    EXPECT_TRUE(manager.WHOTestsOf(alice).empty());
+    ASSERT_TRUE(sibling.waitForFinished(20000));
+    ASSERT_EQ(sibling.exitCode(), 0);
+
+    CKadWHO again(alice);
+    again.SetSupervisor("Ours");
+    EXPECT_EQ(manager.AddNewTest(again), CKadBDataManager::AddResult::Stored);
+    EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM Korvel725WHOTests WHERE Supervisor = 'Ours'"), 1);
+    EXPECT_EQ(manager.WHOTestsOf(alice).size(), 1u);
+}
+
+// What the other program left NULL, or wrote in lower case, stays as it is
+// when this program changes another field; a change of nothing writes
+// nothing.
+TEST_F(ReplacedRecords, AnUpdateWritesOnlyTheFieldsThatChanged)
+{
+    exec("UPDATE Persons SET DateOfBirth = NULL, Height = NULL, Weight = NULL, Sex = 'f', Town = NULL WHERE ID = "
+         + std::to_string(aliceId));
+    ASSERT_TRUE(owner.Reload());
+    exec("CREATE TABLE Writes (n integer)");
+    exec("CREATE TRIGGER CountWrites AFTER UPDATE ON Persons BEGIN INSERT INTO Writes VALUES (1); END");
+    const auto column = [&](const char *name) {
+        return scalar(std::string("SELECT quote(") + name + ") FROM Persons WHERE ID = " + std::to_string(aliceId));
+    };
+
+    CKadPerson same(*manager.FindPersonById(aliceId));
+    EXPECT_TRUE(manager.UpdatePerson(same));
+    EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM Writes"), 0) << "nothing changed, nothing written";
+
+    CKadPerson edited(*manager.FindPersonById(aliceId));
+    edited.SetLastName("Berg");
+    edited.SetWeight(61000);
+    EXPECT_TRUE(manager.UpdatePerson(edited));
+    EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM Writes"), 1);
+    EXPECT_EQ(column("LastName"), "'Berg'");
+    EXPECT_EQ(column("Weight"), "61000");
+    for (const char *untouched : {"DateOfBirth", "Height", "Town"})
+        EXPECT_EQ(column(untouched), "NULL") << untouched;
+    EXPECT_EQ(column("Sex"), "'f'");
+    EXPECT_TRUE(sink.messages.empty()) << ::testing::PrintToString(sink.texts());
+}
 
 } // namespace

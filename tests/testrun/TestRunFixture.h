@@ -6,6 +6,7 @@
 #include "../app/BrowserFixture.h"
 
 #include "Astrandtestform.h"
+#include "BusyWaitForm.h"
 #include "FixedClock.h"
 #include "Newtestinfo.h"
 #include "Presettingsform.h"
@@ -67,7 +68,13 @@ protected:
         if (auto *info = dynamic_cast<TNewTestInfoForm *>(&d)) {
             info->SupervisorEdit->setText(QStringLiteral("Eva Lind"));
             info->AdditionalInfoMemo->setPlainText(QStringLiteral("after lunch"));
+            if (onTestInfo)
+                onTestInfo();
             return QDialog::Accepted;
+        }
+        if (auto *wait = dynamic_cast<TBusyWaitForm *>(&d)) {
+            ++busyWaitsShown;
+            return onBusyWait ? onBusyWait(*wait) : wait->exec();
         }
         if (auto *t = dynamic_cast<TWHOTestForm *>(&d)) {
             if (onWhoWindow)
@@ -197,4 +204,10 @@ protected:
     std::function<void(TAstrandTestForm &)> onTestWindow;
     std::function<void(TWHOTestForm &)> onWhoWindow;
     std::function<void(TYMCATestForm &)> onYmcaWindow;
+    // While the new-test information dialog is open.
+    std::function<void()> onTestInfo;
+    // The window that waits for the other program; without a script it
+    // runs for real.
+    std::function<int(TBusyWaitForm &)> onBusyWait;
+    int busyWaitsShown = 0;
 };

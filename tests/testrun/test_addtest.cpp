@@ -4,6 +4,7 @@
 #include "AddTestValues.h"
 #include "Addtest.h"
 #include "AppPaths.h"
+#include "BusyWaitForm.h"
 #include "Ckadgroup.h"
 #include "Ckadperson.h"
 #include "Classification.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -605,54 +607,168 @@ TEST_F(ManualEntry, TheCommandFollowsTheSelectedPerson)
     EXPECT_TRUE(sink.saw("Please select a test person from the database first."));
 }
 
+// The other program writes while the dialog is open. With a reload in
+// between (the refresh timer follows a manual entry) the dialog finds the
+// person again by ID; without one, the data manager proves the person in the
+// file as it stores. A person that is gone, or another person under the
+// freed ID, gets nothing; the dialog stays open with everything typed.
+enum class SiblingDoes { AddsAnotherPerson, RemovesThePerson, ReplacesThePerson };
+
 struct SiblingCase {
     const char *what;
-    bool removeTheTestedPerson;
+    SiblingDoes does;
+    bool reloaded;
+    int tab; // 0 Astrand, 1 WHO, 2 YMCA
+    const char *shown; // the message, or nothing when stored
 };
 
-class ManualEntrySibling : public ManualEntry, public ::testing::WithParamInterface<SiblingCase> {};
+class ManualEntrySibling : public ManualEntry, public ::testing::WithParamInterface<SiblingCase> {
+protected:
+    int ownRows()
+    {
+        int n = 0;
+        for (const char *table : {CKadAstrandDataCtrl::TableName, CKadWHODataCtrl::TableName,
+                                  CKadYMCADataCtrl::TableName}) {
+            sqlite3_stmt *s = nullptr;
+            const std::string sql = std::string("SELECT COUNT(*) FROM ") + table + " WHERE Supervisor = 'Kim'";
+            if (sqlite3_prepare_v2(dm().GetDatabase()->Handle(), sql.c_str(), -1, &s, nullptr) == SQLITE_OK
+                && sqlite3_step(s) == SQLITE_ROW)
+                n += sqlite3_column_int(s, 0);
+            sqlite3_finalize(s);
+        }
+        return n;
+    }
+};
 
 TEST_P(ManualEntrySibling, AWriteOfTheSiblingWhileTheDialogIsOpen)
 {
-    const bool remove = GetParam().removeTheTestedPerson;
+    const SiblingCase &c = GetParam();
+    const bool stores = c.shown == nullptr;
     CKadPerson *p = addPerson("F");
     const int personId = p->GetID();
     main->SelectionChanged(group, p);
     const QString dbPath = env.path(QStringLiteral("kad.s3db"));
     int result = -1;
+    int rate = -1;
+    QString supervisor;
     DialogRunner::ScopedHandler handler([&](QDialog &d) {
         auto &form = dynamic_cast<TAddTestForm &>(d);
         d.setResult(-1);
-        if (remove) {
+        form.TestTypePageControl->setCurrentIndex(c.tab);
+        form.SupervisorEdit->setText(QStringLiteral("Kim"));
+        switch (c.does) {
+        case SiblingDoes::AddsAnotherPerson:
+            // A write through the change triggers, which the refresh timer counts.
+            EXPECT_EQ(runSibling({QStringLiteral("insert-person"), dbPath}), 0);
+            break;
+        case SiblingDoes::RemovesThePerson:
             EXPECT_EQ(runSibling({QStringLiteral("exec"), dbPath,
                                   QStringLiteral("DELETE FROM Persons WHERE ID=%1;").arg(personId)}),
                       0);
+            break;
+        case SiblingDoes::ReplacesThePerson:
+            EXPECT_EQ(runSibling({QStringLiteral("replace-person"), dbPath, QString::number(personId)}), 0);
+            break;
         }
-        // A write through the change triggers, which the refresh timer counts.
-        EXPECT_EQ(runSibling({QStringLiteral("insert-person"), dbPath}), 0);
-        // The refresh timer sees the write and reloads every record.
-        main->TriggerTimerTimer();
-        EXPECT_EQ(main->ReloadCount(), 1);
+        if (c.reloaded) {
+            // A write through the change triggers, which the refresh timer
+            // counts (the freed ID, if any, goes to this new person).
+            if (c.does != SiblingDoes::AddsAnotherPerson)
+                EXPECT_EQ(runSibling({QStringLiteral("insert-person"), dbPath}), 0);
+            // The refresh timer sees the write and reloads every record.
+            main->TriggerTimerTimer();
+            EXPECT_EQ(main->ReloadCount(), 1);
+        }
         form.ARateCSpinEdit->setValue(141); // the estimate runs on the copies
         form.OKBitBtn->click();
         result = d.result();
+        rate = form.ARateCSpinEdit->value();
+        supervisor = form.SupervisorEdit->text();
         return d.result();
     });
     main->AddManuallyItemClick();
-    EXPECT_EQ(sink.saw(CKadAddTestValues::PersonGoneText()), remove);
-    EXPECT_EQ(result, remove ? int(QDialog::Rejected) : int(QDialog::Accepted));
-    EXPECT_EQ(rows(CKadAstrandDataCtrl::TableName), remove ? 0 : 1);
-    if (!remove) {
+
+    EXPECT_EQ(result, stores ? int(QDialog::Accepted) : -1) << "open until stored or cancelled";
+    EXPECT_EQ(ownRows(), stores ? 1 : 0);
+    if (stores) {
+        EXPECT_TRUE(sink.messages.empty()) << ::testing::PrintToString(sink.texts());
         const CKadPerson *again = dm().FindPersonById(personId);
         ASSERT_NE(again, nullptr);
         ASSERT_EQ(dm().AstrandTestsOf(again).size(), 1u);
         EXPECT_EQ(dm().AstrandTestsOf(again).front().GetAcceptedHr(), 141);
+        return;
     }
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{c.shown});
+    EXPECT_EQ(rate, 141);
+    EXPECT_EQ(supervisor, QStringLiteral("Kim"));
+    // The other program's own test of the person it stored stays its own.
+    EXPECT_EQ(rows(CKadAstrandDataCtrl::TableName), c.does == SiblingDoes::ReplacesThePerson ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ManualEntrySibling,
-                         ::testing::Values(SiblingCase{"removes_the_person", true},
-                                           SiblingCase{"adds_another_person", false}),
-                         NameByWhat());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ManualEntrySibling,
+    ::testing::Values(
+        SiblingCase{"adds_another_person", SiblingDoes::AddsAnotherPerson, true, 0, nullptr},
+        SiblingCase{"removes_the_person_reloaded", SiblingDoes::RemovesThePerson, true, 0,
+                    "The person no longer exists in the database."},
+        SiblingCase{"replaces_the_person_reloaded", SiblingDoes::ReplacesThePerson, true, 1,
+                    "The person no longer exists in the database."},
+        SiblingCase{"astrand_removed_before_ok", SiblingDoes::RemovesThePerson, false, 0, KadStore::ChangedElsewhereText},
+        SiblingCase{"astrand_replaced_before_ok", SiblingDoes::ReplacesThePerson, false, 0,
+                    KadStore::ChangedElsewhereText},
+        SiblingCase{"who_removed_before_ok", SiblingDoes::RemovesThePerson, false, 1, KadStore::ChangedElsewhereText},
+        SiblingCase{"who_replaced_before_ok", SiblingDoes::ReplacesThePerson, false, 1, KadStore::ChangedElsewhereText},
+        SiblingCase{"ymca_removed_before_ok", SiblingDoes::RemovesThePerson, false, 2, KadStore::ChangedElsewhereText},
+        SiblingCase{"ymca_replaced_before_ok", SiblingDoes::ReplacesThePerson, false, 2,
+                    KadStore::ChangedElsewhereText}),
+    NameByWhat());
+
+// The other program holds the database when "Add Test" is pressed: a window
+// says so and waits; "Cancel" leaves the dialog open with everything typed,
+// and a later "Add Test" stores it once the database is free.
+TEST_F(ManualEntry, WhileTheOtherProgramHoldsTheDatabaseTheEntryWaitsOrStaysOpen)
+{
+    CKadPerson *p = addPerson("M");
+    main->SelectionChanged(group, p);
+    QProcess sibling;
+    sibling.start(QStringLiteral(KAD_SIBLING_EXE), {QStringLiteral("hold-lock"), env.path(QStringLiteral("kad.s3db")),
+                                                    QStringLiteral("1500"), QStringLiteral("reserved")});
+    ASSERT_TRUE(sibling.waitForReadyRead(20000));
+    ASSERT_EQ(sibling.readLine().trimmed(), "locked");
+    std::vector<std::string> waits;
+    int afterCancel = -1;
+    int looks = -1;
+    DialogRunner::ScopedHandler handler([&](QDialog &d) {
+        if (auto *wait = dynamic_cast<TBusyWaitForm *>(&d)) {
+            waits.push_back(wait->TextLabel->text().toStdString());
+            if (waits.size() == 1) {
+                wait->CancelButton->click();
+                return wait->result();
+            }
+            const int r = wait->exec();
+            looks = wait->BusyLooks();
+            return r;
+        }
+        auto &form = dynamic_cast<TAddTestForm &>(d);
+        d.setResult(-1);
+        form.ARateCSpinEdit->setValue(152);
+        form.OKBitBtn->click();
+        afterCancel = d.result();
+        EXPECT_EQ(form.ARateCSpinEdit->value(), 152);
+        EXPECT_EQ(allTestRows(), 0);
+        form.OKBitBtn->click();
+        return d.result();
+    });
+    main->AddManuallyItemClick();
+    ASSERT_TRUE(sibling.waitForFinished(20000));
+
+    EXPECT_EQ(afterCancel, -1);
+    EXPECT_EQ(waits, std::vector<std::string>(2, CKadAddTestValues::BusyText()));
+    EXPECT_GT(looks, 0);
+    EXPECT_TRUE(sink.messages.empty()) << ::testing::PrintToString(sink.texts());
+    ASSERT_EQ(rows(CKadAstrandDataCtrl::TableName), 1);
+    ASSERT_EQ(dm().AstrandTestsOf(p).size(), 1u);
+    EXPECT_EQ(dm().AstrandTestsOf(p).front().GetAcceptedHr(), 152);
+}
 
 } // namespace

@@ -2,8 +2,12 @@
 // process with its own connection and its own temporary triggers.
 //
 //   kad_sibling insert-person <db>      insert one person (triggers installed)
-//   kad_sibling hold-lock <db> <ms>     hold a write lock for <ms> milliseconds,
-//                                       printing "locked" once it is held
+//   kad_sibling hold-lock <db> <ms> [reserved]
+//                                       hold a write lock for <ms> milliseconds,
+//                                       printing "locked" once it is held; an
+//                                       exclusive lock, or with "reserved" the
+//                                       lock of a write transaction that has
+//                                       begun (others may still read)
 //   kad_sibling exec <db> <sql>         run SQL text
 //   kad_sibling insert-astrand <db> <count> <personId>
 //                                       store <count> Astrand tests through the
@@ -45,12 +49,12 @@ int insertPerson(const char *path)
     return db.Exec(sql.c_str()) ? 0 : 4;
 }
 
-int holdLock(const char *path, int ms)
+int holdLock(const char *path, int ms, bool reserved)
 {
     CKadDatabase_BDE db("Sibling");
     if (!db.Open(path))
         return 2;
-    if (!db.Exec("BEGIN EXCLUSIVE;"))
+    if (!db.Exec(reserved ? "BEGIN IMMEDIATE;" : "BEGIN EXCLUSIVE;"))
         return 3;
     std::printf("locked\n");
     std::fflush(stdout);
@@ -121,7 +125,7 @@ int main(int argc, char **argv)
     if (argc >= 3 && std::strcmp(argv[1], "insert-person") == 0)
         return insertPerson(argv[2]);
     if (argc >= 4 && std::strcmp(argv[1], "hold-lock") == 0)
-        return holdLock(argv[2], std::atoi(argv[3]));
+        return holdLock(argv[2], std::atoi(argv[3]), argc >= 5 && std::strcmp(argv[4], "reserved") == 0);
     if (argc >= 4 && std::strcmp(argv[1], "exec") == 0)
         return execSql(argv[2], argv[3]);
     if (argc >= 5 && std::strcmp(argv[1], "insert-astrand") == 0)
