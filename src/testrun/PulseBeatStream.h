@@ -19,7 +19,7 @@ class PulseBeatStream final : public TestSound::Stream {
 public:
     static constexpr int SampleRate = 48000;
     // How far the stream is kept ahead of what the server plays.
-    static constexpr int AheadMs = 80;
+    static constexpr int AheadMs = 200;
     // A server that does not answer within this time counts as absent.
     static constexpr int ConnectTimeoutMs = 2000;
 
