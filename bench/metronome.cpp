@@ -82,9 +82,9 @@ int main(int argc, char **argv)
     QObject::connect(&pacer, &TPPacer::Beat, &app, [&](qint64) {
         metronome.Beat();
         if (++delivered == beats) {
-            // The last click is still on its way to the output; stop between
-            // it and the next one.
-            QTimer::singleShot(period / 2, &app, &QApplication::quit);
+            // The last click reaches the output after the output's latency;
+            // stop after it and before the next one.
+            QTimer::singleShot(period * 3 / 4, &app, &QApplication::quit);
         }
     });
 
@@ -108,7 +108,7 @@ int main(int argc, char **argv)
     std::sort(errors.begin(), errors.end());
     auto pct = [&](double p) {
         if (errors.empty())
-            return NAN;
+            return static_cast<double>(NAN);
         const size_t i = std::min(errors.size() - 1, static_cast<size_t>(std::ceil(p / 100.0 * errors.size())) - 1);
         return errors[i];
     };

@@ -5,8 +5,15 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // The connection thread's lock for a scope.
 class LoopLock {
@@ -126,15 +133,23 @@ bool PulseBeatStream::Connect()
     return ok;
 }
 
+bool PulseBeatStream::Failed() const
+{
+    return failed_.load() || (started_.load() && steadyMs() - lastRequestMs_.load() > StalledMs);
+}
+
 void PulseBeatStream::Start()
 {
     LoopLock lock(loop_);
+    lastRequestMs_.store(steadyMs());
+    started_.store(true);
     if (pa_operation *op = pa_stream_cork(stream_, 0, nullptr, nullptr))
         pa_operation_unref(op);
 }
 
 void PulseBeatStream::Render(size_t bytes)
 {
+    lastRequestMs_.store(steadyMs());
     while (bytes >= sizeof(int16_t)) {
         void *data = nullptr;
         size_t n = bytes;

@@ -19,9 +19,12 @@ class PulseBeatStream final : public TestSound::Stream {
 public:
     static constexpr int SampleRate = 48000;
     // How far the stream is kept ahead of what the server plays.
-    static constexpr int AheadMs = 80;
+    static constexpr int AheadMs = 200;
     // A server that does not answer within this time counts as absent.
     static constexpr int ConnectTimeoutMs = 2000;
+    // A started stream the server has not asked for samples for this long
+    // has stopped (a server that hangs): it counts as failed.
+    static constexpr int StalledMs = 3000;
 
     // Connects and creates the paused stream; null when there is no server,
     // no default sink or no answer in time.
@@ -32,7 +35,7 @@ public:
 
     void Start() override;
     void SetMuted(bool muted) override { muted_.store(muted); }
-    bool Failed() const override { return failed_.load(); }
+    bool Failed() const override;
 
 private:
     explicit PulseBeatStream(double periodMs);
@@ -51,6 +54,9 @@ private:
     qint64 next_ = 0;
     std::atomic<bool> muted_{false};
     std::atomic<bool> failed_{false};
+    // Since Start: when the server last asked for samples (steady clock, ms).
+    std::atomic<bool> started_{false};
+    std::atomic<qint64> lastRequestMs_{0};
     // Set while connecting when the time is up (under the loop's lock).
     bool timedOut_ = false;
 };

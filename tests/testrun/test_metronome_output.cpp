@@ -111,6 +111,32 @@ TEST_F(MetronomeAtTheOutput, ClicksOnEveryBeatOfTheRun)
     EXPECT_EQ(output.beeps, 0);
 }
 
+// A server that hangs in the middle of a run (it takes no more samples)
+// counts as gone: the beep stands in and the window says so.
+TEST_F(MetronomeAtTheOutput, ServerHungMidRunBeeps)
+{
+    SoundServer server;
+    if (!server.Started())
+        GTEST_SKIP() << "No private sound server could be started: " << server.Problem().toStdString();
+    onTestWindow = [&](TAstrandTestForm &w) {
+        EXPECT_EQ(w.MetronomeStateLabel->text().toStdString(), soundText);
+        Start(w);
+        runFor(1000);
+        EXPECT_EQ(w.MetronomeStateLabel->text().toStdString(), soundText);
+        EXPECT_EQ(output.beeps, 0);
+        server.Pause();
+        runFor(8000, [&] { return w.MetronomeStateLabel->text().toStdString() == beepText; });
+        EXPECT_EQ(w.MetronomeStateLabel->text().toStdString(), beepText);
+        EXPECT_TRUE(w.Protocol().Running());
+        const int beeps = output.beeps;
+        runFor(1000);
+        EXPECT_GE(output.beeps, beeps + 2);
+        w.AbortBitBtn->click();
+        server.Resume();
+    };
+    form->TestCommand(0);
+}
+
 // The server goes away in the middle of a run: the program goes on with the
 // beep and says so; the next test finds a server started since and clicks.
 TEST_F(MetronomeAtTheOutput, ServerGoneMidRunBeepsAndTheNextTestFindsANewServer)

@@ -8,6 +8,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <sys/types.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -161,6 +164,18 @@ void SoundServer::Kill()
         return;
     server_.kill();
     server_.waitForFinished(10000);
+}
+
+void SoundServer::Pause()
+{
+    if (server_.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(server_.processId()), SIGSTOP);
+}
+
+void SoundServer::Resume()
+{
+    if (server_.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(server_.processId()), SIGCONT);
 }
 
 std::vector<int64_t> ClickOnsets(const std::vector<int16_t> &samples, int threshold, int64_t silenceSamples)

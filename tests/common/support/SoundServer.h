@@ -41,6 +41,10 @@ public:
 
     // Kills the server at once (SIGKILL), as a crash or a lost device would.
     void Kill();
+    // Stops the server without ending it (SIGSTOP), as a hung server; and
+    // lets it go on (SIGCONT).
+    void Pause();
+    void Resume();
 
 private:
     bool Answers() const;
