@@ -14,6 +14,7 @@
 #include "KadDateTime.h"
 #include "Kadbdatamanager.h"
 #include "Kaddatabase.h"
+#include "Mainbrowser.h"
 #include "Mainform.h"
 #include "Notify.h"
 #include "ParamNames.h"
@@ -696,6 +697,12 @@ TEST_P(ManualEntrySibling, AWriteOfTheSiblingWhileTheDialogIsOpen)
         ASSERT_NE(again, nullptr);
         ASSERT_EQ(dm().AstrandTestsOf(again).size(), 1u);
         EXPECT_EQ(dm().AstrandTestsOf(again).front().GetAcceptedHr(), 141);
+        // The browser shows the person's tests with the new one selected.
+        const ContentsRow *selected = main->Browser()->SelectedRow();
+        ASSERT_NE(selected, nullptr);
+        EXPECT_EQ(selected->Kind, RowAstrand);
+        EXPECT_EQ(selected->ID, dm().AstrandTestsOf(again).front().GetID());
+        EXPECT_EQ(main->Browser()->FilterItemText(0).toStdString(), "All Tests - 1");
         return;
     }
     EXPECT_EQ(sink.texts(), std::vector<std::string>{c.shown});

@@ -145,7 +145,7 @@ protected:
             controls << b;
         for (QLineEdit *e : w.findChildren<QLineEdit *>())
             controls << e;
-        int checked = 0;
+        int reached = 0;
         for (QWidget *c : controls) {
             if (!c->isVisibleTo(&w) || !w.Page->widget()->isAncestorOf(c))
                 continue;
@@ -153,9 +153,9 @@ protected:
             const QRect shown(c->mapTo(w.Page->viewport(), QPoint(0, 0)), c->size());
             EXPECT_TRUE(w.Page->viewport()->rect().contains(shown))
                 << c->objectName().toStdString() << " at " << shown.x() << "," << shown.y();
-            ++checked;
+            ++reached;
         }
-        EXPECT_GE(checked, 3);
+        EXPECT_GE(reached, 3);
     }
 
     void Check(TTestForm &w)
