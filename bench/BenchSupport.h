@@ -229,7 +229,7 @@ inline void fillLargeDatabase(const std::string &path, const FileSize &size)
     for (int i = 1; i <= size.groups; ++i)
         w.group(i, "Group " + std::to_string(i * 7919 % size.groups), 45000.5 + i);
     for (int i = 1; i <= size.persons; ++i)
-        w.person(i, "Lastname" + std::to_string(i * 104729 % size.persons), (i - 1) % size.groups + 1, i);
+        w.person(i, "Lastname" + std::to_string(i * 104729LL % size.persons), (i - 1) % size.groups + 1, i);
     for (int i = 0; i < size.tests; ++i)
         w.test(i % 3, i / 3 + 1, i % size.persons + 1, 45200.0 + i * 0.01, true);
 }

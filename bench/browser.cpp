@@ -1,4 +1,5 @@
-// Building the browser's views over a large group.
+// Building the browser's views over a large group, and the main window over
+// a large file.
 //
 // Fills a database file with one group of 20,000 persons (and 3,000 tests of
 // one person of them), then times, each as the median of several runs:
@@ -7,8 +8,13 @@
 //   - the group view of the 20,000 persons (list rows and counts);
 //   - a header click in the group view (sorting 20,000 rows by name);
 //   - the person view of the person with 3,000 tests.
+// Then writes the load benchmark's file (200 groups, 20,000 persons, 100,000
+// tests) and times the main window as the program starts on it: opening and
+// loading the file, the window with its tree, shown and painted once. The
+// last line is
+//   main window seconds = <s>
 // Runs headless (QT_QPA_PLATFORM=offscreen unless set). With --smoke: 40
-// persons, 10 tests, one run each.
+// persons, 10 tests, the tiny file, one run each.
 //
 //   bench_browser [--smoke] [directory]     (default: a temporary directory)
 
@@ -18,14 +24,19 @@
 #include "Kaddatabase.h"
 #include "Kaddbtree.h"
 #include "Mainbrowser.h"
+#include "Mainform.h"
+#include "Settings.h"
+#include "Tablelayout.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,7 +88,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir tmp;
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
-    AppPaths::setProgramDir(dir);
+    AppPaths::setProgramDir(dir); // the main window's settings file is written there
     AppPaths::setDataHome(dir);
     const std::string path = (dir + QStringLiteral("/bench_browser.s3db")).toStdString();
     std::remove(path.c_str());
@@ -129,5 +140,48 @@ int main(int argc, char **argv)
     std::printf("  person view with %d tests        %8.1f ms\n", size.tests, personMs);
     dm.SetDatabase(nullptr);
     delete db;
+
+    // The main window on the large file, as the program starts: the settings
+    // name the file; no welcome screen, no question about old tables.
+    const FileSize large = size.repeats > 1 ? kLargeFile : kSmokeFile;
+    const std::string largePath = (dir + QStringLiteral("/bench_main.s3db")).toStdString();
+    std::remove(largePath.c_str());
+    {
+        auto file = std::make_unique<CKadDatabase_BDE>("setup");
+        if (!file->Open(largePath))
+            return 5;
+        CKadBDataManager creates(std::move(file)); // creates the tables
+    }
+    fillLargeDatabase(largePath, large);
+    QFile ini(AppPaths::settingsFile());
+    if (!ini.open(QIODevice::WriteOnly))
+        return 6;
+    ini.write((QStringLiteral("[General]\nWelcoming Screen=0\n[Database]\nOptional Path=")
+               + QString::fromStdString(largePath) + QStringLiteral("\n[Settings]\nParadoxImported=1\n"))
+                  .toUtf8());
+    ini.close();
+    Settings::Instance().Reload();
+    // The classification tables the window loads at start, from the program's
+    // directory.
+    for (const char *name : KadTables::kDataFiles)
+        QFile::copy(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name),
+                    dir + QLatin1Char('/') + QLatin1String(name));
+    std::vector<double> mainRuns;
+    for (int i = 0; i < size.repeats; ++i) {
+        const auto t0 = Clock::now();
+        TMainForm form;
+        if (!form.StartupSucceeded())
+            return 7;
+        form.resize(1200, 800);
+        form.show();
+        QApplication::processEvents(); // the first paint
+        mainRuns.push_back(secondsSince(t0));
+        if (dm.PersonCount() != large.persons || form.Browser()->Tree()->topLevelItemCount() != 2)
+            return 8;
+    }
+    std::printf("main window on %d groups, %d persons, %d tests, runs (s):", large.groups, large.persons, large.tests);
+    for (double r : mainRuns)
+        std::printf(" %.3f", r);
+    std::printf("\nmain window seconds = %.3f\n", median(mainRuns));
     return 0;
 }

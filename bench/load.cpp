@@ -5,9 +5,11 @@
 // SetDatabase with the floor: one pass in this process over every row and
 // column of the five tables with the plain SQLite API. Also prints what the
 // person-by-person test queries would cost, the memory the model takes and
-// the cost of the change poll.
+// the cost of the change poll. With --large the file is ten times the
+// persons and six times the tests (200,000 and 600,000), run once, for the
+// peak memory; with --smoke it is tiny.
 //
-//   bench_load [--smoke] [directory]     (default: a temporary directory)
+//   bench_load [--smoke | --large] [directory]     (default: a temporary directory)
 
 #include "Ckadastranddatactrl.h"
 #include "Ckadwhodatactrl.h"
@@ -25,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <memory>
 #include <vector>
@@ -34,7 +37,7 @@ namespace {
 using namespace bench;
 
 constexpr int kRepeats = 7;
-constexpr int kPerPersonSample = 300;
+constexpr int kPerPersonSample = 30;
 constexpr int kPolls = 2000;
 
 struct Timing {
@@ -101,8 +104,14 @@ std::size_t heapInUse() { return mallinfo2().uordblks; }
 int main(int argc, char **argv)
 {
     const bool smoke = takeSmoke(argc, argv);
-    const FileSize size = smoke ? kSmokeFile : kLargeFile;
-    const int repeats = smoke ? 1 : kRepeats;
+    const bool large = argc > 1 && std::strcmp(argv[1], "--large") == 0;
+    if (large) {
+        --argc;
+        ++argv;
+    }
+    constexpr FileSize kMemoryFile{2000, 200000, 600000};
+    const FileSize size = smoke ? kSmokeFile : large ? kMemoryFile : kLargeFile;
+    const int repeats = smoke || large ? 1 : kRepeats;
     const int polls = smoke ? 10 : kPolls;
     QTemporaryDir tmp;
     const std::string dir = argc > 1 ? argv[1] : tmp.path().toStdString();
@@ -137,6 +146,8 @@ int main(int argc, char **argv)
         loads.push_back(msSince(t0));
     }
     const std::size_t heapLoaded = heapInUse();
+    // Before the breakdown below holds a second copy of every row.
+    const long rssLoaded = maxRssKb();
     int stored = 0;
     for (CKadGroup *g = dm.FirstGroup(); g; g = dm.NextGroup())
         stored += dm.CountAstrandTests(g) + dm.CountWHOTests(g) + dm.CountYMCATests(g);
@@ -172,8 +183,9 @@ int main(int argc, char **argv)
     }
 
     // Person-by-person queries (one per person and kind, each a scan of the
-    // whole table), measured on a sample and scaled to all persons.
-    {
+    // whole table), measured on a sample and scaled to all persons (too slow
+    // to sample on the large file).
+    if (!large) {
         CKadAstrandDataCtrl a(file);
         CKadWHODataCtrl w(file);
         CKadYMCADataCtrl y(file);
@@ -207,7 +219,7 @@ int main(int argc, char **argv)
                 floorMs, floorCpu, (unsigned long long)(checksum % 1000));
     std::printf("SetDatabase: median %.1f ms wall, %.1f ms CPU over %d runs\n", loadMs, loadCpu, repeats);
     std::printf("wall-clock ratio: %.2f\n", loadMs / floorMs);
-    std::printf("peak memory (ru_maxrss): %ld KiB (%ld KiB before loading)\n", maxRssKb(), rssBefore);
+    std::printf("peak memory (ru_maxrss) after loading: %ld KiB (%ld KiB before loading)\n", rssLoaded, rssBefore);
     std::printf("model heap: %.1f MiB, %.0f bytes per stored test (groups and persons included)\n",
                 (double)(heapLoaded - heapEmpty) / (1024.0 * 1024.0), (double)(heapLoaded - heapEmpty) / size.tests);
     std::printf("IsUnchanged: %.2f us per call (%d of %d unchanged)\n", pollUs, unchanged, polls);
