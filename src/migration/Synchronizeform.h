@@ -68,9 +68,9 @@ public:
     QPushButton *CloseSpeedButton;
 
 private:
-    enum class Direction { Import, Export };
-    // One copy with the progress panel; false when it failed.
-    bool CopyWithProgress(Direction direction);
+    // The command's copies (KadSync::Run) with the progress panel; false
+    // when they failed (then neither file keeps anything of them).
+    bool CopyWithProgress(bool import, bool exportToo);
     // Runs a command; on success shows doneText with what was added to each
     // database, else errorText. Accepts in both cases.
     void RunCommand(const char *errorText, const char *doneText, bool import, bool exportToo);
