@@ -18,8 +18,9 @@ class QWidget;
 // "Synchronize Databases": merges the working database with a second
 // database file, the target. "Import" copies what the target has and the
 // working database lacks, "Export" the other way, "Synchronize" both.
-// The copying itself is KadSync::Copy; this window chooses the target,
-// shows its contents and the progress, and reloads both models afterwards.
+// The copying itself is KadSync::Run (all or nothing); this window chooses
+// the target, shows its contents and the progress, and reloads both models
+// afterwards.
 //
 // Use: TSyncForm::Execute(parent). Accepted means a command
 // ran (also after an error): the working database's model has been reloaded
