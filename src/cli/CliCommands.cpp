@@ -55,7 +55,9 @@ const CommandHelp kCommands[] = {
     {"import-paradox", "import-paradox DIR [--db FILE] [--without-tests] [--code-page N]",
      "Imports the predecessor's Paradox tables in DIR (GROUPS, PERSONS and the test tables) into the database; "
      "what is there already is not copied again. --code-page names the code page of old tables whose header names "
-     "none (1252 unless given). Nothing is written when a table cannot be read."},
+     "none; it is needed when their text goes beyond ASCII (the command then shows the first names under "
+     "Windows-1252 and under the most likely DOS code page). All or nothing: when a table cannot be read or a "
+     "write fails, the database is left as it was."},
     {"report", "report --test-id N --kind astrand|who|ymca --pdf FILE [--db FILE]",
      "Writes the report of one test as a PDF file: the pages the analysis window's Save as PDF... writes."},
     {"compare", "compare --person ID|--group NAME --kind astrand|who|ymca --pdf FILE [--hide-names] [--db FILE]",
@@ -63,7 +65,8 @@ const CommandHelp kCommands[] = {
      "the comparison window's Save as PDF... writes. --hide-names leaves the names out of a group's report."},
     {"sync", "sync FILE [--db FILE] --import|--export",
      "Copies what FILE holds and the database lacks into the database (--import), the other way (--export), or "
-     "both (both options). Records are matched by their contents."},
+     "both (both options). Records are matched by their contents. All or nothing: when a write fails, the files "
+     "are left as they were."},
 };
 
 const CommandHelp *findCommand(const QString &name)
@@ -438,6 +441,7 @@ int CliCommands::ImportParadox(const Options &o)
     if (o.Positional.size() != 1)
         return Usage(QStringLiteral("import-paradox needs the directory of the old tables"));
     const QString dir = o.Positional.first();
+    const bool codePageGiven = o.Values.contains(QStringLiteral("code-page"));
     bool codePageOk = true;
     const int codePage = o.Value("code-page", QStringLiteral("1252")).toInt(&codePageOk);
     if (!codePageOk || !KadText::isKnownCodePage(codePage))
@@ -456,14 +460,25 @@ int CliCommands::ImportParadox(const Options &o)
     const std::string prefix = (absDir.endsWith(QLatin1Char('/')) ? absDir : absDir + QLatin1Char('/')).toStdString();
     CKadParadoxQuery query;
     query.SetFallbackCodePage(codePage);
+    std::vector<std::string> read;
     for (const char *table : {"GROUPS", "PERSONS", "Astra604", "WHO604", "YMCA604"}) {
         const bool needed = std::string(table) == "GROUPS" || std::string(table) == "PERSONS";
         if (!needed && (!withTests || !tableFileExists(absDir, QString::fromLatin1(table))))
             continue;
         if (!query.SelectAll(prefix + table))
-            return Fail(QString::fromStdString(query.LastError()));
+            return Fail(QStringLiteral("the old table %1 cannot be read: %2")
+                            .arg(QString::fromLatin1(table), QString::fromStdString(query.LastError())));
+        read.push_back(prefix + table);
     }
     query.Close();
+    // Text of tables that do not say their code page is not guessed at
+    // when it goes beyond ASCII: stored in the wrong one, the names would be
+    // garbled for good (a second import would add them again rather than
+    // mend them).
+    if (!codePageGiven) {
+        if (const int code = RefuseUndeclaredText(query, prefix, read); code != Success)
+            return code;
+    }
 
     WorkingDatabase working;
     QString why;
@@ -489,6 +504,39 @@ int CliCommands::ImportParadox(const Options &o)
                 .toStdString()
          << '\n';
     return Success;
+}
+
+int CliCommands::RefuseUndeclaredText(CKadParadoxQuery &query, const std::string &prefix,
+                                      const std::vector<std::string> &tables)
+{
+    // Enough text to judge the code page by, and the first names to show.
+    constexpr std::size_t kJudged = 2000;
+    constexpr std::size_t kShown = 5;
+    std::vector<std::string> texts;
+    for (const std::string &table : tables) {
+        const std::vector<std::string> more = query.UndeclaredTexts(table, {}, kJudged - texts.size());
+        texts.insert(texts.end(), more.begin(), more.end());
+    }
+    if (texts.empty())
+        return Success;
+    std::vector<std::string> shown = query.UndeclaredTexts(prefix + "PERSONS", {"LastName", "FirstName"}, kShown);
+    if (shown.empty())
+        shown.assign(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(std::min(kShown, texts.size())));
+    const int dos = KadText::likelyDosCodePage(texts);
+    const auto decoded = [&shown](int page) {
+        QStringList names;
+        for (const std::string &bytes : shown)
+            names << KadText::fromCodePage(bytes, page).simplified();
+        return names.join(QStringLiteral("; "));
+    };
+    EndProgress();
+    err_ << kProgram << ": the old tables do not name their code page and hold text beyond ASCII; choose it "
+         << "with --code-page N, by the first names as Windows-1252 and as the most likely DOS code page read them:\n";
+    for (const int page : {1252, dos}) {
+        if (page != 0)
+            err_ << "  --code-page " << page << ": " << decoded(page).toStdString() << '\n';
+    }
+    return Failure;
 }
 
 // ------------------------------------------------------------------ reports
@@ -608,11 +656,9 @@ int CliCommands::Sync(const Options &o)
     const KadSync::PersonProgress progress = [this](int g, int G, int p, int P) {
         Progress(KadSync::InfoText(g, G, p, P));
     };
-    bool ok = true;
-    if (import)
-        ok = KadSync::Copy(target, current, progress).Ok;
-    if (ok && exportToo)
-        ok = KadSync::Copy(current, target, progress).Ok;
+    // All or nothing: a failure, a full disk or the process killed leaves
+    // both files as they were.
+    const bool ok = KadSync::Run(current, target, import, exportToo, progress);
     EndProgress();
     // Both are read again, so the summary counts what the files now hold.
     target.SetDatabase(target.GetDatabase());

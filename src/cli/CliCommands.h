@@ -16,8 +16,11 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 class CKadBDataManager;
+class CKadParadoxQuery;
 struct ReportContext;
 
 class CliCommands {
@@ -46,6 +49,10 @@ private:
     int Info(const Options &o);
     int ExportCsv(const Options &o);
     int ImportParadox(const Options &o);
+    // Refuses (Failure, with the first names decoded two ways) when the
+    // tables read name no code page and hold text beyond ASCII.
+    int RefuseUndeclaredText(CKadParadoxQuery &query, const std::string &prefix,
+                             const std::vector<std::string> &tables);
     int Sync(const Options &o);
     using ReportDrawing =
         std::function<int(CKadBDataManager &dm, int kind, const QString &pdf, const ReportContext &context)>;

@@ -183,6 +183,9 @@ public:
     // loaded (the other program removed or replaced it): the model is out of
     // date and should be read again. Cleared by SetDatabase.
     bool ReloadWanted() const { return reloadWanted_; }
+    // Marks the model out of date: a write that went into it could not be
+    // kept in the file (a copy that was rolled back).
+    void WantReload() { reloadWanted_ = true; }
 
 protected:
     // Whether a table that a third program registered holds tests of the

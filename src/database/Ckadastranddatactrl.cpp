@@ -41,7 +41,7 @@ bool CKadAstrandDataCtrl::BindKindColumns(KadStore::Statement &s, const CKadAstr
            && BindTail(s, 11, test, data, true);
 }
 
-void CKadAstrandDataCtrl::ReadLegacyKindFields(const CaKadLegacyQuery &query, std::size_t row,
+bool CKadAstrandDataCtrl::ReadLegacyKindFields(const CaKadLegacyQuery &query, std::size_t row,
                                                CKadAstrand &test) const
 {
     test.SetWorkload(query.AsInteger(row, "WorkLoad"));
@@ -49,12 +49,14 @@ void CKadAstrandDataCtrl::ReadLegacyKindFields(const CaKadLegacyQuery &query, st
     test.SetMisc(1);
     test.SetBorgScale({});
     // The old table keeps one heart rate per minute. A BLOB whose bytes
-    // cannot be read gives no minute records; the test itself is kept.
+    // cannot be read fails the test: stored without its minute records it
+    // would pass for a complete test.
     std::string bytes;
     if (!query.AsBlob(row, "TestData", bytes))
-        bytes.clear();
+        return false;
     bool oneValueOnly = false;
     test.SetData(KadBlob::buildFromLegacyHeartRates(bytes.data(), bytes.size(), oneValueOnly));
     if (oneValueOnly)
         test.SetMisc(0); // a single value is the old program's "no minute data"
+    return true;
 }

@@ -21,5 +21,5 @@ protected:
     void ReadKindColumns(const KadStore::Statement &s, CKadAstrand &test) const override;
     bool BindKindColumns(KadStore::Statement &s, const CKadAstrand &test,
                          const std::vector<TestParams::TestData> &data) const override;
-    void ReadLegacyKindFields(const CaKadLegacyQuery &query, std::size_t row, CKadAstrand &test) const override;
+    bool ReadLegacyKindFields(const CaKadLegacyQuery &query, std::size_t row, CKadAstrand &test) const override;
 };

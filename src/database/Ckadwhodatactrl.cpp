@@ -42,7 +42,7 @@ bool CKadWHODataCtrl::BindKindColumns(KadStore::Statement &s, const CKadWHO &tes
            && s.bindInt(13, test.GetRate2()) && s.bindInt(14, test.GetRate3()) && BindTail(s, 15, test, data, false);
 }
 
-void CKadWHODataCtrl::ReadLegacyKindFields(const CaKadLegacyQuery &query, std::size_t row, CKadWHO &test) const
+bool CKadWHODataCtrl::ReadLegacyKindFields(const CaKadLegacyQuery &query, std::size_t row, CKadWHO &test) const
 {
     test.SetPower1(static_cast<float>(query.AsInteger(row, "Power1")));
     test.SetPower2(static_cast<float>(query.AsInteger(row, "Power2")));
@@ -51,4 +51,5 @@ void CKadWHODataCtrl::ReadLegacyKindFields(const CaKadLegacyQuery &query, std::s
     test.SetRate2(query.AsInteger(row, "Rate2"));
     test.SetRate3(query.AsInteger(row, "Rate3"));
     test.SetMisc(0);
+    return true;
 }

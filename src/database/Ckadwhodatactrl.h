@@ -20,5 +20,5 @@ protected:
     void ReadKindColumns(const KadStore::Statement &s, CKadWHO &test) const override;
     bool BindKindColumns(KadStore::Statement &s, const CKadWHO &test,
                          const std::vector<TestParams::TestData> &data) const override;
-    void ReadLegacyKindFields(const CaKadLegacyQuery &query, std::size_t row, CKadWHO &test) const override;
+    bool ReadLegacyKindFields(const CaKadLegacyQuery &query, std::size_t row, CKadWHO &test) const override;
 };

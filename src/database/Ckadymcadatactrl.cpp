@@ -42,7 +42,7 @@ bool CKadYMCADataCtrl::BindKindColumns(KadStore::Statement &s, const CKadYMCA &t
            && s.bindInt(13, test.GetRate2()) && s.bindInt(14, test.GetRate3()) && BindTail(s, 15, test, data, false);
 }
 
-void CKadYMCADataCtrl::ReadLegacyKindFields(const CaKadLegacyQuery &query, std::size_t row, CKadYMCA &test) const
+bool CKadYMCADataCtrl::ReadLegacyKindFields(const CaKadLegacyQuery &query, std::size_t row, CKadYMCA &test) const
 {
     test.SetPassed3(query.AsBoolean(row, "Passed3"));
     test.SetWorkload2(static_cast<float>(query.AsInteger(row, "WorkLoad2")));
@@ -51,4 +51,5 @@ void CKadYMCADataCtrl::ReadLegacyKindFields(const CaKadLegacyQuery &query, std::
     test.SetRate2(query.AsInteger(row, "Rate2"));
     test.SetRate3(query.AsInteger(row, "Rate3"));
     test.SetMisc(0);
+    return true;
 }

@@ -427,22 +427,46 @@ std::string convertingError(const CKadGroup *group, const CKadPerson *person)
 
 } // namespace
 
+namespace {
+
+// The name of an old table in messages: the path's last part.
+std::string tableName(const std::string &path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Reads the old tests of one kind for every member of the old groups. A
+// table that is not there leaves the kind out without a word (older
+// installations lack some); one that is there but cannot be read whole is
+// named to the user, and none of its tests is imported.
+template <class Ctrl, class Map>
+void importKind(Ctrl *ctrl, const std::string &table, const std::list<CKadGroup> &oldGroups,
+                CaKadLegacyQuery &query, Map &map)
+{
+    if (!ctrl || !query.TableExists(table))
+        return;
+    for (const CKadGroup &g : oldGroups) {
+        for (const CKadPerson &p : g.GetMembers()) {
+            if (!ctrl->ImportTests(table, &p, map, query)) {
+                map.clear();
+                Notify::show("The old table \"" + tableName(table)
+                                 + "\" cannot be read; none of its tests were imported.\n\n" + query.LastError(),
+                             Notify::Icon::Warning);
+                return;
+            }
+        }
+    }
+}
+
+} // namespace
+
 void CKadBDataManager::ImportLegacyTests(const std::string &prefix, const std::list<CKadGroup> &oldGroups,
                                          CaKadLegacyQuery &query, LegacyTests &tests)
 {
-    bool astrand = AstrandTests.ctrl != nullptr;
-    bool who = WHOTests.ctrl != nullptr;
-    bool ymca = YMCATests.ctrl != nullptr;
-    for (const CKadGroup &g : oldGroups) {
-        for (const CKadPerson &p : g.GetMembers()) {
-            if (astrand)
-                astrand = AstrandTests.ctrl->ImportTests(prefix + "Astra604", &p, tests.Astrand, query);
-            if (who)
-                who = WHOTests.ctrl->ImportTests(prefix + "WHO604", &p, tests.WHO, query);
-            if (ymca)
-                ymca = YMCATests.ctrl->ImportTests(prefix + "YMCA604", &p, tests.YMCA, query);
-        }
-    }
+    importKind(AstrandTests.ctrl.get(), prefix + "Astra604", oldGroups, query, tests.Astrand);
+    importKind(WHOTests.ctrl.get(), prefix + "WHO604", oldGroups, query, tests.WHO);
+    importKind(YMCATests.ctrl.get(), prefix + "YMCA604", oldGroups, query, tests.YMCA);
 }
 
 bool CKadBDataManager::ImportLegacyDatabase(const std::string &prefix, CaKadLegacyQuery &query,
@@ -485,7 +509,6 @@ bool CKadBDataManager::ImportLegacyDatabase(const std::string &prefix, CaKadLega
     }
     cb.failed = [](const CKadGroup *group, const CKadPerson *person) {
         Notify::show(convertingError(group, person));
-        return true; // on with the next group
     };
     KadMerge::Apply(plan, *this, cb, KadMergeOrder::TestsAfterPersons);
     return true;

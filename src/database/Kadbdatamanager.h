@@ -159,14 +159,18 @@ public:
     // query. Groups, persons and (withTests) tests already present are
     // recognised and not copied again. Everything is read before anything
     // is written, so an old GROUPS or PERSONS table that cannot be read
-    // gives false and writes nothing. A test table that cannot be read is
-    // skipped. A record that cannot be written shows "Error converting ..."
-    // and the import goes on with the next group. The model is not
-    // reloaded here: the caller reloads with SetDatabase.
+    // gives false and writes nothing (the query's LastError says why). A
+    // missing test table is skipped; one that is there but cannot be read
+    // whole is named in a message and none of its tests is copied. All
+    // writes are one transaction: a record that cannot be written shows
+    // "Error converting ..." and nothing of the import stays in the file
+    // (the result is still true: the import ran). The model is not reloaded
+    // here: the caller reloads with SetDatabase, after a failed write too.
     bool ImportLegacyDatabase(const std::string &prefix, CaKadLegacyQuery &query, const ImportStatus &status,
                               const ImportProgress &progress, bool withTests);
     // Reads the old tests of every member of the old groups. A kind whose
-    // table cannot be read is left out for the rest of the run.
+    // table is missing or cannot be read whole is left out (a damaged one is
+    // named in a message).
     void ImportLegacyTests(const std::string &prefix, const std::list<CKadGroup> &oldGroups,
                            CaKadLegacyQuery &query, LegacyTests &tests);
 

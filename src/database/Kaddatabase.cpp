@@ -88,6 +88,8 @@ CKadDatabase_BDE::~CKadDatabase_BDE()
 
 int CKadDatabase_BDE::ProcessChangeCount() { return processChangeCount; }
 
+void CKadDatabase_BDE::SetProcessChangeCount(int count) { processChangeCount = count; }
+
 bool CKadDatabase_BDE::Open(const char *path)
 {
     processChangeCount = 0;

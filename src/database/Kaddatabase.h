@@ -64,6 +64,10 @@ public:
     // The number of watched row changes this process made since the count was
     // last synchronised with counter_table (shared by all database objects).
     static int ProcessChangeCount();
+    // Puts the count back to an earlier value: a write transaction that was
+    // rolled back took its rows, and the change counter's count of them, out
+    // of the file again.
+    static void SetProcessChangeCount(int count);
 
     // Executes SQL text; shows nothing. True on success.
     bool Exec(const char *sql);

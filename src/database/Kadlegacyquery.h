@@ -27,6 +27,9 @@ public:
     virtual bool SelectWhere(const std::string &table, const std::string &field, const std::string &parameter) = 0;
     // Drops the selection.
     virtual void Close() = 0;
+    // Whether the table's file is there at all (readable or not): a missing
+    // test table is left out without a word, a damaged one is reported.
+    virtual bool TableExists(const std::string &table) const = 0;
 
     virtual std::size_t RowCount() const = 0;
     virtual std::string AsText(std::size_t row, const char *field) const = 0;
@@ -35,7 +38,7 @@ public:
     virtual bool AsBoolean(std::size_t row, const char *field) const = 0;
     virtual TDateTime AsDateTime(std::size_t row, const char *field) const = 0;
     // The bytes of a BLOB or memo field; false when they cannot be read (a
-    // damaged memo file), with out empty.
+    // damaged memo file), with out empty and LastError saying why.
     virtual bool AsBlob(std::size_t row, const char *field, std::string &out) const = 0;
 
     virtual const std::string &LastError() const = 0;

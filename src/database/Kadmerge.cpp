@@ -247,7 +247,7 @@ CKadGroup groupCopy(const CKadGroup &g)
 class Applier {
 public:
     Applier(const KadMergePlan &plan, CKadBDataManager &dest, const KadMergeCallbacks &cb)
-        : Plan(plan), Dest(dest), Cb(cb), Batch(dest.GetDatabase()),
+        : Plan(plan), Dest(dest), Cb(cb), Batch(plan.Empty() ? nullptr : dest.GetDatabase()),
           AddedGroups(static_cast<std::size_t>(plan.NewGroups), 0),
           AddedPersons(static_cast<std::size_t>(plan.NewPersons), 0)
     {
@@ -255,14 +255,17 @@ public:
 
     KadMergeResult Run(KadMergeOrder order)
     {
+        // Rows written one by one could not be taken back.
+        if (Batch.Refused()) {
+            Result.Ok = false;
+            return Result;
+        }
         const int G = static_cast<int>(Plan.Groups.size());
-        std::vector<bool> skipped(Plan.Groups.size(), false);
         for (int gi = 0; gi < G && !Stopped; ++gi) {
             const KadMergePlan::GroupStep &gs = Plan.Groups[static_cast<std::size_t>(gi)];
             if (Cb.group)
                 Cb.group(gi + 1, G);
-            if (!GroupStep(gs, gi, G, order == KadMergeOrder::TestsWithPerson))
-                skipped[static_cast<std::size_t>(gi)] = true;
+            GroupStep(gs, gi, G, order == KadMergeOrder::TestsWithPerson);
         }
         if (order == KadMergeOrder::TestsAfterPersons) {
             int total = 0;
@@ -273,29 +276,33 @@ public:
                 const KadMergePlan::GroupStep &gs = Plan.Groups[static_cast<std::size_t>(gi)];
                 if (Cb.testsOfGroup)
                     Cb.testsOfGroup(gi + 1, G);
-                if (skipped[static_cast<std::size_t>(gi)]) {
-                    done += static_cast<int>(gs.Persons.size());
-                    continue;
-                }
                 for (const auto &ps : gs.Persons) {
                     if (Cb.testsOfPerson)
                         Cb.testsOfPerson(done, total);
                     ++done;
                     if (!TestsOf(ps)) {
-                        Failed(gs, ps.Source); // stops, or goes on with the next group
+                        Failed(gs, ps.Source);
                         break;
                     }
                 }
             }
         }
-        if (!Batch.Finish())
+        if (Result.Ok && !Batch.Finish())
             Result.Ok = false;
+        if (!Result.Ok) {
+            // Nothing of the plan stays: the file goes back to what it was
+            // (or the caller's transaction does, when it holds one), and the
+            // model, which kept the records added before the failure, is to
+            // be read again.
+            Batch.Rollback();
+            Dest.WantReload();
+            Result.GroupsAdded = Result.PersonsAdded = Result.TestsAdded = 0;
+        }
         return Result;
     }
 
 private:
-    // False when the group could not be copied completely.
-    bool GroupStep(const KadMergePlan::GroupStep &gs, int gi, int G, bool withTests)
+    void GroupStep(const KadMergePlan::GroupStep &gs, int gi, int G, bool withTests)
     {
         CKadGroup *group = nullptr;
         if (gs.AddsGroup) {
@@ -304,14 +311,13 @@ private:
             if (group) {
                 AddedGroups[static_cast<std::size_t>(-1 - gs.DestKey)] = group->GetID();
                 ++Result.GroupsAdded;
-                Tick();
             }
         } else {
             group = Dest.FindGroupById(GroupId(gs.DestKey));
         }
         if (!group) {
             Failed(gs, nullptr);
-            return false;
+            return;
         }
         const int P = static_cast<int>(gs.Persons.size());
         for (int pi = 0; pi < P && !Stopped; ++pi) {
@@ -320,10 +326,9 @@ private:
                 Cb.person(gi + 1, G, pi + 1, P);
             if (!PersonStep(ps, *group) || (withTests && !TestsOf(ps))) {
                 Failed(gs, ps.Source);
-                return false;
+                return;
             }
         }
-        return true;
     }
 
     bool PersonStep(const KadMergePlan::PersonStep &ps, CKadGroup &group)
@@ -337,7 +342,6 @@ private:
             return false;
         AddedPersons[static_cast<std::size_t>(-1 - ps.DestKey)] = stored->GetID();
         ++Result.PersonsAdded;
-        Tick();
         return true;
     }
 
@@ -363,27 +367,17 @@ private:
             if (!(Dest.*add)(copy, false))
                 return false;
             ++Result.TestsAdded;
-            Tick();
         }
         return true;
     }
 
-    // Reports a failure; stops the whole copy unless the caller goes on.
-    bool Failed(const KadMergePlan::GroupStep &gs, const CKadPerson *person)
+    // Reports a failure and stops the whole copy.
+    void Failed(const KadMergePlan::GroupStep &gs, const CKadPerson *person)
     {
         Result.Ok = false;
-        const bool goOn = Cb.failed && Cb.failed(gs.Source, person);
-        if (!goOn)
-            Stopped = true;
-        return goOn;
-    }
-
-    void Tick()
-    {
-        if (!Batch.Tick()) {
-            Result.Ok = false;
-            Stopped = true;
-        }
+        Stopped = true;
+        if (Cb.failed)
+            Cb.failed(gs.Source, person);
     }
 
     int GroupId(int key) const { return key > 0 ? key : AddedGroups[static_cast<std::size_t>(-1 - key)]; }
@@ -417,50 +411,43 @@ KadMergeResult KadMerge::Copy(CaKadMergeSource &source, CKadBDataManager &dest, 
 
 // ---------------------------------------------------------------- batch
 
-CKadWriteBatch::CKadWriteBatch(CKadDatabase_BDE *db, int maxRows, std::chrono::milliseconds maxTime)
-    : Db(db), Cache(db), MaxRows(maxRows), MaxTime(maxTime)
+CKadWriteBatch::CKadWriteBatch(CKadDatabase_BDE *db) : Db(db), Cache(db)
 {
-    Begin();
-}
-
-CKadWriteBatch::~CKadWriteBatch() { Finish(); }
-
-bool CKadWriteBatch::Begin()
-{
-    Open = false;
-    Rows = 0;
     // A caller that holds a transaction already decides when to commit.
     if (!Db || !Db->Handle() || sqlite3_get_autocommit(Db->Handle()) == 0)
-        return false;
-    // Without the batch every insert still has a transaction of its own, so
-    // a failure to begin only costs speed.
+        return;
+    ChangeCountAtStart = CKadDatabase_BDE::ProcessChangeCount();
     Open = Db->Exec("BEGIN IMMEDIATE;");
-    Started = std::chrono::steady_clock::now();
-    return Open;
+    Refused_ = !Open;
+    if (Refused_)
+        KadStore::ReportError(Db);
 }
 
-bool CKadWriteBatch::Tick()
-{
-    if (!Open)
-        return true;
-    if (++Rows < MaxRows && std::chrono::steady_clock::now() - Started < MaxTime)
-        return true;
-    if (!Finish())
-        return false;
-    Begin();
-    return true;
-}
+CKadWriteBatch::~CKadWriteBatch() { Rollback(); }
 
 bool CKadWriteBatch::Finish()
 {
     if (!Open)
         return true;
-    Open = false;
-    if (Db->Exec("COMMIT;"))
+    if (Db->Exec("COMMIT;")) {
+        Open = false;
         return true;
+    }
     const std::string why = Db->LastError();
-    if (sqlite3_get_autocommit(Db->Handle()) == 0)
-        Db->Exec("ROLLBACK;");
+    Rollback();
     KadStore::ReportError(why);
     return false;
+}
+
+void CKadWriteBatch::Rollback()
+{
+    if (!Open)
+        return;
+    Open = false;
+    // A failed COMMIT or an I/O error may already have ended it.
+    if (sqlite3_get_autocommit(Db->Handle()) == 0)
+        Db->Exec("ROLLBACK;");
+    // The rows counted while the transaction ran are gone from the file, and
+    // so is the change counter's count of them.
+    CKadDatabase_BDE::SetProcessChangeCount(ChangeCountAtStart);
 }

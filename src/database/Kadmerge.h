@@ -18,11 +18,17 @@
 // What the plan adds counts for the records planned after it, so two equal
 // records of the source are added once.
 //
-// Writing: many rows go in one write transaction (committed every few
-// thousand rows or quarter second so the sibling program is not shut out),
-// and each row inside it is its own savepoint, so a row is written whole or
-// not at all, and whatever was written before a failure stays written. IDs
-// stay MAX(ID)+1, taken inside the transaction. The source is never changed.
+// Writing: the whole apply is one write transaction on the destination, so
+// the file holds either everything the plan adds or nothing of it, whatever
+// stops the apply (a row the file refuses, a full disk, the process killed).
+// Each row inside it is a savepoint of its own, and the change counter's
+// triggers run inside it too: the other programs see the new rows, and the
+// count of them, when the transaction commits. IDs stay MAX(ID)+1, taken
+// inside the transaction. The source is never changed.
+//
+// After a failed apply the destination's model still holds the records added
+// in memory before the failure; the caller reads it again (SetDatabase), and
+// the model asks for that itself (ReloadWanted) should a caller not.
 
 #include "Ckadastrand.h"
 #include "Ckadgroup.h"
@@ -31,7 +37,6 @@
 #include "Ckadymca.h"
 #include "Kaddatactrls.h"
 
-#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <list>
@@ -116,9 +121,9 @@ struct KadMergeCallbacks {
     std::function<void(int g, int G)> testsOfGroup;
     std::function<void(int done, int total)> testsOfPerson;
     // A write failed (its message has been shown) while the given source
-    // person (null for a group) was copied. Return true to go on with the
-    // next group, false to stop.
-    std::function<bool(const CKadGroup *group, const CKadPerson *person)> failed;
+    // person (null for a group) was copied; the apply stops and writes
+    // nothing.
+    std::function<void(const CKadGroup *group, const CKadPerson *person)> failed;
 };
 
 enum class KadMergeOrder {
@@ -127,7 +132,9 @@ enum class KadMergeOrder {
 };
 
 struct KadMergeResult {
-    bool Ok = true; // false when a write failed (or a batch could not be committed)
+    // False when a write or the commit failed: nothing of the plan is in the
+    // file then, and the counts below are 0.
+    bool Ok = true;
     int GroupsAdded = 0;
     int PersonsAdded = 0;
     int TestsAdded = 0;
@@ -138,8 +145,10 @@ namespace KadMerge {
 // What copying source into dest would add. Reads dest's model only.
 KadMergePlan Plan(CaKadMergeSource &source, CKadBDataManager &dest);
 
-// Writes the plan into dest (its file and its model). source must be the
-// one the plan was made from, unchanged since.
+// Writes the plan into dest (its file and its model), in one transaction of
+// its own; when the caller already holds a transaction on dest's database
+// the rows go into that one, and the caller commits or rolls back. source
+// must be the one the plan was made from, unchanged since.
 KadMergeResult Apply(const KadMergePlan &plan, CKadBDataManager &dest, const KadMergeCallbacks &callbacks = {},
                      KadMergeOrder order = KadMergeOrder::TestsWithPerson);
 
@@ -149,34 +158,38 @@ KadMergeResult Copy(CaKadMergeSource &source, CKadBDataManager &dest, const KadM
 
 } // namespace KadMerge
 
-// One write transaction around many inserts. The inserts of the table
-// controllers see it and take a savepoint each, so every row is still whole
-// or absent. Tick after each row commits and opens a new transaction when
-// enough rows or time have gone by. Without an open database, or when the
-// database already has a transaction, it opens none. While it lives, the
-// inserts keep their prepared statements (KadStore::StatementCache).
+// One write transaction around a whole copy (BEGIN IMMEDIATE ... COMMIT).
+// The inserts of the table controllers see it and take a savepoint each, so
+// a refused row leaves the rows before it in the transaction. Nothing
+// reaches the file before Finish; going without Finish, or Rollback, leaves
+// the file as it was, and the process's count of its own changes as it was
+// (see CKadDatabase_BDE::ProcessChangeCount). Without an open database, or
+// when the database already has a transaction, it opens none and leaves
+// commit and rollback to whoever holds that one. While it lives, the inserts
+// keep their prepared statements (KadStore::StatementCache).
 class CKadWriteBatch {
 public:
-    explicit CKadWriteBatch(CKadDatabase_BDE *db, int maxRows = 5000,
-                            std::chrono::milliseconds maxTime = std::chrono::milliseconds(250));
-    // Commits what is open.
+    explicit CKadWriteBatch(CKadDatabase_BDE *db);
+    // Rolls back what is still open.
     ~CKadWriteBatch();
     CKadWriteBatch(const CKadWriteBatch &) = delete;
     CKadWriteBatch &operator=(const CKadWriteBatch &) = delete;
 
-    // False when a due commit failed (its message has been shown).
-    bool Tick();
-    // Commits; false when that failed (message shown).
+    // Whether this object holds a transaction of its own.
+    bool Owns() const { return Open; }
+    // Whether it had to open one and could not (the file stayed locked by
+    // another program past the busy handler's patience; message shown).
+    bool Refused() const { return Refused_; }
+    // Commits; false when that failed (message shown, everything rolled
+    // back). True when there was nothing of its own to commit.
     bool Finish();
+    // Drops everything written since the start.
+    void Rollback();
 
 private:
-    bool Begin();
-
     CKadDatabase_BDE *Db;
     KadStore::StatementCache Cache;
-    int MaxRows;
-    std::chrono::milliseconds MaxTime;
     bool Open = false;
-    int Rows = 0;
-    std::chrono::steady_clock::time_point Started;
+    bool Refused_ = false;
+    int ChangeCountAtStart = 0;
 };

@@ -267,7 +267,8 @@ bool CaKadTestDataCtrl<T>::ImportTests(const std::string &tableName, const CKadP
         t.SetPersonWeight(query.AsInteger(r, "PersonWeight"));
         t.SetMaxHeartRate(query.AsInteger(r, "MaxHeartRate"));
         t.SetBorgOn(false);
-        ReadLegacyKindFields(query, r, t);
+        if (!ReadLegacyKindFields(query, r, t))
+            return false;
     }
     query.Close();
     if (!tests.empty())

@@ -90,7 +90,8 @@ public:
     // path without extension): the rows whose ID is the person's LegacyId.
     // Only reads. When the person has old tests, the map's entry for the
     // person is replaced by them (a person without any gets no entry). False
-    // when the table cannot be read; the map is then unchanged.
+    // when the table or a field of one of the rows cannot be read (the
+    // query's LastError says why); the map is then unchanged.
     bool ImportTests(const std::string &tableName, const CKadPerson *person, TestMap &map, CaKadLegacyQuery &query);
 
     const char *GetTableName() const { return Sql.table; }
@@ -107,7 +108,9 @@ protected:
 
     // Fills the fields the old table of this kind holds beyond the shared
     // ones (Created, Supervisor, AdditionalInfo, PersonWeight, MaxHeartRate).
-    virtual void ReadLegacyKindFields(const CaKadLegacyQuery &query, std::size_t row, T &test) const = 0;
+    // False when a field cannot be read (a damaged memo file); the query's
+    // LastError says why.
+    virtual bool ReadLegacyKindFields(const CaKadLegacyQuery &query, std::size_t row, T &test) const = 0;
 
     // Shared parts of a row.
     static void ReadCommonColumns(const KadStore::Statement &s, T &test);

@@ -265,13 +265,18 @@ void TDBConvertForm::ShowProgress(int done, int total)
     }
 }
 
-bool TDBConvertForm::RunImport()
+bool TDBConvertForm::RunImport(std::string &why)
 {
     CKadParadoxQuery query;
     query.SetFallbackCodePage(CodePage());
-    return CKadBDataManager::Instance().ImportLegacyDatabase(
-        TablePrefix(), query, [this](const std::string &text) { ShowStatus(text); },
+    const std::string prefix = TablePrefix();
+    const bool imported = CKadBDataManager::Instance().ImportLegacyDatabase(
+        prefix, query, [this](const std::string &text) { ShowStatus(text); },
         [this](int done, int total) { ShowProgress(done, total); }, OtherCheckBox->isChecked());
+    // Tables that are there but cannot be read get the reader's reason.
+    if (!imported && query.TableExists(prefix + "GROUPS") && query.TableExists(prefix + "PERSONS"))
+        why = query.LastError();
+    return imported;
 }
 
 bool TDBConvertForm::ImportOldParadoxDatabase(QWidget *owner, KadDatabaseOwner *databaseOwner,
@@ -294,7 +299,10 @@ bool TDBConvertForm::ImportOldParadoxDatabase(QWidget *owner, KadDatabaseOwner *
             form.OtherCheckBox->setEnabled(false);
             form.show();
             form.repaint();
-            const bool imported = form.RunImport();
+            // A write that fails takes the whole import back; the model is
+            // read again then too, so that it shows what the file holds.
+            std::string why;
+            const bool imported = form.RunImport(why);
             if (imported) {
                 auto &dm = CKadBDataManager::Instance();
                 if (databaseOwner ? databaseOwner->Reload() : dm.SetDatabase(dm.GetDatabase())) {
@@ -310,7 +318,7 @@ bool TDBConvertForm::ImportOldParadoxDatabase(QWidget *owner, KadDatabaseOwner *
                     return false;
                 }
             } else {
-                Notify::show(kTablesMissing);
+                Notify::show(why.empty() ? std::string(kTablesMissing) : kTablesMissing + std::string("\n\n") + why);
             }
             form.close();
         }

@@ -82,8 +82,9 @@ private:
     // Widens the location field to show the whole path.
     void FitLocation();
     // Runs the import with this window showing the progress; false when the
-    // old groups or persons could not be read.
-    bool RunImport();
+    // old groups or persons could not be read (why: the reader's reason when
+    // their files are there).
+    bool RunImport(std::string &why);
 
     // The start directory of the file dialog.
     QString CurrentDir;

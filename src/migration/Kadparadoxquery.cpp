@@ -36,11 +36,23 @@ CKadParadoxQuery::Table &CKadParadoxQuery::Load(const std::string &path)
         return t;
     }
     // A table whose rows cannot all be read counts as unreadable: importing
-    // part of it would look like a complete import.
+    // part of it would look like a complete import. So does one with a memo
+    // or BLOB field whose data the memo file cannot give (it would be
+    // imported as empty: a test without its minute records, a person
+    // without the additional info).
     if (!file.SelectAll(t.Rows)) {
         t.Error = file.LastError();
         t.Rows.clear();
         return t;
+    }
+    for (const ParadoxRow &row : t.Rows) {
+        for (int f = 0; f < row.FieldCount(); ++f) {
+            if (!row.Value(f).ErrorText().empty()) {
+                t.Error = row.Value(f).ErrorText();
+                t.Rows.clear();
+                return t;
+            }
+        }
     }
     t.Fields = file.Fields();
     t.CodePage = file.CodePage();
@@ -59,6 +71,48 @@ int CKadParadoxQuery::HeaderCodePage(const std::string &table)
 {
     const Table &t = Load(table);
     return t.Ok && t.CodePage != 0 && KadText::isKnownCodePage(t.CodePage) ? t.CodePage : 0;
+}
+
+namespace {
+
+bool isAscii(const std::string &bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
+std::vector<std::string> CKadParadoxQuery::UndeclaredTexts(const std::string &table,
+                                                           const std::vector<std::string> &fields, std::size_t max)
+{
+    std::vector<std::string> found;
+    const Table &t = Load(table);
+    if (!t.Ok || (t.CodePage != 0 && KadText::isKnownCodePage(t.CodePage)))
+        return found;
+    const auto text = [](const ParadoxValue &v) {
+        return v.kind() == ParadoxValue::Kind::Text ? v.AsText() : std::string();
+    };
+    for (const ParadoxRow &row : t.Rows) {
+        if (found.size() >= max)
+            break;
+        if (fields.empty()) {
+            for (int f = 0; f < row.FieldCount() && found.size() < max; ++f) {
+                const std::string bytes = text(row.Value(f));
+                if (!isAscii(bytes))
+                    found.push_back(bytes);
+            }
+            continue;
+        }
+        std::string joined;
+        for (const std::string &field : fields) {
+            if (!joined.empty())
+                joined += ' ';
+            joined += text(row.Value(field));
+        }
+        if (!isAscii(joined))
+            found.push_back(joined);
+    }
+    return found;
 }
 
 bool CKadParadoxQuery::SelectAll(const std::string &table)
@@ -119,6 +173,8 @@ void CKadParadoxQuery::Close()
     Error.clear();
 }
 
+bool CKadParadoxQuery::TableExists(const std::string &table) const { return ParadoxTable::Exists(table); }
+
 void CKadParadoxQuery::Reset()
 {
     Close();
@@ -150,5 +206,5 @@ TDateTime CKadParadoxQuery::AsDateTime(std::size_t row, const char *field) const
 // An unreadable memo or BLOB gives false and no bytes.
 bool CKadParadoxQuery::AsBlob(std::size_t row, const char *field, std::string &out) const
 {
-    return Value(row, field).AsBlob(out);
+    return Value(row, field).AsBlob(out, &Error);
 }

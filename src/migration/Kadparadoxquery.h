@@ -33,6 +33,7 @@ public:
     bool SelectAll(const std::string &table) override;
     bool SelectWhere(const std::string &table, const std::string &field, const std::string &parameter) override;
     void Close() override;
+    bool TableExists(const std::string &table) const override;
 
     std::size_t RowCount() const override { return Selected.size(); }
     std::string AsText(std::size_t row, const char *field) const override;
@@ -54,6 +55,14 @@ public:
     // decode it; 0 when it names none (or one unknown here) or the table
     // cannot be read.
     int HeaderCodePage(const std::string &table);
+    // The raw bytes of the texts (alpha and memo fields) that hold bytes
+    // outside ASCII, in row order, at most max, when the table's header names
+    // no code page this program can decode (what the fallback code page
+    // decides); empty otherwise and when the table cannot be read. With
+    // fields: one entry per such row, those fields joined by a blank;
+    // without: every such text on its own.
+    std::vector<std::string> UndeclaredTexts(const std::string &table, const std::vector<std::string> &fields,
+                                             std::size_t max);
 
 private:
     struct Table {
@@ -75,5 +84,5 @@ private:
     std::vector<const ParadoxRow *> Selected;
     int SelectedCodePage = 1252;
     int FallbackCodePage = 1252;
-    std::string Error;
+    mutable std::string Error; // AsBlob, a const read, reports there too
 };

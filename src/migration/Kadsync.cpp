@@ -3,6 +3,9 @@
 #include "Kadbdatamanager.h"
 #include "Settings.h"
 
+#include <filesystem>
+#include <system_error>
+
 QString KadSync::InfoText(int g, int G, int p, int P)
 {
     return QStringLiteral("Groups %1/%2, Persons %3/%4").arg(g).arg(G).arg(p).arg(P);
@@ -48,6 +51,38 @@ KadMergeResult KadSync::Copy(CKadBDataManager &from, CKadBDataManager &to, const
     KadMergeCallbacks cb;
     cb.person = progress;
     return KadMerge::Copy(source, to, cb, KadMergeOrder::TestsWithPerson);
+}
+
+bool KadSync::Run(CKadBDataManager &current, CKadBDataManager &target, bool import, bool exportToo,
+                  const PersonProgress &progress)
+{
+    // A file synchronised with itself already holds everything it holds;
+    // and a second write transaction on it would only wait for the first.
+    std::error_code error;
+    if (current.GetDatabase() && target.GetDatabase()
+        && std::filesystem::equivalent(current.GetDatabase()->GetPath(), target.GetDatabase()->GetPath(), error))
+        return true;
+    // A manager that receives nothing needs no transaction.
+    CKadWriteBatch currentTx(import ? current.GetDatabase() : nullptr);
+    CKadWriteBatch targetTx(exportToo ? target.GetDatabase() : nullptr);
+    bool ok = !currentTx.Refused() && !targetTx.Refused();
+    if (ok && import)
+        ok = Copy(target, current, progress).Ok;
+    if (ok && exportToo)
+        ok = Copy(current, target, progress).Ok;
+    if (ok)
+        ok = currentTx.Finish() && targetTx.Finish();
+    if (!ok) {
+        // The copies wrote into the transactions held here; their models
+        // keep what went in before the failure.
+        currentTx.Rollback();
+        targetTx.Rollback();
+        if (import)
+            current.WantReload();
+        if (exportToo)
+            target.WantReload();
+    }
+    return ok;
 }
 
 CKadRecentTargets CKadRecentTargets::FromSettings()

@@ -42,10 +42,22 @@ QString SummaryText(const QString &heading, const std::vector<SyncSummaryPart> &
 
 // Copies what `from` holds and `to` lacks into `to` (its file and model):
 // groups by all their texts, persons inside the matched group, tests of the
-// matched person. progress is called before each person of `from`. Stops at
-// the first record that cannot be written (its message has been shown); what
-// was written before stays written. Neither model is reloaded here.
+// matched person. progress is called before each person of `from`. All of
+// it is one transaction on `to`: at the first record that cannot be written
+// (its message has been shown) the copy stops and nothing of it stays in the
+// file. Neither model is reloaded here; after a failure `to`'s model must be
+// (it asks for that: ReloadWanted).
 KadMergeResult Copy(CKadBDataManager &from, CKadBDataManager &to, const PersonProgress &progress = {});
+
+// What a command does: with import, copies from target into current; with
+// exportToo, then from current into target. Each file receiving records is
+// written in one transaction, held until both copies are done; when either
+// copy fails both are rolled back, so neither file keeps anything of the
+// command. The two commits follow each other (current's first); only when
+// the second fails does the first file keep its records, and a second run
+// completes the other. True when everything was written.
+bool Run(CKadBDataManager &current, CKadBDataManager &target, bool import, bool exportToo,
+         const PersonProgress &progress = {});
 
 } // namespace KadSync
 

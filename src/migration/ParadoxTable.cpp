@@ -781,6 +781,8 @@ int ParadoxTable::RecordCount() const { return d_ ? d_->layout.numRecords : 0; }
 
 int ParadoxTable::CodePage() const { return d_ ? d_->layout.codePage : 0; }
 
+bool ParadoxTable::Exists(const std::string &path) { return !resolveTablePath(q(path)).isEmpty(); }
+
 bool ParadoxTable::Open(const std::string &path)
 {
     Close();

@@ -151,6 +151,8 @@ public:
     // fields, that its memo file is present. False with LastError() on any
     // failure; the table is then closed.
     bool Open(const std::string &path);
+    // Whether Open finds a table file for the path (sound or not).
+    static bool Exists(const std::string &path);
     void Close();
     bool IsOpen() const;
 
@@ -172,7 +174,8 @@ public:
     // Every row, in file order. False with LastError() when the data cannot
     // be read; rows then holds the rows read before the failure. A memo or
     // BLOB whose data is damaged does not fail the selection: its value reads
-    // as NULL and carries the message (ParadoxValue::ErrorText).
+    // as NULL and carries the message (ParadoxValue::ErrorText); the
+    // import's query fails the whole table on it.
     bool SelectAll(std::vector<ParadoxRow> &rows);
     // The rows whose field fieldName equals the parameter. The parameter is a
     // string, as the import binds it; it is compared with a text field byte

@@ -217,7 +217,7 @@ void TSyncForm::BrowseButtonClick()
     OpenTarget(path);
 }
 
-bool TSyncForm::CopyWithProgress(Direction direction)
+bool TSyncForm::CopyWithProgress(bool import, bool exportToo)
 {
     if (!Target || !Current || !Current->GetDatabase())
         return false;
@@ -236,10 +236,9 @@ bool TSyncForm::CopyWithProgress(Direction direction)
             sincePaint.restart();
         }
     };
-    const KadMergeResult result = direction == Direction::Import ? KadSync::Copy(*Target, *Current, progress)
-                                                                  : KadSync::Copy(*Current, *Target, progress);
+    const bool ok = KadSync::Run(*Current, *Target, import, exportToo, progress);
     AnimationPanel->hide();
-    return result.Ok;
+    return ok;
 }
 
 void TSyncForm::UpdateCommands()
@@ -259,13 +258,11 @@ void TSyncForm::RunCommand(const char *errorText, const char *doneText, bool imp
     const KadSync::TableCounts targetBefore = counted ? KadSync::TableCounts::Of(*Target) : KadSync::TableCounts{};
     {
         KadWidgets::WaitCursor busy;
-        if (import)
-            ok = CopyWithProgress(Direction::Import);
-        if (ok && exportToo)
-            ok = CopyWithProgress(Direction::Export);
+        ok = CopyWithProgress(import, exportToo);
         // Both models are read again from their files, so that nothing the
-        // copy put in memory outlives the command; the caller rebuilds its
-        // views on the accepted result.
+        // copy put in memory outlives the command (after a failure that is
+        // what was rolled back); the caller rebuilds its views on the
+        // accepted result.
         if (Target)
             Target->SetDatabase(Target->GetDatabase());
         if (Current && Current->GetDatabase())

@@ -18,8 +18,9 @@ class QWidget;
 // "Synchronize Databases": merges the working database with a second
 // database file, the target. "Import" copies what the target has and the
 // working database lacks, "Export" the other way, "Synchronize" both.
-// The copying itself is KadSync::Copy; this window chooses the target,
-// shows its contents and the progress, and reloads both models afterwards.
+// The copying itself is KadSync::Run (all or nothing); this window chooses
+// the target, shows its contents and the progress, and reloads both models
+// afterwards.
 //
 // Use: TSyncForm::Execute(parent). Accepted means a command
 // ran (also after an error): the working database's model has been reloaded
@@ -68,9 +69,9 @@ public:
     QPushButton *CloseSpeedButton;
 
 private:
-    enum class Direction { Import, Export };
-    // One copy with the progress panel; false when it failed.
-    bool CopyWithProgress(Direction direction);
+    // The command's copies (KadSync::Run) with the progress panel; false
+    // when they failed (then neither file keeps anything of them).
+    bool CopyWithProgress(bool import, bool exportToo);
     // Runs a command; on success shows doneText with what was added to each
     // database, else errorText. Accepts in both cases.
     void RunCommand(const char *errorText, const char *doneText, bool import, bool exportToo);

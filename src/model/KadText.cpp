@@ -180,6 +180,68 @@ QString fromCodePage(const std::string &bytes, int codePage)
     return fromWindows1252(bytes);
 }
 
+// A simple plausibility score. Only the characters that bytes above 0x7F
+// decode to count (ASCII reads the same under every page):
+//   - a letter +2, anything else (box drawing, symbols, punctuation) -3:
+//     names are made of letters;
+//   - a letter in a word whose letters belong to more than one script
+//     (a Cyrillic letter among Latin ones) -4;
+//   - a capital letter inside a word that has small letters -2 (names
+//     change case only at the start of a word; "MÜLLER" is fine,
+//     "WÑsowski" is not).
+// The page with the highest total wins; a tie goes to the page listed first,
+// the more common one (Western European text reads the same under 850, 437
+// and often 852).
+int likelyDosCodePage(const std::vector<std::string> &texts)
+{
+    static constexpr int candidates[] = {850, 437, 852, 865, 866};
+    int best = 0;
+    long bestScore = 0;
+    for (const int page : candidates) {
+        if (!isKnownCodePage(page))
+            continue;
+        long score = 0;
+        for (const std::string &bytes : texts) {
+            const QString text = fromCodePage(bytes, page);
+            // The DOS pages give one character per byte.
+            if (text.size() != static_cast<qsizetype>(bytes.size()))
+                continue;
+            qsizetype i = 0;
+            while (i < text.size()) {
+                if (!text[i].isLetter()) {
+                    if (static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]) >= 0x80)
+                        score -= 3;
+                    ++i;
+                    continue;
+                }
+                // One word: a run of letters.
+                qsizetype end = i;
+                QChar::Script script = text[i].script();
+                bool mixed = false, hasSmall = false;
+                for (; end < text.size() && text[end].isLetter(); ++end) {
+                    mixed = mixed || text[end].script() != script;
+                    hasSmall = hasSmall || text[end].isLower();
+                }
+                for (qsizetype k = i; k < end; ++k) {
+                    if (static_cast<unsigned char>(bytes[static_cast<std::size_t>(k)]) < 0x80)
+                        continue;
+                    score += 2;
+                    if (mixed)
+                        score -= 4;
+                    if (k > i && hasSmall && text[k].isUpper())
+                        score -= 2;
+                }
+                i = end;
+            }
+        }
+        if (best == 0 || score > bestScore) {
+            best = page;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
 std::string trimmed(const std::string &s)
 {
     std::size_t b = 0, e = s.size();

@@ -40,6 +40,10 @@ std::vector<std::string> storedForms(const std::string &bytes);
 // code page decodes as Windows-1252.
 bool isKnownCodePage(int codePage);
 QString fromCodePage(const std::string &bytes, int codePage);
+// Of the DOS code pages old tables were written in (850, 437, 852, 865,
+// 866), the one under which the texts read most like names; 0 when none of
+// them can be decoded here. See the scoring in KadText.cpp.
+int likelyDosCodePage(const std::vector<std::string> &texts);
 
 bool isValidUtf8(const std::string &bytes);
 

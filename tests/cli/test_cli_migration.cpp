@@ -4,11 +4,13 @@
 // source that leaves the destination as it was.
 
 #include "CliFixture.h"
+#include "KadText.h"
 #include "Kadparadoxquery.h"
 #include "Kadsync.h"
 #include "OldTablesFixture.h"
 
 #include <QDir>
+#include <QStringEncoder>
 #include <sqlite3.h>
 
 using namespace CliTest;
@@ -155,6 +157,136 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliImportDamageTest,
                                            DamageCase{"garbage_astrand", "Astra604.DB", false},
                                            DamageCase{"truncated_who", "WHO604.DB", true}),
                          NameByWhat());
+
+// A memo file that cannot be read beside intact tables fails its table:
+// nothing is written, and the one line names the table. The memo file keeps
+// its header block, so the table itself opens; its data is gone.
+struct MemoCase {
+    const char *what;
+    bool zeroed; // else cut after the header block
+};
+
+class CliDamagedMemoTest : public CliImportTest, public ::testing::WithParamInterface<MemoCase> {};
+
+TEST_P(CliDamagedMemoTest, FailsTheImportAndWritesNothing)
+{
+    QFile memo(QDir(oldDir).filePath(QStringLiteral("Astra604.MB")));
+    ASSERT_TRUE(memo.exists());
+    const qint64 size = memo.size();
+    ASSERT_GT(size, 4096); // the heart rates lie beyond the header block
+    if (GetParam().zeroed) {
+        ASSERT_TRUE(writeFile(memo.fileName(), std::string(static_cast<std::size_t>(size), '\0')));
+    } else {
+        ASSERT_TRUE(memo.resize(4096));
+    }
+    makeEmptyDatabase(dbPath);
+    const std::string before = readFile(dbPath);
+    const Result r = runExe({"import-paradox", oldDir, "--db", dbPath});
+    EXPECT_EQ(r.code, CliCommands::Failure);
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(r.errLines().size(), 1) << r.err;
+    EXPECT_TRUE(r.errLines().first().contains(QStringLiteral("Astra604"))) << r.err;
+    EXPECT_TRUE(r.errLines().first().contains(QStringLiteral("is damaged"))) << r.err;
+    EXPECT_EQ(readFile(dbPath), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliDamagedMemoTest,
+                         ::testing::Values(MemoCase{"zeroed", true}, MemoCase{"cut_after_header", false}),
+                         NameByWhat());
+
+// Old tables whose header names no code page: plain ASCII is imported as it
+// is; text beyond ASCII is refused without --code-page, showing the first
+// names under Windows-1252 and under the DOS code page they read best in,
+// and imported right with the code page given.
+struct CodePageCase {
+    const char *what;
+    const char *encoding;  // how the names are stored in the old tables
+    int dosPage;           // the DOS code page the command proposes (0: none asked)
+    QStringList lastNames; // as they are meant
+    QStringList firstNames;
+};
+
+class CliCodePageTest : public CliTestBase, public ::testing::WithParamInterface<CodePageCase> {};
+
+TEST_P(CliCodePageTest, TextBeyondAsciiNeedsTheCodePage)
+{
+    const CodePageCase &c = GetParam();
+    const QString oldDir = env.path(QStringLiteral("KadDB20"));
+    ASSERT_TRUE(QDir().mkpath(oldDir));
+    QStringEncoder encode(c.encoding);
+    ASSERT_TRUE(encode.isValid()) << c.encoding;
+    std::vector<ParadoxFixture::PersonRow> persons;
+    for (qsizetype i = 0; i < c.lastNames.size(); ++i) {
+        const QByteArray last = encode.encode(c.lastNames[i]);
+        const QByteArray first = encode.encode(c.firstNames[i]);
+        persons.push_back({int(10 + i), 1, first.toStdString(), last.toStdString(), "", "", "", "", "", "", "M", "",
+                           at(1970, 1, 1 + int(i), 0), at(2003, 1, 1), 80000.0, 180});
+    }
+    std::string why;
+    ASSERT_TRUE(ParadoxFixture::writeGroups(oldDir, {{1, "Club", "", "", "", "", "", at(2001, 1, 2)}}, &why, 0)) << why;
+    ASSERT_TRUE(ParadoxFixture::writePersons(oldDir, persons, &why, 0)) << why;
+    makeFixtureDatabase(dbPath);
+    const std::string before = readFile(dbPath);
+
+    const auto storedNames = [&] {
+        QStringList names;
+        auto dm = openDb(dbPath);
+        for (const CKadGroup &g : dm->GetGroups())
+            if (g.GetName() == "Club")
+                for (const CKadPerson &p : g.GetMembers())
+                    names << KadText::toDisplay(p.GetLastName()) + QLatin1Char(' ')
+                                 + KadText::toDisplay(p.GetFirstName());
+        names.sort();
+        return names;
+    };
+    QStringList meant;
+    for (qsizetype i = 0; i < c.lastNames.size(); ++i)
+        meant << c.lastNames[i] + QLatin1Char(' ') + c.firstNames[i];
+    QStringList meantSorted = meant;
+    meantSorted.sort();
+
+    const Result refused = runExe({"import-paradox", oldDir, "--db", dbPath});
+    if (c.dosPage == 0) { // nothing to choose: imported at once
+        ASSERT_EQ(refused.code, CliCommands::Success) << refused.err;
+        EXPECT_EQ(storedNames(), meantSorted);
+        return;
+    }
+    EXPECT_EQ(refused.code, CliCommands::Failure) << refused.out;
+    EXPECT_EQ(refused.out, "");
+    EXPECT_TRUE(readFile(dbPath) == before) << "the database was written";
+    const QStringList lines = refused.errLines();
+    ASSERT_EQ(lines.size(), 3) << refused.err;
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("--code-page"))) << refused.err;
+    // The first names as Windows-1252 reads the bytes (blanks and the like
+    // collapsed to one blank, as for every name shown), and as they are
+    // meant.
+    QStringList asWestern;
+    for (qsizetype i = 0; i < c.lastNames.size(); ++i)
+        asWestern << KadText::fromCodePage(QByteArray(encode.encode(meant[i])).toStdString(), 1252).simplified();
+    EXPECT_EQ(lines[1].toStdString(), ("  --code-page 1252: " + asWestern.join(QStringLiteral("; "))).toStdString());
+    EXPECT_EQ(lines[2].toStdString(),
+              (QStringLiteral("  --code-page %1: ").arg(c.dosPage) + meant.join(QStringLiteral("; "))).toStdString());
+
+    const Result imported = runExe({"import-paradox", oldDir, "--db", dbPath, "--code-page",
+                                    QString::number(c.dosPage)});
+    ASSERT_EQ(imported.code, CliCommands::Success) << imported.err;
+    EXPECT_EQ(storedNames(), meantSorted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliCodePageTest,
+    ::testing::Values(
+        CodePageCase{"ascii", "IBM850", 0, {"Smith", "Berg"}, {"John", "Eva"}},
+        CodePageCase{"russian", "IBM866", 866,
+                     {QStringLiteral("Иванов"), QStringLiteral("Смирнова"), QStringLiteral("Кузнецов")},
+                     {QStringLiteral("Пётр"), QStringLiteral("Анна"), QStringLiteral("Юрий")}},
+        CodePageCase{"polish", "IBM852", 852,
+                     {QStringLiteral("Wąsowska"), QStringLiteral("Żurek"), QStringLiteral("Kęsicki")},
+                     {QStringLiteral("Małgorzata"), QStringLiteral("Grzegorz"), QStringLiteral("Paweł")}},
+        CodePageCase{"german", "IBM850", 850,
+                     {QStringLiteral("Müller"), QStringLiteral("Großmann"), QStringLiteral("Schäfer")},
+                     {QStringLiteral("Jörg"), QStringLiteral("Anna"), QStringLiteral("Käthe")}}),
+    NameByWhat());
 
 class CliSyncTest : public CliTestBase {
 protected:

@@ -18,6 +18,7 @@
 #include "ParadoxFixture.h"
 #include "Settings.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -264,21 +265,21 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenTableCase{"FIFO Astrand table", "Astra604.DB", BrokenTableCase::Fifo, true, {2, 3, 0, 1, 1}}),
     NameByWhat());
 
-TEST_F(ImportTest, AFailedWriteNamesThePersonAndTheImportGoesOnWithTheNextGroup)
+TEST_F(ImportTest, AFailedWriteNamesThePersonAndNothingOfTheImportStays)
 {
     writeGroupsAndPersons();
     writeTests();
-    // The working file refuses Anna's WHO test (Runners); the Rowers' tests
-    // still arrive.
+    addGroup(*dm, "Own");
+    const Counts before = counts(*dm);
+    // The working file refuses Anna's WHO test (Runners), after the groups,
+    // the persons and the Astrand tests have gone in.
     ASSERT_TRUE(dm->GetDatabase()->Exec(
         "CREATE TRIGGER refuse BEFORE INSERT ON Korvel725WHOTests BEGIN SELECT RAISE(ABORT, 'disk says no'); END;"));
     ASSERT_TRUE(import(true));
     EXPECT_TRUE(sink.saw("disk says no"));
     EXPECT_TRUE(sink.saw("Error converting 'Anna Virtanen'-person content"));
-    const Counts c = counts(*dm);
-    EXPECT_EQ(c.who, 0);
-    EXPECT_EQ(c.ymca, 1); // Cay's, in the next group
-    EXPECT_EQ(c.persons, 3);
+    EXPECT_EQ(counts(*dm), before);
+    EXPECT_TRUE(dm->ReloadWanted());
 }
 
 // ---------------------------------------------------------------- the window
@@ -383,6 +384,87 @@ TEST_F(ImportFormTest, CheckBoxesAndDirectoryChoice)
     EXPECT_EQ(form.ProgressBar->value(), 2);
     form.ShowStatus("Persons");
     EXPECT_EQ(form.ProgressLabel->text(), QStringLiteral("Persons"));
+}
+
+// A write that fails takes the whole import back; the window reads the model
+// again, so that it shows what the file holds.
+TEST_F(ImportFormTest, AFailedWriteLeavesTheFileAndTheModelAsTheyWere)
+{
+    writeGroupsAndPersons();
+    writeTests();
+    ASSERT_TRUE(dm->GetDatabase()->Exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON Korvel725YMCATests BEGIN SELECT RAISE(ABORT, 'disk says no'); END;"));
+    DialogRunner::ScopedHandler answer([&](QDialog &d) {
+        auto &form = dynamic_cast<TDBConvertForm &>(d);
+        form.DirEdit->setText(oldDir + "/");
+        form.ConvertButton->click();
+        return d.result();
+    });
+    int rebuilt = 0;
+    TDBConvertForm::ImportOldParadoxDatabase(nullptr, nullptr, [&] { ++rebuilt; });
+    EXPECT_TRUE(sink.saw("Error converting 'Cay Carlsson'-person content"));
+    EXPECT_EQ(counts(*dm), (Counts{0, 0, 0, 0, 0}));
+    auto &model = CKadBDataManager::Instance();
+    EXPECT_EQ(model.GetGroups().size(), 0u);
+    EXPECT_EQ(model.PersonCount(), 0);
+    EXPECT_EQ(rebuilt, 1);
+}
+
+// The main window's import command on an old database whose Astrand memo
+// file is damaged: the message names the table, the other tables arrive,
+// nothing of the damaged one does.
+TEST(ImportFromTheMainWindow, ADamagedMemoFileIsNamedAndNothingOfItsTableIsImported)
+{
+    TestEnv env;
+    env.installDataFiles();
+    Settings::Instance().Reload();
+    Notify::clearTermination();
+    RecordingSink sink;
+    sink.answers = {true}; // create the database directory
+    InstallMigrationCommands();
+
+    const QString oldDir = env.path(QStringLiteral("old tables"));
+    ASSERT_TRUE(QDir().mkpath(oldDir));
+    OldTables::writeGroupsAndPersons(oldDir);
+    OldTables::writeTests(oldDir);
+    QFile memo(QDir(oldDir).filePath(QStringLiteral("Astra604.MB")));
+    ASSERT_GT(memo.size(), 4096);
+    ASSERT_TRUE(memo.resize(4096)); // the header block stays, the heart rates go
+
+    DialogRunner::ScopedHandler dialogs([&](QDialog &d) {
+        if (auto *convert = dynamic_cast<TDBConvertForm *>(&d)) {
+            convert->DirEdit->setText(oldDir + "/");
+            convert->ConvertButton->click();
+            return d.result();
+        }
+        return int(QDialog::Rejected);
+    });
+    {
+        TMainForm form;
+        ASSERT_TRUE(form.StartupSucceeded());
+        sink.messages.clear();
+        QAction *command = form.findChild<QAction *>(QStringLiteral("ImportOldParadoxDatabase1"));
+        ASSERT_NE(command, nullptr);
+        ASSERT_TRUE(command->isEnabled());
+        command->trigger();
+
+        const std::vector<std::string> texts = sink.texts();
+        ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+        EXPECT_EQ(texts[0].rfind("The old table \"Astra604\" cannot be read; none of its tests were imported.", 0), 0u)
+            << texts[0];
+        EXPECT_NE(texts[0].find("is damaged"), std::string::npos) << texts[0];
+        auto &dm = CKadBDataManager::Instance();
+        EXPECT_EQ(counts(dm), (Counts{2, 3, 0, 1, 1}));
+        EXPECT_EQ(dm.PersonCount(), 3);
+        const CKadPerson *anna = findPerson(dm, "Runners", "Virtanen", "Anna");
+        ASSERT_NE(anna, nullptr);
+        EXPECT_TRUE(dm.AstrandTestsOf(anna).empty());
+        EXPECT_EQ(dm.WHOTestsOf(anna).size(), 1u);
+    }
+    TMainForm::SetImportRunner({});
+    TMainBrowserForm::SetSyncRunner({});
+    Notify::clearTermination();
+    Settings::Instance().Reload();
 }
 
 // The import offered at the first start, with the commands installed as the

@@ -300,34 +300,46 @@ TEST_F(SyncTest, ProgressIsReportedPerPersonWithGroupAndPersonNumbers)
                                            "Groups 2/3, Persons 1/1"}));
 }
 
-TEST_F(SyncTest, ARecordThatCannotBeWrittenIsNotWrittenAtAllAndEarlierOnesStay)
+TEST_F(SyncTest, ARecordThatCannotBeWrittenStopsTheCopyAndNothingOfItStays)
 {
     CKadPerson *p = addPerson(*target, addGroup(*target, "Runners"), "Virtanen", "Anna", "F");
     ASSERT_TRUE(addAstrand(*target, p, at(2020, 1, 1), "ok 1"));
     ASSERT_TRUE(addAstrand(*target, p, at(2020, 1, 2), "refused"));
     ASSERT_TRUE(addAstrand(*target, p, at(2020, 1, 3), "ok 2"));
+    addGroup(*current, "Own");
+    const int counterBefore = [&] {
+        int n = 0;
+        current->GetDatabase()->ReadChangeCounter(n);
+        return n;
+    }();
     // The destination refuses one row half-way through writing it: the
     // trigger runs after the row went into the table.
     ASSERT_TRUE(current->GetDatabase()->Exec(
         "CREATE TRIGGER refuse AFTER INSERT ON Korvel725AstrandTests WHEN NEW.Supervisor = 'refused' "
         "BEGIN SELECT RAISE(ABORT, 'row refused'); END;"));
 
+    const int ownCountBefore = CKadDatabase_BDE::ProcessChangeCount();
     const KadMergeResult r = KadSync::Copy(*target, *current);
     EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.GroupsAdded, 1);
-    EXPECT_EQ(r.PersonsAdded, 1);
-    EXPECT_EQ(r.TestsAdded, 1);
+    EXPECT_EQ(r.GroupsAdded + r.PersonsAdded + r.TestsAdded, 0);
+    // The rows this process counted as its own changes are gone again: the
+    // count goes back with them, so that it keeps matching the file's.
+    EXPECT_EQ(CKadDatabase_BDE::ProcessChangeCount(), ownCountBefore);
     EXPECT_TRUE(sink.saw("row refused"));
-
-    // A second connection sees what was committed: the group, the person and
-    // the first test; nothing of the refused one, and nothing after it.
-    auto other = openManager(env.pathStd("current.s3db"));
-    EXPECT_EQ(counts(*other), (Counts{1, 1, 1, 0, 0}));
-    const CKadPerson *copied = findPerson(*other, "Runners", "Virtanen", "Anna");
-    ASSERT_NE(copied, nullptr);
-    ASSERT_EQ(other->AstrandTestsOf(copied).size(), 1u);
-    EXPECT_EQ(other->AstrandTestsOf(copied).front().GetSupervisor(), "ok 1");
     EXPECT_TRUE(sqlite3_get_autocommit(current->GetDatabase()->Handle())) << "no transaction left open";
+
+    // A second connection sees the file as it was: the group, the person
+    // and the test written before the refused one are gone with it, and so
+    // is the change counter's count of them.
+    auto other = openManager(env.pathStd("current.s3db"));
+    EXPECT_EQ(counts(*other), (Counts{1, 0, 0, 0, 0}));
+    int counterAfter = 0;
+    other->GetDatabase()->ReadChangeCounter(counterAfter);
+    EXPECT_EQ(counterAfter, counterBefore);
+    // The model kept what went in before the failure until it is read again.
+    EXPECT_TRUE(current->ReloadWanted());
+    reload(*current);
+    EXPECT_EQ(current->PersonCount(), 0);
 }
 
 // ---------------------------------------------------------------- the window
@@ -439,6 +451,34 @@ TEST_F(SyncFormTest, CommandsReportErrorsAndStillAccept)
     TSyncForm form;
     form.CloseSpeedButtonClick();
     EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+// "Synchronize" writes both files; when the export is refused, the import
+// that went before it is taken back too, and both models show the files.
+TEST_F(SyncFormTest, AFailedSynchronizationLeavesBothFilesAsTheyWere)
+{
+    fill(*target);
+    addPerson(*current, addGroup(*current, "Cyclists"), "Aho", "Olli");
+    reload(CKadBDataManager::Instance()); // the window's model knows Aho
+    const Counts currentBefore = counts(*current);
+    const Counts targetBefore = counts(*target);
+    ASSERT_TRUE(target->GetDatabase()->Exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON Persons WHEN NEW.LastName = 'Aho' "
+        "BEGIN SELECT RAISE(ABORT, 'target refuses'); END;"));
+    target.reset(); // the window opens the file itself
+    TSyncForm form;
+    ASSERT_TRUE(form.OpenTarget(env.path("target.s3db")));
+    form.SyncSpeedButton->click();
+
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(sink.saw("target refuses"));
+    EXPECT_TRUE(sink.saw("Error while synchronizing!"));
+    auto &dm = CKadBDataManager::Instance();
+    EXPECT_EQ(counts(dm), currentBefore);
+    EXPECT_EQ(dm.PersonCount(), currentBefore.persons);
+    EXPECT_EQ(static_cast<int>(dm.GetGroups().size()), currentBefore.groups);
+    EXPECT_EQ(counts(*form.TargetManager()), targetBefore);
+    EXPECT_EQ(form.TargetManager()->PersonCount(), targetBefore.persons);
 }
 
 TEST_F(SyncFormTest, CommandsWaitForATargetAndTellWhatTheyAdded)
