@@ -2,6 +2,7 @@
 
 #include "DialogRunner.h"
 #include "FileDialogs.h"
+#include "Kadbdatamanager.h"
 #include "Notify.h"
 #include "PagedOutput.h"
 
@@ -79,8 +80,11 @@ bool SaveAsPdf(QWidget *parent, const KadReport::Document &doc)
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
+    // Never over the open database, whatever name the file is chosen by.
+    const CKadDatabase_BDE *db = CKadBDataManager::Instance().GetDatabase();
+    const QString database = db ? QString::fromStdString(db->GetPath()) : QString();
     QString error;
-    if (!KadReport::WritePdf(doc, path, &error)) {
+    if (!KadReport::WritePdf(doc, path, &error, database)) {
         Notify::show(("Cannot save the report as " + path + ". " + error).toStdString(), Notify::Icon::Error);
         return false;
     }

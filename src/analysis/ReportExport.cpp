@@ -45,6 +45,26 @@ std::unique_ptr<TQuickReport> MakeTestReport(CKadBDataManager &dm, const ReportC
     return nullptr;
 }
 
+namespace {
+
+std::unique_ptr<TCompQuickReport> comparisonReport(const CompareReportRequest &request,
+                                                   const ReportContext &context, bool hideNames, QString *error)
+{
+    CompareReportRequest r = request;
+    if (hideNames)
+        r.ShowNames = false;
+    return MakeComparisonReport(r, context, error);
+}
+
+} // namespace
+
+bool TestReportPdf(CKadBDataManager &dm, const ReportContext &context, int kind, int testId, QByteArray &pdf,
+                   QString *error)
+{
+    const std::unique_ptr<TQuickReport> report = MakeTestReport(dm, context, kind, testId, error);
+    return report && KadReport::RenderPdf(report->Build(), pdf, error);
+}
+
 bool WriteTestReportPdf(CKadBDataManager &dm, const ReportContext &context, int kind, int testId,
                         const QString &pdfPath, QString *error)
 {
@@ -52,12 +72,16 @@ bool WriteTestReportPdf(CKadBDataManager &dm, const ReportContext &context, int 
     return report && KadReport::WritePdf(report->Build(), pdfPath, error);
 }
 
+bool ComparisonReportPdf(const CompareReportRequest &request, const ReportContext &context, bool hideNames,
+                         QByteArray &pdf, QString *error)
+{
+    const std::unique_ptr<TCompQuickReport> report = comparisonReport(request, context, hideNames, error);
+    return report && KadReport::RenderPdf(report->Build(), pdf, error);
+}
+
 bool WriteComparisonReportPdf(const CompareReportRequest &request, const ReportContext &context, bool hideNames,
                               const QString &pdfPath, QString *error)
 {
-    CompareReportRequest r = request;
-    if (hideNames)
-        r.ShowNames = false;
-    const std::unique_ptr<TCompQuickReport> report = MakeComparisonReport(r, context, error);
+    const std::unique_ptr<TCompQuickReport> report = comparisonReport(request, context, hideNames, error);
     return report && KadReport::WritePdf(report->Build(), pdfPath, error);
 }

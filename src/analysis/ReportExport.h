@@ -20,15 +20,22 @@ class CKadBDataManager;
 std::unique_ptr<TQuickReport> MakeTestReport(CKadBDataManager &dm, const ReportContext &context, int kind,
                                              int testId, QString *error = nullptr);
 
-// Writes the report of a stored test to pdfPath. False, with a reason in
-// *error and no file left behind, when the test is missing or the file
-// cannot be written. The calculation tables must be loaded.
+// The report of a stored test as the bytes of a PDF file. False, with a
+// reason in *error, when the test is missing. The calculation tables must be
+// loaded.
+bool TestReportPdf(CKadBDataManager &dm, const ReportContext &context, int kind, int testId, QByteArray &pdf,
+                   QString *error);
+// The same written to pdfPath (KadReport::WritePdf). False, with a reason in
+// *error, when the test is missing or the file cannot be written; a file that
+// was there stays as it was.
 bool WriteTestReportPdf(CKadBDataManager &dm, const ReportContext &context, int kind, int testId,
                         const QString &pdfPath, QString *error);
 
-// Writes the comparison report of a request (CompareReportRequest::Make) to
-// pdfPath; hideNames leaves the names out of a group report. False, with a
-// reason in *error and no file left behind, when the records do not fit
-// together or the file cannot be written.
+// The comparison report of a request (CompareReportRequest::Make) as the
+// bytes of a PDF file; hideNames leaves the names out of a group report.
+// False, with a reason in *error, when the records do not fit together.
+bool ComparisonReportPdf(const CompareReportRequest &request, const ReportContext &context, bool hideNames,
+                         QByteArray &pdf, QString *error);
+// The same written to pdfPath, as WriteTestReportPdf writes.
 bool WriteComparisonReportPdf(const CompareReportRequest &request, const ReportContext &context, bool hideNames,
                               const QString &pdfPath, QString *error);

@@ -1,6 +1,8 @@
 #include "ReportRenderer.h"
 
-#include <QFile>
+#include "KadOutputFile.h"
+
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -255,25 +257,34 @@ bool Render(const Document &doc, QPagedPaintDevice &device, QString *error)
     return true;
 }
 
-bool WritePdf(const Document &doc, const QString &path, QString *error)
+bool RenderPdf(const Document &doc, QByteArray &pdf, QString *error)
 {
-    bool ok = false;
-    {
-        QPdfWriter writer(path);
-        writer.setTitle(doc.Title);
-        writer.setCreator(QStringLiteral("Korvel 614K Analysis Software"));
-        writer.setDocumentXmpMetadata(xmpMetadata(doc.Title, doc.Author));
-        writer.setResolution(1200);
-        ok = Render(doc, writer, error);
-    }
-    if (ok && !(QFile::exists(path) && QFile(path).size() > 0)) {
-        ok = false;
+    // Painted into memory: the file is written only once the whole document,
+    // trailer included, is there.
+    QBuffer buffer(&pdf);
+    if (!buffer.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = QStringLiteral("Cannot write the file ") + path + QStringLiteral(".");
+            *error = QStringLiteral("The report could not be completed.");
+        return false;
     }
-    if (!ok)
-        QFile::remove(path);
-    return ok;
+    QPdfWriter writer(&buffer);
+    writer.setTitle(doc.Title);
+    writer.setCreator(QStringLiteral("Korvel 614K Analysis Software"));
+    writer.setDocumentXmpMetadata(xmpMetadata(doc.Title, doc.Author));
+    writer.setResolution(1200);
+    return Render(doc, writer, error);
+}
+
+bool WritePdf(const Document &doc, const QString &path, QString *error, const QString &guarded)
+{
+    // Refused before anything is painted.
+    if (const QString refused = KadOutputFile::refusal(path, guarded); !refused.isEmpty()) {
+        if (error)
+            *error = refused;
+        return false;
+    }
+    QByteArray pdf;
+    return RenderPdf(doc, pdf, error) && KadOutputFile::write(path, pdf, error, guarded);
 }
 
 // ---------------------------------------------------------------- charts

@@ -109,9 +109,15 @@ Layout Paginate(const Document &doc);
 // paints every page. False, with a reason, when the device cannot be painted.
 bool Render(const Document &doc, QPagedPaintDevice &device, QString *error = nullptr);
 
-// Writes the document to a PDF file with its title and author; false with a
-// reason when the file cannot be written (nothing is left behind then).
-bool WritePdf(const Document &doc, const QString &path, QString *error = nullptr);
+// The document as the bytes of a PDF file with its title and author; false
+// with a reason when it cannot be painted.
+bool RenderPdf(const Document &doc, QByteArray &pdf, QString *error = nullptr);
+
+// Writes the document to a PDF file (see KadOutputFile: never onto anything
+// but a regular file, never onto the guarded file, and a file that was there
+// stays as it was unless the whole new one reached the disk). False with a
+// reason when it cannot be painted or written.
+bool WritePdf(const Document &doc, const QString &path, QString *error = nullptr, const QString &guarded = {});
 
 // ---------------------------------------------------------------- charts
 

@@ -6,6 +6,7 @@
 #include "CsvExport.h"
 #include "Dbtools.h"
 #include "KadDatabaseOwner.h"
+#include "KadOutputFile.h"
 #include "KadRegularFile.h"
 #include "KadTestKind.h"
 #include "KadText.h"
@@ -22,12 +23,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMap>
-#include <QSaveFile>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -47,22 +50,29 @@ struct CommandHelp {
 
 const CommandHelp kCommands[] = {
     {"info", "info [--db FILE]",
-     "Shows the groups, persons and tests per kind of the database, SQLite's integrity check and the change "
-     "counter. Exits with 1 when the integrity check finds faults."},
-    {"export-csv", "export-csv [--db FILE] [--kind astrand|who|ymca|all] [--group NAME] [--out FILE|-]",
+     "Shows the groups, persons and tests per kind of the database (as the program shows them: rows it leaves "
+     "out are named on standard error), SQLite's integrity check and the change counter. Exits with 1 when the "
+     "integrity check finds faults."},
+    {"export-csv",
+     "export-csv [--db FILE] [--kind astrand|who|ymca|all] [--group NAME] [--out FILE|-] [--raw-text]",
      "Writes one comma-separated row per test (UTF-8, a header row first) with the estimates and classes the "
-     "analysis windows show, to FILE or to standard output (-, the default)."},
+     "analysis windows show, to FILE or to standard output (-, the default). A text that begins with =, +, -, "
+     "@, a tab or a carriage return is written with a leading apostrophe, so that a spreadsheet program shows "
+     "it instead of running it as a formula; --raw-text writes every text as it is stored (for R or SPSS)."},
     {"import-paradox", "import-paradox DIR [--db FILE] [--without-tests] [--code-page N]",
      "Imports the predecessor's Paradox tables in DIR (GROUPS, PERSONS and the test tables) into the database; "
      "what is there already is not copied again. --code-page names the code page of old tables whose header names "
      "none; it is needed when their text goes beyond ASCII (the command then shows the first names under "
      "Windows-1252 and under the most likely DOS code page). All or nothing: when a table cannot be read or a "
      "write fails, the database is left as it was."},
-    {"report", "report --test-id N --kind astrand|who|ymca --pdf FILE [--db FILE]",
-     "Writes the report of one test as a PDF file: the pages the analysis window's Save as PDF... writes."},
-    {"compare", "compare --person ID|--group NAME --kind astrand|who|ymca --pdf FILE [--hide-names] [--db FILE]",
-     "Writes the comparison report of the tests of one kind of a person or of a group as a PDF file: the pages "
-     "the comparison window's Save as PDF... writes. --hide-names leaves the names out of a group's report."},
+    {"report", "report --test-id N --kind astrand|who|ymca --pdf FILE|- [--db FILE]",
+     "Writes the report of one test as a PDF file (- for standard output): the pages the analysis window's "
+     "Save as PDF... writes."},
+    {"compare",
+     "compare --person ID|--group NAME --kind astrand|who|ymca --pdf FILE|- [--hide-names] [--db FILE]",
+     "Writes the comparison report of the tests of one kind of a person or of a group as a PDF file (- for "
+     "standard output): the pages the comparison window's Save as PDF... writes. --hide-names leaves the names "
+     "out of a group's report."},
     {"sync", "sync FILE [--db FILE] --import|--export",
      "Copies what FILE holds and the database lacks into the database (--import), the other way (--export), or "
      "both (both options). Records are matched by their contents. All or nothing: when a write fails, the files "
@@ -173,10 +183,13 @@ std::optional<int> kindOf(const QString &word)
     return std::nullopt;
 }
 
+// Whether both names reach the same file: by device and inode, so that a
+// hard link or a symbolic link counts.
 bool sameFile(const QString &a, const QString &b)
 {
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // The Paradox table of that name in dir (the file name's case may differ).
@@ -188,10 +201,15 @@ bool tableFileExists(const QString &dir, const QString &table)
 } // namespace
 
 // What the lower layers would show in a message box is kept, so that a
-// failure can say why in one line; questions are answered No.
+// failure can say why in one line; questions are answered No. A warning
+// (rows of a damaged table left out while loading, for one) does not stop
+// the command: it is printed and the command goes on.
 class CliCommands::MessageLog : public Notify::Sink {
 public:
-    void show(const std::string &text, const std::string &, Notify::Icon) override { texts.push_back(text); }
+    void show(const std::string &text, const std::string &, Notify::Icon icon) override
+    {
+        (icon == Notify::Icon::Warning ? warnings : texts).push_back(text);
+    }
     bool askYesNo(const std::string &text, const std::string &, Notify::Icon) override
     {
         texts.push_back(text);
@@ -199,9 +217,12 @@ public:
     }
     bool empty() const { return texts.empty(); }
     QString last() const { return texts.empty() ? QString() : QString::fromStdString(texts.back()); }
+    // The warnings not yet printed.
+    std::vector<std::string> takeWarnings() { return std::exchange(warnings, {}); }
 
 private:
     std::vector<std::string> texts;
+    std::vector<std::string> warnings;
 };
 
 // ------------------------------------------------------------------ options
@@ -249,8 +270,31 @@ int CliCommands::Opened(bool opened, const QString &why)
 {
     if (!opened)
         return Fail(why);
+    PrintWarnings();
     // A table that could not be read has been reported while loading.
     return log_->empty() ? Success : Fail(log_->last());
+}
+
+void CliCommands::PrintWarnings()
+{
+    for (const std::string &warning : log_->takeWarnings())
+        err_ << kProgram << ": warning: " << oneLine(QString::fromStdString(warning)).toStdString() << '\n';
+}
+
+QString CliCommands::OutputRefusal(const QString &out, const QString &database) const
+{
+    return out == QLatin1String("-") ? QString() : KadOutputFile::refusal(out, database);
+}
+
+int CliCommands::WriteOutput(const QString &out, const QByteArray &bytes, const QString &database)
+{
+    if (out == QLatin1String("-")) {
+        out_.write(bytes.constData(), bytes.size());
+        out_.flush();
+        return out_ ? Success : Fail(QStringLiteral("standard output cannot be written"));
+    }
+    QString why;
+    return KadOutputFile::write(out, bytes, &why, database) ? Success : Fail(why);
 }
 
 void CliCommands::Progress(const QString &text)
@@ -292,7 +336,8 @@ int CliCommands::Run(const QStringList &args)
                                        QStringLiteral("code-page"), QStringLiteral("test-id"),
                                        QStringLiteral("person"),  QStringLiteral("pdf")};
     static const QStringList flags = {QStringLiteral("without-tests"), QStringLiteral("import"),
-                                      QStringLiteral("export"), QStringLiteral("hide-names")};
+                                      QStringLiteral("export"), QStringLiteral("hide-names"),
+                                      QStringLiteral("raw-text")};
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -341,17 +386,15 @@ int CliCommands::Run(const QStringList &args)
         ~Forget() { log = nullptr; }
     } forget{log_};
 
-    if (o.Command == QLatin1String("info"))
-        return Info(o);
-    if (o.Command == QLatin1String("export-csv"))
-        return ExportCsv(o);
-    if (o.Command == QLatin1String("import-paradox"))
-        return ImportParadox(o);
-    if (o.Command == QLatin1String("report"))
-        return Report(o);
-    if (o.Command == QLatin1String("compare"))
-        return Compare(o);
-    return Sync(o);
+    const int code = o.Command == QLatin1String("info")             ? Info(o)
+                     : o.Command == QLatin1String("export-csv")     ? ExportCsv(o)
+                     : o.Command == QLatin1String("import-paradox") ? ImportParadox(o)
+                     : o.Command == QLatin1String("report")         ? Report(o)
+                     : o.Command == QLatin1String("compare")        ? Compare(o)
+                                                                    : Sync(o);
+    // Warnings of a file loaded later (the other file of a synchronisation).
+    PrintWarnings();
+    return code;
 }
 
 // ------------------------------------------------------------------ info
@@ -365,7 +408,14 @@ int CliCommands::Info(const Options &o)
     if (const int code = Opened(working.Open(o.Database(), true, why), why); code != Success)
         return code;
     CKadBDataManager &dm = working.Manager();
-    const KadSync::TableCounts counts = KadSync::TableCounts::Of(dm);
+    // The tests as the program and the export see them: those of the persons
+    // it holds.
+    const auto tests = [&dm](int kind) {
+        int n = 0;
+        for (const CKadGroup &g : dm.GetGroups())
+            n += dm.CountTestsOfKind(kind, &g);
+        return n;
+    };
     std::string report;
     const bool checked = working.Database()->IntegrityCheck(report);
     const QString integrity = QString::fromStdString(report).trimmed().replace(QLatin1Char('\n'),
@@ -374,11 +424,11 @@ int CliCommands::Info(const Options &o)
     working.Database()->ReadChangeCounter(counter);
 
     out_ << "File: " << QFileInfo(o.Database()).absoluteFilePath().toStdString() << '\n'
-         << "Groups: " << counts.Groups << '\n'
-         << "Persons: " << counts.Persons << '\n'
-         << "Astrand tests: " << counts.Astrand << '\n'
-         << "WHO tests: " << counts.WHO << '\n'
-         << "YMCA tests: " << counts.YMCA << '\n'
+         << "Groups: " << dm.GetGroups().size() << '\n'
+         << "Persons: " << dm.PersonCount() << '\n'
+         << "Astrand tests: " << tests(RefAstrand) << '\n'
+         << "WHO tests: " << tests(RefWHO) << '\n'
+         << "YMCA tests: " << tests(RefYMCA) << '\n'
          << "Integrity check: " << (checked ? integrity.toStdString() : std::string("not possible")) << '\n'
          << "Change counter: " << counter << '\n';
     if (!checked || integrity != QLatin1String("ok"))
@@ -400,9 +450,8 @@ int CliCommands::ExportCsv(const Options &o)
             return Usage(QStringLiteral("unknown kind '%1' (astrand, who, ymca or all)").arg(kindText));
     }
     const QString out = o.Value("out", QStringLiteral("-"));
-    const bool toFile = out != QLatin1String("-");
-    if (toFile && sameFile(out, o.Database()))
-        return Fail(QStringLiteral("the output %1 is the database itself").arg(named(out)));
+    if (const QString refused = OutputRefusal(out, o.Database()); !refused.isEmpty())
+        return Fail(refused);
 
     WorkingDatabase working;
     QString why;
@@ -416,6 +465,7 @@ int CliCommands::ExportCsv(const Options &o)
 
     TTestClassification::LoadTables();
     CsvExport csv(working.Manager());
+    csv.SetRawText(o.Has("raw-text"));
     if (Notify::terminationRequested())
         return Fail(log_->last());
 
@@ -423,15 +473,7 @@ int CliCommands::ExportCsv(const Options &o)
     // in one step, so a failure leaves what was there.
     QByteArray bytes;
     csv.Write(selection, [&bytes](const QString &line) { bytes += line.toUtf8(); });
-    if (!toFile) {
-        out_.write(bytes.constData(), bytes.size());
-        out_.flush();
-        return out_ ? Success : Fail(QStringLiteral("standard output cannot be written"));
-    }
-    QSaveFile file(out);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Fail(QStringLiteral("%1 cannot be written: %2").arg(named(out), file.errorString()));
-    return Success;
+    return WriteOutput(out, bytes, o.Database());
 }
 
 // ------------------------------------------------------------------ import-paradox
@@ -541,10 +583,11 @@ int CliCommands::RefuseUndeclaredText(CKadParadoxQuery &query, const std::string
 
 // ------------------------------------------------------------------ reports
 
-// What both report commands check and open before draw writes the PDF: the
-// kind, the PDF file (never the database), the database read-only, the
-// calculation tables, and the user and units the settings give the report's
-// head.
+// What both report commands check and open before draw makes the PDF: the
+// kind, the output (refused before any work when it can never take the
+// PDF), the database read-only, the calculation tables, and the user and
+// units the settings give the report's head. The PDF is written once it is
+// complete.
 int CliCommands::WithReport(const Options &o, const ReportDrawing &draw)
 {
     if (!o.Positional.isEmpty())
@@ -557,8 +600,8 @@ int CliCommands::WithReport(const Options &o, const ReportDrawing &draw)
         return Usage(QStringLiteral("--pdf FILE is needed"));
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return Fail(QStringLiteral("reports are drawn only when the program runs as kad614-cli"));
-    if (sameFile(pdf, o.Database()))
-        return Fail(QStringLiteral("the output %1 is the database itself").arg(named(pdf)));
+    if (const QString refused = OutputRefusal(pdf, o.Database()); !refused.isEmpty())
+        return Fail(refused);
     WorkingDatabase working;
     QString why;
     if (const int code = Opened(working.Open(o.Database(), true, why), why); code != Success)
@@ -566,7 +609,10 @@ int CliCommands::WithReport(const Options &o, const ReportDrawing &draw)
     if (!TTestClassification::LoadTables() || Notify::terminationRequested())
         return Fail(log_->last());
     DBTools::SIPreferred();
-    return draw(working.Manager(), *kind, pdf, ReportContext::Current());
+    QByteArray bytes;
+    if (const int code = draw(working.Manager(), *kind, ReportContext::Current(), bytes); code != Success)
+        return code;
+    return WriteOutput(pdf, bytes, o.Database());
 }
 
 int CliCommands::Report(const Options &o)
@@ -575,9 +621,9 @@ int CliCommands::Report(const Options &o)
     const int testId = o.Value("test-id").toInt(&isNumber);
     if (!isNumber)
         return Usage(QStringLiteral("--test-id N is needed"));
-    return WithReport(o, [&](CKadBDataManager &dm, int kind, const QString &pdf, const ReportContext &context) {
+    return WithReport(o, [&](CKadBDataManager &dm, int kind, const ReportContext &context, QByteArray &pdf) {
         QString error;
-        return WriteTestReportPdf(dm, context, kind, testId, pdf, &error) ? Success : Fail(error);
+        return TestReportPdf(dm, context, kind, testId, pdf, &error) ? Success : Fail(error);
     });
 }
 
@@ -592,7 +638,7 @@ int CliCommands::Compare(const Options &o)
     if (!isNumber)
         return Usage(QStringLiteral("--person takes a person's ID"));
     const QString groupName = o.Value("group");
-    return WithReport(o, [&](CKadBDataManager &dm, int kind, const QString &pdf, const ReportContext &context) {
+    return WithReport(o, [&](CKadBDataManager &dm, int kind, const ReportContext &context, QByteArray &pdf) {
         CKadComparison comparison(KadTestKinds::Of(kind).TypeCode);
         if (byPerson) {
             if (!dm.FindPersonById(personId))
@@ -617,7 +663,7 @@ int CliCommands::Compare(const Options &o)
             byPerson ? CompareReportRequest::Make(comparison, CompareReportRequest::OnePerson, 1)
                      : CompareReportRequest::Make(comparison, CompareReportRequest::Group, 1, groupName);
         QString error;
-        return WriteComparisonReportPdf(request, context, o.Has("hide-names"), pdf, &error) ? Success : Fail(error);
+        return ComparisonReportPdf(request, context, o.Has("hide-names"), pdf, &error) ? Success : Fail(error);
     });
 }
 

@@ -7,10 +7,12 @@
 // directly or run the executable.
 //
 // Every failure is one line on the error stream, "kad614-cli: <what>", and a
-// non-zero exit code. A command that only reads opens the file read-only, so
+// non-zero exit code. A warning (rows of a damaged table left out) is a line
+// "kad614-cli: warning: <what>" and the command goes on. A command that only reads opens the file read-only, so
 // it cannot write to it. The report commands draw pages, which needs a
 // QGuiApplication (main() makes one, on the offscreen platform, for them).
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -55,7 +57,7 @@ private:
                              const std::vector<std::string> &tables);
     int Sync(const Options &o);
     using ReportDrawing =
-        std::function<int(CKadBDataManager &dm, int kind, const QString &pdf, const ReportContext &context)>;
+        std::function<int(CKadBDataManager &dm, int kind, const ReportContext &context, QByteArray &pdf)>;
     int WithReport(const Options &o, const ReportDrawing &draw);
     int Report(const Options &o);
     int Compare(const Options &o);
@@ -65,6 +67,17 @@ private:
     // Success when a database was opened and loaded without a message;
     // otherwise the failure, with why or the message.
     int Opened(bool opened, const QString &why);
+    // The lower layers' warnings so far, one line each ("kad614-cli:
+    // warning: ..."); they do not fail the command.
+    void PrintWarnings();
+    // Why out can never take a command's output (a file that is not a
+    // regular one, or the database itself); empty when it can, and for "-",
+    // standard output.
+    QString OutputRefusal(const QString &out, const QString &database) const;
+    // Writes a command's output: to standard output for "-", otherwise to
+    // the file as KadOutputFile writes it. Success, or the failure in one
+    // line.
+    int WriteOutput(const QString &out, const QByteArray &bytes, const QString &database);
     void Progress(const QString &text);
     void EndProgress();
 

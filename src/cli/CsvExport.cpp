@@ -102,29 +102,52 @@ const QStringList &CsvExport::Columns()
     return columns;
 }
 
-QString CsvExport::Field(const QString &text)
+namespace {
+
+// Whether a spreadsheet program could take the text as a formula: it begins
+// with a tab or a carriage return, or with one of the formula characters and
+// is not a plain number such as -5 or +1.5.
+bool looksLikeFormula(const QString &text)
 {
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.front();
+    if (first == QLatin1Char('\t') || first == QLatin1Char('\r'))
+        return true;
+    if (!QStringLiteral("=+-@").contains(first))
+        return false;
+    bool number = false;
+    QLocale::c().toDouble(text, &number);
+    return !number;
+}
+
+} // namespace
+
+QString CsvExport::Field(const QString &text, Texts texts)
+{
+    const QString cell =
+        texts == Texts::Guarded && looksLikeFormula(text) ? QLatin1Char('\'') + text : text;
     static const QString special = QStringLiteral(",\"\r\n");
     bool quote = false;
-    for (const QChar c : text)
+    for (const QChar c : cell)
         if (special.contains(c)) {
             quote = true;
             break;
         }
     if (!quote)
-        return text;
-    QString quoted = text;
+        return cell;
+    QString quoted = cell;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString CsvExport::Line(const QStringList &fields)
+QString CsvExport::Line(const QStringList &fields, Texts texts)
 {
     QString line;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i)
             line += QLatin1Char(',');
-        line += Field(fields[i]);
+        line += Field(fields[i], texts);
     }
     return line + QStringLiteral("\r\n");
 }
@@ -206,7 +229,7 @@ int CsvExport::Write(const Selection &selection, const std::function<void(const 
                     continue;
                 const AnalysisPerson shown = AnalysisPerson::From(&p);
                 for (const CKadBaseTest *t : tests) {
-                    write(Line(Row(kind.Code, *t, p, shown)));
+                    write(Line(Row(kind.Code, *t, p, shown), texts_));
                     ++rows;
                 }
             }

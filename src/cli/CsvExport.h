@@ -4,6 +4,13 @@
 // statistics programs: quoted where a field needs it, UTF-8, lines ending in
 // CR LF. The values are those the analysis windows show: the same reading of
 // the stored test, the same calculators and the same classification.
+//
+// A spreadsheet program runs a cell that begins with =, +, - or @ (and, in
+// some, a tab or a carriage return) as a formula, so a name such as
+// =HYPERLINK(...) would act when the file is opened. Such a text is written
+// with a leading apostrophe, which those programs take as "text" and do not
+// show; numbers (-5, +1.5) stay as they are. Raw text turns this off for
+// statistics programs that would keep the apostrophe.
 
 #include <QString>
 #include <QStringList>
@@ -31,13 +38,21 @@ public:
     CsvExport(const CsvExport &) = delete;
     CsvExport &operator=(const CsvExport &) = delete;
 
+    // How texts that a spreadsheet would run as a formula are written.
+    enum class Texts { Guarded, Raw };
+
     // The column names, in order.
     static const QStringList &Columns();
-    // A field as it goes into the file: as it is, or in double quotes (inner
-    // quotes doubled) when it holds a comma, a quote or a line break.
-    static QString Field(const QString &text);
+    // A field as it goes into the file: guarded with a leading apostrophe
+    // when it is a text that begins like a formula (see above), then as it
+    // is, or in double quotes (inner quotes doubled) when it holds a comma, a
+    // quote or a line break.
+    static QString Field(const QString &text, Texts texts = Texts::Guarded);
     // The fields joined by commas, ending in CR LF.
-    static QString Line(const QStringList &fields);
+    static QString Line(const QStringList &fields, Texts texts = Texts::Guarded);
+
+    // Every text as it is stored, without the apostrophe (--raw-text).
+    void SetRawText(bool raw) { texts_ = raw ? Texts::Raw : Texts::Guarded; }
 
     // The fields of one stored test of the person, in column order. kind is
     // the test's kind code.
@@ -57,4 +72,5 @@ private:
 
     CKadBDataManager &manager_;
     std::unique_ptr<Calculators> calc_;
+    Texts texts_ = Texts::Guarded;
 };

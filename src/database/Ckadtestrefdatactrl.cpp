@@ -45,15 +45,31 @@ bool CKadTestrefDataCtrl::LoadRefs(std::vector<CKadTestref> &refs)
     KadStore::Statement s(Database, kLoad);
     if (!s.ok())
         return false;
+    // A reference is removed by its ID: one that is cut or shared would
+    // remove another one.
+    std::vector<CKadTestref> loaded;
+    KadStore::LeftOutRows leftOut(TableName);
     KadStore::Statement::Step step;
     while ((step = s.step()) == KadStore::Statement::Step::Row) {
-        CKadTestref &r = refs.emplace_back();
-        r.SetID(s.columnInt(0));
+        int32_t id = 0;
+        if (!s.columnId(0, id)) {
+            leftOut.addUnusable(s, 0);
+            continue;
+        }
+        CKadTestref &r = loaded.emplace_back();
+        r.SetID(id);
         r.SetCreated(s.columnDouble(1));
         r.SetSoftware(s.columnText(2));
         r.SetTableName(s.columnText(3));
     }
-    return step == KadStore::Statement::Step::Done;
+    if (step != KadStore::Statement::Step::Done)
+        return false;
+    const auto shared = leftOut.sharedIds(loaded, [](const CKadTestref &r) { return r.GetID(); });
+    for (CKadTestref &r : loaded)
+        if (shared.count(r.GetID()) == 0)
+            refs.push_back(std::move(r));
+    leftOut.report();
+    return true;
 }
 
 bool CKadTestrefDataCtrl::PersonHasTests(const CKadTestref &ref, const CKadPerson &person)

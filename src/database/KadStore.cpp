@@ -114,6 +114,19 @@ bool Statement::reset() { return stmt_ && sqlite3_reset(stmt_) == SQLITE_OK; }
 
 int32_t Statement::columnInt(int col) const { return stmt_ ? sqlite3_column_int(stmt_, col) : 0; }
 
+bool Statement::columnId(int col, int32_t &id) const
+{
+    if (!stmt_ || sqlite3_column_type(stmt_, col) != SQLITE_INTEGER)
+        return false;
+    const sqlite3_int64 value = sqlite3_column_int64(stmt_, col);
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+        return false;
+    id = static_cast<int32_t>(value);
+    return true;
+}
+
+bool Statement::columnIsNull(int col) const { return !stmt_ || sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+
 double Statement::columnDouble(int col) const { return stmt_ ? sqlite3_column_double(stmt_, col) : 0.0; }
 
 std::string Statement::columnText(int col) const
@@ -157,6 +170,46 @@ bool HasColumns(const Statement &s, const std::string &table, int columns)
     return false;
 }
 
+namespace {
+constexpr std::size_t kValuesShown = 5;
+}
+
+void LeftOutRows::addUnusable(const Statement &s, int col)
+{
+    ++rows_;
+    if (shown_.size() < kValuesShown) {
+        shown_.push_back(s.columnIsNull(col) ? std::string("NULL") : s.columnText(col));
+    }
+}
+
+void LeftOutRows::addShared(int32_t id, std::size_t count)
+{
+    rows_ += count;
+    if (shown_.size() < kValuesShown)
+        shown_.push_back(std::to_string(id) + " (" + std::to_string(count) + " rows)");
+}
+
+std::string LeftOutRows::text() const
+{
+    if (rows_ == 0)
+        return {};
+    std::string values;
+    for (const std::string &v : shown_)
+        values += (values.empty() ? "" : ", ") + v;
+    if (rows_ > shown_.size())
+        values += ", ...";
+    return "The table " + table_ + " holds " + std::to_string(rows_) + (rows_ == 1 ? " row" : " rows")
+           + " with an ID this program cannot use (not a whole number of 32 bits, or the same ID on more than "
+             "one row): "
+           + values + ". They are left out and were not changed.";
+}
+
+void LeftOutRows::report() const
+{
+    if (rows_ != 0)
+        Notify::show(text(), Notify::Icon::Warning);
+}
+
 void ReportError(CKadDatabase_BDE *db)
 {
     ReportError(db ? db->LastError() : std::string("no database"));
@@ -188,11 +241,13 @@ int NextIdCached(CKadDatabase_BDE *db, StatementCache &cache, const char *table)
     if (!kept)
         return db->NextId(table);
     Statement s(kept);
-    int next = 1;
+    sqlite3_int64 next = 1;
     Statement::Step step;
-    while ((step = s.step()) == Statement::Step::Row)
-        next = s.columnInt(0) + 1;
-    return step == Statement::Step::Done ? next : 0;
+    while ((step = s.step()) == Statement::Step::Row) {
+        const sqlite3_int64 max = sqlite3_column_int64(kept, 0);
+        next = max < std::numeric_limits<int>::max() ? max + 1 : 0;
+    }
+    return step == Statement::Step::Done && next > 0 ? static_cast<int>(next) : 0;
 }
 
 } // namespace
@@ -257,7 +312,9 @@ bool InsertWithNextId(CKadDatabase_BDE *db, const char *table, const char *inser
         StatementCache *cache = StatementCache::Active(db);
         const int newId = cache ? NextIdCached(db, *cache, table) : db->NextId(table);
         if (newId <= 0) {
-            const std::string why = db->LastError();
+            std::string why = db->LastError();
+            if (why.empty() || why == "not an error")
+                why = std::string("The table ") + (table ? table : "") + " has no free ID left.";
             tx.rollback();
             ReportError(why);
             return false;

@@ -47,6 +47,8 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -87,6 +89,12 @@ public:
     bool reset();
 
     int32_t columnInt(int col) const;
+    // An ID column as this program's ID, a 32-bit integer (the shared file's
+    // integers are 32-bit values). False, id untouched, when the stored
+    // value is not an integer or does not fit: such a row is left out, never
+    // read under a cut ID (4294967297 would otherwise be taken as 1).
+    bool columnId(int col, int32_t &id) const;
+    bool columnIsNull(int col) const;
     double columnDouble(int col) const;
     bool columnBool(int col) const { return columnInt(col) != 0; }
     // The stored bytes exactly (embedded zero bytes included); NULL reads
@@ -132,6 +140,49 @@ private:
 // columns; when not, says that the table does not have the columns this
 // program expects (rows read by position would be misread or hidden).
 bool HasColumns(const Statement &s, const std::string &table, int columns);
+
+// The rows a load leaves out of one table: those whose ID, or the ID of the
+// group or person they belong to, is not an integer that fits this
+// program's IDs, and all rows that share an ID (a damaged file: reading one
+// of them would merge them, and a change by ID would hit them all). Named
+// in one warning for the table when the load ends; nothing in the file is
+// changed.
+class LeftOutRows {
+public:
+    explicit LeftOutRows(std::string table) : table_(std::move(table)) {}
+    // The row s stands on, because of the value in column col.
+    void addUnusable(const Statement &s, int col);
+    // count rows that share the ID id.
+    void addShared(int32_t id, std::size_t count);
+    bool empty() const { return rows_ == 0; }
+    // The warning's text (empty when no row was left out).
+    std::string text() const;
+    // Shows the warning (Notify, warning icon) when rows were left out.
+    void report() const;
+
+    // The IDs that more than one of the records carry (getId(record) gives
+    // a record's ID), counted into this report; the caller leaves out every
+    // record of those IDs.
+    template <class Range, class GetId>
+    std::unordered_map<int32_t, std::size_t> sharedIds(const Range &records, GetId getId)
+    {
+        std::unordered_map<int32_t, std::size_t> counts;
+        for (const auto &r : records)
+            ++counts[getId(r)];
+        std::unordered_map<int32_t, std::size_t> shared;
+        for (const auto &[id, n] : counts)
+            if (n > 1)
+                shared.emplace(id, n);
+        for (const auto &[id, n] : shared)
+            addShared(id, n);
+        return shared;
+    }
+
+private:
+    std::string table_;
+    std::size_t rows_ = 0;
+    std::vector<std::string> shown_; // the first few values, as stored
+};
 
 // Shows the connection's last error text in a plain message box.
 void ReportError(CKadDatabase_BDE *db);

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -203,13 +204,18 @@ int CKadDatabase_BDE::NextId(const char *table)
     Statement s;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s.stmt, nullptr) != SQLITE_OK)
         return 0;
-    int next = 1;
+    // Read whole: a cut maximum would hand out an ID that is taken or far
+    // below the others. A table whose highest ID is the last 32-bit one (or
+    // beyond) has no next ID: 0, as for a failure.
+    sqlite3_int64 next = 1;
     int rc;
-    while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW)
-        next = sqlite3_column_int(s.stmt, 0) + 1;
-    if (rc != SQLITE_DONE)
+    while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+        const sqlite3_int64 max = sqlite3_column_int64(s.stmt, 0);
+        next = max < std::numeric_limits<int>::max() ? max + 1 : 0;
+    }
+    if (rc != SQLITE_DONE || next <= 0)
         return 0;
-    return next;
+    return static_cast<int>(next);
 }
 
 bool CKadDatabase_BDE::Exec(const char *sql)

@@ -59,10 +59,18 @@ bool CGroupKadDataCtrl::LoadGroups(std::list<CKadGroup> &groups)
     }
     if (!KadStore::HasColumns(s, TableName, kGroupColumns))
         return false;
+    // Read apart first: rows left out must not reach the caller's list.
+    std::list<CKadGroup> loaded;
+    KadStore::LeftOutRows leftOut(TableName);
     Statement::Step step;
     while ((step = s.step()) == Statement::Step::Row) {
-        CKadGroup &g = groups.emplace_back();
-        g.SetID(s.columnInt(0));
+        int32_t id = 0;
+        if (!s.columnId(0, id)) {
+            leftOut.addUnusable(s, 0);
+            continue;
+        }
+        CKadGroup &g = loaded.emplace_back();
+        g.SetID(id);
         g.SetName(s.columnText(1));
         g.SetContactLastName(s.columnText(2));
         g.SetContactFirstName(s.columnText(3));
@@ -75,6 +83,10 @@ bool CGroupKadDataCtrl::LoadGroups(std::list<CKadGroup> &groups)
         KadStore::ReportError(Database);
         return false;
     }
+    const auto shared = leftOut.sharedIds(loaded, [](const CKadGroup &g) { return g.GetID(); });
+    loaded.remove_if([&shared](const CKadGroup &g) { return shared.count(g.GetID()) != 0; });
+    leftOut.report();
+    groups.splice(groups.end(), loaded);
     return true;
 }
 
@@ -120,9 +132,9 @@ CPersonKadDataCtrl::CPersonKadDataCtrl(CKadDatabase_BDE *db) : CaKadDataCtrl<CKa
     KadStore::CreateOrWatchTable(db, TableName, CreateSql);
 }
 
-void CPersonKadDataCtrl::ReadRow(Statement &s, CKadPerson &p)
+void CPersonKadDataCtrl::ReadRow(Statement &s, int32_t id, CKadPerson &p)
 {
-    p.SetID(s.columnInt(pcID));
+    p.SetID(id);
     p.SetLastName(s.columnText(pcLastName));
     p.SetFirstName(s.columnText(pcFirstName));
     p.SetStreetAddress(s.columnText(pcStreetAddress));
@@ -154,13 +166,26 @@ bool CPersonKadDataCtrl::LoadPersons(CKadGroup &group)
     // Every field but the group is read from the row; copying one blank
     // record is much cheaper than constructing each (which reads the clock).
     const CKadPerson blank(&group);
+    std::list<CKadPerson> loaded;
+    KadStore::LeftOutRows leftOut(TableName);
     Statement::Step step;
-    while ((step = s.step()) == Statement::Step::Row)
-        ReadRow(s, *group.AddPerson(blank));
+    while ((step = s.step()) == Statement::Step::Row) {
+        int32_t id = 0;
+        if (!s.columnId(pcID, id)) {
+            leftOut.addUnusable(s, pcID);
+            continue;
+        }
+        ReadRow(s, id, loaded.emplace_back(blank));
+    }
     if (step == Statement::Step::Error) {
         KadStore::ReportError(Database);
         return false;
     }
+    // Only the group's own rows are seen here: IDs shared among them.
+    const auto shared = leftOut.sharedIds(loaded, [](const CKadPerson &p) { return p.GetID(); });
+    loaded.remove_if([&shared](const CKadPerson &p) { return shared.count(p.GetID()) != 0; });
+    leftOut.report();
+    group.GetMembers().splice(group.GetMembers().end(), loaded);
     return true;
 }
 
@@ -185,19 +210,41 @@ bool CPersonKadDataCtrl::LoadAllPersons(std::list<CKadGroup> &groups)
     // Every field but the group is read from the row; copying one blank
     // record is much cheaper than constructing each (which reads the clock).
     const CKadPerson blank;
+    KadStore::LeftOutRows leftOut(TableName);
+    // The IDs of every row, those of groups not loaded too: an ID two rows
+    // share leaves both out wherever they are.
+    std::vector<int32_t> allIds;
     Statement::Step step;
     while ((step = s.step()) == Statement::Step::Row) {
-        const auto it = byId.find(s.columnInt(pcGroupID));
+        int32_t id = 0, groupId = 0;
+        if (!s.columnId(pcID, id)) {
+            leftOut.addUnusable(s, pcID);
+            continue;
+        }
+        // A group ID that is no 32-bit integer names no group: cut, it
+        // could name another one.
+        if (!s.columnId(pcGroupID, groupId)) {
+            if (!s.columnIsNull(pcGroupID))
+                leftOut.addUnusable(s, pcGroupID);
+            continue;
+        }
+        allIds.push_back(id);
+        const auto it = byId.find(groupId);
         if (it == byId.end())
             continue;
         CKadPerson &p = it->second.persons.emplace_back(blank);
         p.SetGroup(it->second.group);
-        ReadRow(s, p);
+        ReadRow(s, id, p);
     }
     if (step == Statement::Step::Error) {
         KadStore::ReportError(Database);
         return false;
     }
+    const auto shared = leftOut.sharedIds(allIds, [](int32_t id) { return id; });
+    if (!shared.empty())
+        for (auto &[groupId, in] : byId)
+            in.persons.remove_if([&shared](const CKadPerson &p) { return shared.count(p.GetID()) != 0; });
+    leftOut.report();
     // Sorting here rather than in the statement spares SQLite copying every
     // whole row into its sorter. Rows come in ID order, so the stable sort
     // leaves persons of the same last name in ID order, as the per-group

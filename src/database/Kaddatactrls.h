@@ -100,5 +100,7 @@ public:
     bool ImportPersons(const std::string &tableName, CKadGroup &group, CaKadLegacyQuery &query);
 
 private:
-    static void ReadRow(KadStore::Statement &s, CKadPerson &p);
+    // Every column but the ID (already read, see KadStore::columnId) and the
+    // group.
+    static void ReadRow(KadStore::Statement &s, int32_t id, CKadPerson &p);
 };

@@ -19,9 +19,9 @@ CaKadTestDataCtrl<T>::CaKadTestDataCtrl(CKadDatabase_BDE *db, const KadTestTable
 }
 
 template <class T>
-void CaKadTestDataCtrl<T>::ReadCommonColumns(const Statement &s, T &test)
+void CaKadTestDataCtrl<T>::ReadCommonColumns(const Statement &s, int32_t id, T &test)
 {
-    test.SetID(s.columnInt(KadTestCol::ID));
+    test.SetID(id);
     test.SetCreated(s.columnDouble(KadTestCol::Created));
     test.SetName(s.columnText(KadTestCol::Name));
     test.SetSupervisor(s.columnText(KadTestCol::Supervisor));
@@ -71,14 +71,26 @@ bool CaKadTestDataCtrl<T>::BindTail(Statement &s, int firstParam, const T &test,
 
 template <class T>
 template <class Slot>
-bool CaKadTestDataCtrl<T>::ReadRows(Statement &s, Slot &&slot)
+bool CaKadTestDataCtrl<T>::ReadRows(Statement &s, KadStore::LeftOutRows &leftOut, Slot &&slot)
 {
     if (!KadStore::HasColumns(s, Sql.table, Sql.columnCount))
         return false;
     Statement::Step step;
     while ((step = s.step()) == Statement::Step::Row) {
-        T &test = slot(s.columnInt(KadTestCol::PersonID));
-        ReadCommonColumns(s, test);
+        int32_t id = 0, personId = 0;
+        if (!s.columnId(KadTestCol::ID, id)) {
+            leftOut.addUnusable(s, KadTestCol::ID);
+            continue;
+        }
+        // A person ID that is no 32-bit integer names no person: cut, it
+        // could name another one. NULL names none either way.
+        if (!s.columnId(KadTestCol::PersonID, personId)) {
+            if (!s.columnIsNull(KadTestCol::PersonID))
+                leftOut.addUnusable(s, KadTestCol::PersonID);
+            continue;
+        }
+        T &test = slot(personId);
+        ReadCommonColumns(s, id, test);
         ReadKindColumns(s, test);
     }
     if (step == Statement::Step::Error) {
@@ -101,8 +113,15 @@ bool CaKadTestDataCtrl<T>::LoadTests(const CKadPerson *person, TestMap &map)
     if (!s.bindInt(1, person->GetID()))
         return false;
     std::vector<T> tests;
-    if (!ReadRows(s, [&](int32_t) -> T & { return tests.emplace_back(person); }))
+    KadStore::LeftOutRows leftOut(Sql.table);
+    if (!ReadRows(s, leftOut, [&](int32_t) -> T & { return tests.emplace_back(person); }))
         return false;
+    // Only this person's rows are seen here: IDs shared among them.
+    const auto shared = leftOut.sharedIds(tests, [](const T &t) { return t.GetID(); });
+    tests.erase(std::remove_if(tests.begin(), tests.end(),
+                               [&shared](const T &t) { return shared.count(t.GetID()) != 0; }),
+                tests.end());
+    leftOut.report();
     if (tests.empty())
         return true;
     map[person] = std::move(tests);
@@ -119,8 +138,20 @@ bool CaKadTestDataCtrl<T>::LoadAll(TestsByPersonId &byPersonId)
     }
     // Each row is read straight into its person's list.
     TestsByPersonId loaded;
-    if (!ReadRows(s, [&](int32_t personId) -> T & { return loaded[personId].emplace_back(); }))
+    KadStore::LeftOutRows leftOut(Sql.table);
+    if (!ReadRows(s, leftOut, [&](int32_t personId) -> T & { return loaded[personId].emplace_back(); }))
         return false;
+    std::vector<int32_t> ids;
+    for (const auto &entry : loaded)
+        for (const T &t : entry.second)
+            ids.push_back(t.GetID());
+    const auto shared = leftOut.sharedIds(ids, [](int32_t id) { return id; });
+    if (!shared.empty())
+        for (auto it = loaded.begin(); it != loaded.end();) {
+            it->second.remove_if([&shared](const T &t) { return shared.count(t.GetID()) != 0; });
+            it = it->second.empty() ? loaded.erase(it) : std::next(it);
+        }
+    leftOut.report();
     // The table pass comes unsorted: letting SQLite sort would copy every
     // row, BLOBs included, into its sorter. Each person's tests are put in
     // the order of the per-person query here, by Name (bytes, as SQLite

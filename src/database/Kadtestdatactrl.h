@@ -55,6 +55,10 @@ public:
     // statement fails.
     bool Delete(const T &test) override;
 
+    // Rows whose ID or PersonID is not one of this program's IDs, and rows
+    // that share an ID, are left out by both loads and named in a warning
+    // (KadStore::LeftOutRows); LoadTests sees only the person's own rows.
+
     // The tests of one person, by Name. When the person has tests, the map's
     // entry for the person is replaced by them; a person without tests gets
     // no entry. False (message shown) on a database failure; the map is then
@@ -112,8 +116,9 @@ protected:
     // LastError says why.
     virtual bool ReadLegacyKindFields(const CaKadLegacyQuery &query, std::size_t row, T &test) const = 0;
 
-    // Shared parts of a row.
-    static void ReadCommonColumns(const KadStore::Statement &s, T &test);
+    // Shared parts of a row; id is its ID, already read (see
+    // KadStore::columnId).
+    static void ReadCommonColumns(const KadStore::Statement &s, int32_t id, T &test);
     // Misc, BorgOn, BorgScale and Data (and WorkloadInfo when the table has
     // it) from the given column on.
     static void ReadTail(const KadStore::Statement &s, T &test, int miscCol, bool hasWorkloadInfo,
@@ -122,9 +127,11 @@ protected:
                          const std::vector<TestParams::TestData> &data, bool withWorkloadInfo);
 
 private:
-    // Reads every row of s into the test slot(PersonID) returns.
+    // Reads every row of s into the test slot(PersonID) returns; a row
+    // whose ID or PersonID is not one of this program's IDs goes into
+    // leftOut instead.
     template <class Slot>
-    bool ReadRows(KadStore::Statement &s, Slot &&slot);
+    bool ReadRows(KadStore::Statement &s, KadStore::LeftOutRows &leftOut, Slot &&slot);
 
     KadTestTableSql Sql;
 };

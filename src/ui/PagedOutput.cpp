@@ -1,8 +1,9 @@
 #include "PagedOutput.h"
 
 #include "DialogRunner.h"
+#include "KadOutputFile.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -25,19 +26,25 @@ private:
     QPrinter printer_;
 };
 
+// The pages are painted into memory and written when the document is
+// complete, as every output file is (KadOutputFile).
 class PdfTarget : public Target {
 public:
-    PdfTarget(const QString &path, const QString &title) : path_(path), writer_(path)
+    PdfTarget(const QString &path, const QString &title) : path_(path), buffer_(&bytes_)
     {
-        writer_.setTitle(title);
-        writer_.setCreator(title);
+        buffer_.open(QIODevice::WriteOnly);
+        writer_ = std::make_unique<QPdfWriter>(&buffer_);
+        writer_->setTitle(title);
+        writer_->setCreator(title);
     }
-    QPagedPaintDevice *device() override { return &writer_; }
-    bool finish() override { return QFile::exists(path_) && QFile(path_).size() > 0; }
+    QPagedPaintDevice *device() override { return writer_.get(); }
+    bool finish() override { return !bytes_.isEmpty() && KadOutputFile::write(path_, bytes_, nullptr); }
 
 private:
     QString path_;
-    QPdfWriter writer_;
+    QByteArray bytes_;
+    QBuffer buffer_;
+    std::unique_ptr<QPdfWriter> writer_;
 };
 
 } // namespace

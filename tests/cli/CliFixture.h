@@ -23,9 +23,12 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace CliTest {
 
@@ -52,10 +55,31 @@ inline Result run(const QStringList &args, bool progress = false)
     return r;
 }
 
+// How the executable's process is set up beyond its arguments.
+struct ExeSetup {
+    // The largest file the process may write (RLIMIT_FSIZE), as on a disk
+    // that fills up after that many bytes; writes beyond fail with EFBIG
+    // (SIGXFSZ is ignored). Negative: no limit.
+    long long fileSizeLimit = -1;
+    // Standard output into this file (a device such as /dev/full) instead
+    // of the result.
+    QString standardOutputFile;
+};
+
 // The executable, as a user runs it.
-inline Result runExe(const QStringList &args)
+inline Result runExe(const QStringList &args, const ExeSetup &setup = {})
 {
     QProcess p;
+    if (setup.fileSizeLimit >= 0) {
+        const auto limit = static_cast<rlim_t>(setup.fileSizeLimit);
+        p.setChildProcessModifier([limit] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit rl = {limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &rl);
+        });
+    }
+    if (!setup.standardOutputFile.isEmpty())
+        p.setStandardOutputFile(setup.standardOutputFile);
     p.start(QStringLiteral(KAD_CLI_EXE), args);
     Result r;
     if (!p.waitForFinished(120000)) {

@@ -189,3 +189,62 @@ TEST_F(ExportCsvTest, AnUnknownGroupOrKindFailsWithOneLine)
         EXPECT_TRUE(r.errLines().first().contains(args[1])) << r.err;
     }
 }
+
+// Texts a spreadsheet program would run as formulas get a leading
+// apostrophe; numbers and other texts stay as they are; --raw-text writes
+// every text as stored.
+struct FormulaCase {
+    const char *what; // also the person's first name
+    const char *stored;
+    bool guarded;
+};
+void PrintTo(const FormulaCase &c, std::ostream *os) { *os << c.what; }
+
+const FormulaCase kFormulaCases[] = {
+    {"hyperlink", "=HYPERLINK(\"http://example.org/x\",\"open\")", true},
+    {"dde", "=cmd|' /C calc'!A0", true},
+    {"plus_formula", "+1+cmd", true},
+    {"minus_formula", "-2+3", true},
+    {"minus_alone", "-", true},
+    {"at", "@SUM(A1:A2)", true},
+    {"tab", "\tlead", true},
+    {"carriage_return", "\rlead", true},
+    {"minus_number", "-5", false},
+    {"plus_number", "+1.5", false},
+    {"inner_equals", "a=b", false},
+    {"plain", "Meier", false},
+};
+
+TEST_F(ExportCsvTest, FormulaTextsAreGuardedUnlessRawTextIsAsked)
+{
+    {
+        auto dm = openDb(dbPath);
+        CKadGroup *group = MigrationTest::addGroup(*dm, "@Formulae");
+        ASSERT_NE(group, nullptr);
+        int minute = 0;
+        for (const FormulaCase &c : kFormulaCases) {
+            const CKadPerson *p = MigrationTest::addPerson(*dm, group, c.stored, c.what);
+            ASSERT_NE(p, nullptr);
+            ASSERT_TRUE(MigrationTest::addAstrand(*dm, p, MigrationTest::at(2013, 1, 1, 9, minute++)));
+        }
+    }
+    for (const bool raw : {false, true}) {
+        QStringList args{"--group", "@Formulae"};
+        if (raw)
+            args << "--raw-text";
+        const auto rows = exported(args);
+        ASSERT_EQ(rows.size(), std::size(kFormulaCases) + 1) << raw;
+        std::map<QString, QStringList> byCase;
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            byCase[at(rows[i], "first_name")] = rows[i];
+        for (const FormulaCase &c : kFormulaCases) {
+            SCOPED_TRACE(std::string(c.what) + (raw ? " raw" : " guarded"));
+            const QStringList &row = byCase[QString::fromLatin1(c.what)];
+            const QString stored = QString::fromLatin1(c.stored);
+            EXPECT_EQ(at(row, "last_name"), c.guarded && !raw ? QLatin1Char('\'') + stored : stored);
+            EXPECT_EQ(at(row, "group"), raw ? QStringLiteral("@Formulae") : QStringLiteral("'@Formulae"));
+            // Numbers are never touched.
+            EXPECT_EQ(at(row, "workload1"), QStringLiteral("600"));
+        }
+    }
+}

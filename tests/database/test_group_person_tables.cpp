@@ -1,8 +1,10 @@
 #include "Kaddatactrls.h"
+#include "ParamNames.h"
 #include "kad_store_fixture.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -351,5 +353,56 @@ TEST_F(GroupPersonTables, AnInsertInsideTheCallersTransactionBelongsToIt)
     exec("ROLLBACK");
     EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM Groups"), 0);
 }
+
+// IDs the program cannot use: a row whose ID is not a 32-bit integer, and
+// rows that share an ID, are left out of the load (never cut to another
+// ID) and named in one warning for the table.
+struct UnusableIdCase {
+    const char *what;
+    const char *insert; // rows added to groups One (1) and Two (2)
+    std::vector<std::string> loaded;
+    bool warned;
+};
+void PrintTo(const UnusableIdCase &c, std::ostream *os) { *os << c.what; }
+
+class UnusableGroupIds : public KadStoreTest, public ::testing::WithParamInterface<UnusableIdCase> {};
+
+TEST_P(UnusableGroupIds, AreLeftOutAndNamedOnce)
+{
+    const UnusableIdCase &c = GetParam();
+    // Without its key, as a damaged file may hold it, so that rows can share
+    // an ID.
+    exec("CREATE TABLE Groups ( ID integer, Name varchar(50), ContactLastName varchar(50), ContactFirstName "
+         "varchar(25), ContactPhone varchar(20), ContactEmail varchar(50), Created double, AdditionalInfo text );");
+    exec("INSERT INTO Groups (ID, Name) VALUES (1, 'One'), (2, 'Two');");
+    exec(std::string("INSERT INTO Groups (ID, Name) VALUES ") + c.insert + ";");
+    CGroupKadDataCtrl groups(&db);
+    std::list<CKadGroup> loaded;
+    ASSERT_TRUE(groups.LoadGroups(loaded));
+    std::vector<std::string> names;
+    for (const CKadGroup &g : loaded)
+        names.push_back(g.GetName());
+    EXPECT_EQ(names, c.loaded);
+    for (const CKadGroup &g : loaded)
+        EXPECT_EQ(std::to_string(g.GetID()), scalar("SELECT ID FROM Groups WHERE Name = '" + g.GetName() + "'"));
+    ASSERT_EQ(sink.messages.size(), c.warned ? 1u : 0u);
+    if (c.warned) {
+        EXPECT_EQ(sink.messages.front().icon, Notify::Icon::Warning);
+        EXPECT_NE(sink.messages.front().text.find("The table Groups "), std::string::npos)
+            << sink.messages.front().text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableGroupIds,
+    ::testing::Values(UnusableIdCase{"beyond_32_bits", "(4294967297, 'Wide')", {"One", "Two"}, true},
+                      UnusableIdCase{"below_32_bits", "(-4294967295, 'Low')", {"One", "Two"}, true},
+                      UnusableIdCase{"text", "('x', 'Text')", {"One", "Two"}, true},
+                      UnusableIdCase{"fraction", "(2.5, 'Half')", {"One", "Two"}, true},
+                      UnusableIdCase{"null", "(NULL, 'None')", {"One", "Two"}, true},
+                      UnusableIdCase{"shared", "(2, 'Twin')", {"One"}, true},
+                      UnusableIdCase{"largest_32_bit", "(2147483647, 'Max'), (-2147483648, 'Min')",
+                                     {"Max", "Min", "One", "Two"}, false}),
+    NameByWhat());
 
 } // namespace
