@@ -673,11 +673,19 @@ bool TWithinGroupCompareForm::MakeReportRequest(CompareReportRequest &request)
 {
     if (comparison_.Count() == 0)
         return false;
-    TCompareReportPrintOptionsForm options(this);
-    if (DialogRunner::exec(options) != QDialog::Accepted)
+    // Owned by this window alone: the user may close the window while the
+    // question is open, and the window then takes it along.
+    const QPointer<TWithinGroupCompareForm> self(this);
+    const QPointer<TCompareReportPrintOptionsForm> options = new TCompareReportPrintOptionsForm(this);
+    const bool accepted = DialogRunner::exec(*options) == QDialog::Accepted;
+    if (!self)
+        return false;
+    const bool showNames = options->ShowNames();
+    delete options.data();
+    if (!accepted)
         return false;
     request = CompareReportRequest::Make(comparison_, CompareReportRequest::Group, SelectedRow(), groupName_);
-    request.ShowNames = options.ShowNames();
+    request.ShowNames = showNames;
     return true;
 }
 

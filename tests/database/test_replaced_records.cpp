@@ -233,8 +233,9 @@ TEST_P(AddTestForAGonePerson, StoresNothingSaysSoAndReloads)
     EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM " + table + " WHERE Supervisor = 'Ours'"), 0);
     EXPECT_EQ(sink.texts(), std::vector<std::string>{KadStore::ChangedElsewhereText});
     EXPECT_TRUE(manager.ReloadWanted());
-    if (GetParam().replaced)
+    if (GetParam().replaced) {
         EXPECT_EQ(personRow(aliceId), bobRowBefore);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -674,8 +674,9 @@ TEST_P(ManualEntrySibling, AWriteOfTheSiblingWhileTheDialogIsOpen)
         if (c.reloaded) {
             // A write through the change triggers, which the refresh timer
             // counts (the freed ID, if any, goes to this new person).
-            if (c.does != SiblingDoes::AddsAnotherPerson)
+            if (c.does != SiblingDoes::AddsAnotherPerson) {
                 EXPECT_EQ(runSibling({QStringLiteral("insert-person"), dbPath}), 0);
+            }
             // The refresh timer sees the write and reloads every record.
             main->TriggerTimerTimer();
             EXPECT_EQ(main->ReloadCount(), 1);
@@ -767,7 +768,8 @@ TEST_F(ManualEntry, WhileTheOtherProgramHoldsTheDatabaseTheEntryWaitsOrStaysOpen
         return d.result();
     });
     main->AddManuallyItemClick();
-    ASSERT_TRUE(sibling.waitForFinished(20000));
+    // The wait window's event loop may have seen the other program end already.
+    ASSERT_TRUE(sibling.state() == QProcess::NotRunning || sibling.waitForFinished(20000));
 
     EXPECT_EQ(afterCancel, -1);
     EXPECT_EQ(waits, std::vector<std::string>(2, CKadAddTestValues::BusyText()));

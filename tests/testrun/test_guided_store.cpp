@@ -196,7 +196,8 @@ TEST_P(GuidedStoreWhileBusy, WaitsWithTheWindowAliveOrGivesUpOnCancel)
         return result;
     };
     const auto [storedId, caption] = Run(kind, [] {});
-    ASSERT_TRUE(sibling.waitForFinished(20000));
+    // The wait window's event loop may have seen the other program end already.
+    ASSERT_TRUE(sibling.state() == QProcess::NotRunning || sibling.waitForFinished(20000));
     EXPECT_EQ(sibling.exitCode(), 0);
 
     EXPECT_EQ(busyWaitsShown, 1);
