@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
 
@@ -103,6 +104,12 @@ protected:
     {
         QAction *a = form->action(QString::fromLatin1(name));
         ASSERT_NE(a, nullptr) << name;
+        // A menu item is chosen from its opened menu.
+        for (QObject *o : a->associatedObjects())
+            if (auto *menu = qobject_cast<QMenu *>(o)) {
+                menu->popup(form->geometry().center());
+                menu->hide();
+            }
         ASSERT_TRUE(a->isEnabled()) << name << " is disabled where a user needs it";
         a->trigger();
     }
@@ -288,8 +295,16 @@ TEST_P(KeysFromAWindow, ReachTheMainWindowsCommands)
     active->show();
     active->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(active));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == active; }));
+    // The user clicks into the window's pages.
+    auto *pages = active->findChild<QTabWidget *>();
+    ASSERT_NE(pages, nullptr);
+    pages->setFocus(Qt::MouseFocusReason);
     ASSERT_NE(QApplication::focusWidget(), nullptr);
-    ASSERT_EQ(QApplication::focusWidget()->window(), active);
+    ASSERT_EQ(QApplication::focusWidget()->window(), active)
+        << QApplication::focusWidget()->metaObject()->className() << " in "
+        << QApplication::focusWidget()->window()->metaObject()->className() << ", active "
+        << active->metaObject()->className();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(c.key), c.modifiers);
     for (const QString &file : opener.files)
         opened.push_back("shell:" + QFileInfo(file).fileName().toStdString());

@@ -152,31 +152,32 @@ TEST_F(EverydayUse, TheWindowComesBackMaximisedOnlyWhenItWas)
 
 TEST_F(EverydayUse, AReloadKeepsTheOpenGroupsAndTheSelection)
 {
-    CKadGroup *a = addGroup("Alpha");
-    CKadGroup *b = addGroup("Beta");
-    CKadGroup *c = addGroup("Gamma");
-    addPerson(a, "Aho");
-    addPerson(b, "Berg");
-    CKadPerson *dahl = addPerson(c, "Dahl");
+    // Keys only: a reload frees the records.
+    const int a = addGroup("Alpha")->GetID();
+    const int b = addGroup("Beta")->GetID();
+    const int c = addGroup("Gamma")->GetID();
+    addPerson(dm().FindGroupById(a), "Aho");
+    addPerson(dm().FindGroupById(b), "Berg");
+    const int dahl = addPerson(dm().FindGroupById(c), "Dahl")->GetID();
     tree().Build(-1, -1);
-    tree().FindGroupNode(a->GetID())->setExpanded(true);
-    tree().FindGroupNode(b->GetID())->setExpanded(false);
-    tree().setCurrentItem(tree().FindPersonNode(dahl->GetID()));
-    ASSERT_EQ(form->CurrentPersonId(), dahl->GetID());
+    tree().FindGroupNode(a)->setExpanded(true);
+    tree().FindGroupNode(b)->setExpanded(false);
+    tree().setCurrentItem(tree().FindPersonNode(dahl));
+    ASSERT_EQ(form->CurrentPersonId(), dahl);
 
-    // Another program writes; the refresh timer reloads.
-    exec("UPDATE Groups SET Name = 'Beta 2' WHERE ID = " + std::to_string(b->GetID()));
+    // Another program writes; the refresh reloads and rebuilds.
+    exec("UPDATE Groups SET Name = 'Beta 2' WHERE ID = " + std::to_string(b));
     int groupId = -1, personId = -1;
     form->SelectionToKeep(groupId, personId);
     ASSERT_TRUE(form->DatabaseOwner().Reload());
     form->RefreshAfterChange(groupId, personId);
 
-    EXPECT_EQ(tree().FindGroupNode(b->GetID())->text(0), QStringLiteral("Beta 2")) << "the tree was rebuilt";
-    EXPECT_TRUE(tree().FindGroupNode(a->GetID())->isExpanded());
-    EXPECT_FALSE(tree().FindGroupNode(b->GetID())->isExpanded());
-    EXPECT_TRUE(tree().FindGroupNode(c->GetID())->isExpanded()) << "the selected person's group is open";
-    EXPECT_EQ(tree().currentItem(), tree().FindPersonNode(dahl->GetID()));
-    EXPECT_EQ(form->CurrentPersonId(), dahl->GetID());
+    EXPECT_EQ(tree().FindGroupNode(b)->text(0), QStringLiteral("Beta 2")) << "the tree was rebuilt";
+    EXPECT_TRUE(tree().FindGroupNode(a)->isExpanded());
+    EXPECT_FALSE(tree().FindGroupNode(b)->isExpanded());
+    EXPECT_TRUE(tree().FindGroupNode(c)->isExpanded()) << "the selected person's group is open";
+    EXPECT_EQ(tree().currentItem(), tree().FindPersonNode(dahl));
+    EXPECT_EQ(form->CurrentPersonId(), dahl);
 }
 
 TEST_F(EverydayUse, TheStatusBarShowsTheIdsTheCommandLineTakes)
