@@ -1,5 +1,6 @@
 #include "AnalysisChart.h"
 
+#include "Analyzeform.h"
 #include "FileDialogs.h"
 #include "Notify.h"
 #include "WidgetHelpers.h"
@@ -144,8 +145,12 @@ bool AnalysisChartView::SaveImage(const QString &path)
 
 void AnalysisChartView::SaveChartAsImage()
 {
-    QString path = FileDialogs::getSaveFileName(this, QStringLiteral("Save Chart as Image"), QString(),
-                                                QStringLiteral("PNG image (*.png);;SVG image (*.svg)"));
+    // Named after the window's test, in the folder of the last image.
+    const auto *owner = qobject_cast<const TAnalyzeForm *>(window());
+    const QString name = (owner ? owner->FileNameStem() + QStringLiteral(" chart") : chart()->title())
+                         + QStringLiteral(".png");
+    QString path = FileDialogs::getSaveFileNameOfKind(this, QStringLiteral("image"), QStringLiteral("Save Chart as Image"),
+                                                      name, QStringLiteral("PNG image (*.png);;SVG image (*.svg)"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

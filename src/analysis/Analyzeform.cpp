@@ -4,6 +4,7 @@
 #include "Classification.h"
 #include "Clipboard.h"
 #include "Dbtools.h"
+#include "KadDateTime.h"
 #include "KadText.h"
 #include "Notify.h"
 #include "QuickReport.h"
@@ -38,8 +39,8 @@ QLineEdit *readOnlyEdit(QWidget *parent, const char *name)
 
 } // namespace
 
-TAnalyzeForm::TAnalyzeForm(QWidget *owner, const AnalysisPerson &person, ReportHandlers::Registrar registrar)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), person_(person), registrar_(std::move(registrar))
+TAnalyzeForm::TAnalyzeForm(QWidget *owner, const AnalysisPerson &person)
+    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), person_(person)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Analyze Form"));
@@ -213,6 +214,17 @@ void TAnalyzeForm::ShowTestInfo(const QString &testType, const CKadBaseTest &tes
     AdditionalInfoMemo->setPlainText(KadText::toDisplay(test.GetAdditionalInfo()));
     TestTypeEdit->setText(testType);
     setWindowTitle(testType + QStringLiteral(" Analysis"));
+    testType_ = testType;
+    testDate_ = KadDateTime::toQDateTime(test.GetCreated()).date();
+}
+
+QString TAnalyzeForm::FileNameStem() const
+{
+    QStringList parts{person_.LastName, person_.FirstName, testType_};
+    if (testDate_.isValid())
+        parts << testDate_.toString(QStringLiteral("yyyy-MM-dd"));
+    parts.removeAll(QString());
+    return parts.join(QLatin1Char(' '));
 }
 
 void TAnalyzeForm::ShowTestWeightOf(double personWeightKg)
@@ -237,30 +249,19 @@ void TAnalyzeForm::PrintReport() { ReportCommands::Print(MakeReport()->Build());
 
 void TAnalyzeForm::PreviewReport() { ReportCommands::Preview(this, MakeReport()->Build()); }
 
-void TAnalyzeForm::SaveReportAsPdf() { ReportCommands::SaveAsPdf(this, MakeReport()->Build()); }
+void TAnalyzeForm::SaveReportAsPdf() { ReportCommands::SaveAsPdf(this, MakeReport()->Build(), FileNameStem()); }
 
 ReportCommands::Actions TAnalyzeForm::ReportActions()
 {
     // Guarded: a registered action never reaches a window that has gone.
     const QPointer<TAnalyzeForm> w(this);
     return {[w] { if (w) w->PrintReport(); }, [w] { if (w) w->PreviewReport(); },
-            [w] { if (w) w->SaveReportAsPdf(); }};
+            [w] { if (w) w->SaveReportAsPdf(); }, [w] { return w ? w->ExportAction() : false; }};
 }
 
-void TAnalyzeForm::FormActivate()
-{
-    const ReportCommands::Actions actions = ReportActions();
-    ReportCommands::SetActive(this, actions);
-    ReportHandlers::Register(registrar_, this, actions.Print, [w = QPointer<TAnalyzeForm>(this)] {
-        return w ? w->ExportAction() : false;
-    });
-}
+void TAnalyzeForm::FormActivate() { ReportCommands::SetActive(this, ReportActions()); }
 
-void TAnalyzeForm::FormClose()
-{
-    ReportCommands::Release(this);
-    ReportHandlers::Release(registrar_, this);
-}
+void TAnalyzeForm::FormClose() { ReportCommands::Release(this); }
 
 bool TAnalyzeForm::event(QEvent *e)
 {

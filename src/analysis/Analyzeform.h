@@ -2,8 +2,8 @@
 
 #include "AnalysisData.h"
 #include "ReportCommands.h"
-#include "ReportHandlers.h"
 
+#include <QDate>
 #include <QWidget>
 
 #include <memory>
@@ -20,10 +20,10 @@ class QTabWidget;
 
 // The common base of the analysis windows: a free-standing, non-modal window
 // that stays on top, with a page of the person's and the test's general
-// information and a page the derived window fills with its analysis. It
-// registers its export action with the main window's tool bar while it is
-// the active one and clears it again when it closes. It frees itself when
-// closed.
+// information and a page the derived window fills with its analysis. While it
+// is the active one its print, preview, PDF and export actions are the
+// registered report commands; it releases them when it closes. It frees
+// itself when closed.
 //
 // The window works on copies of the test and of the person taken when it
 // opens; nothing it does later reads the data manager.
@@ -31,7 +31,7 @@ class TAnalyzeForm : public QWidget {
     Q_OBJECT
 
 public:
-    TAnalyzeForm(QWidget *owner, const AnalysisPerson &person, ReportHandlers::Registrar registrar = {});
+    TAnalyzeForm(QWidget *owner, const AnalysisPerson &person);
     ~TAnalyzeForm() override;
 
     // Writes the test as text to the clipboard.
@@ -58,6 +58,9 @@ public:
     bool ExportAction();
 
     const AnalysisPerson &Person() const { return person_; }
+    // The start of the names proposed for the window's files: the person,
+    // the test type and the test's date ("Aho Eva Astrand 2024-01-31").
+    QString FileNameStem() const;
     // The class shown on the general page.
     int ShownClass() const { return shownClass_; }
 
@@ -121,6 +124,7 @@ private:
     ReportCommands::Actions ReportActions();
 
     AnalysisPerson person_;
-    ReportHandlers::Registrar registrar_;
+    QString testType_;
+    QDate testDate_;
     int shownClass_ = 0;
 };

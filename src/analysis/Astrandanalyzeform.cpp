@@ -20,9 +20,8 @@
 
 using KadWidgets::named;
 
-TAstrandAnalyzeForm::TAstrandAnalyzeForm(QWidget *owner, const CKadAstrand &test, const AnalysisPerson &person,
-                                         ReportHandlers::Registrar registrar)
-    : TAnalyzeForm(owner, person, std::move(registrar)), test_(test)
+TAstrandAnalyzeForm::TAstrandAnalyzeForm(QWidget *owner, const CKadAstrand &test, const AnalysisPerson &person)
+    : TAnalyzeForm(owner, person), test_(test)
 {
     // The copy must not lead back into the data manager.
     test_.SetPerson(nullptr);

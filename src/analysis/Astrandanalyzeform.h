@@ -20,8 +20,7 @@ class TAstrandAnalyzeForm : public TAnalyzeForm {
 public:
     // Copies the test and the person's shown data; the window never reads the
     // data manager again.
-    TAstrandAnalyzeForm(QWidget *owner, const CKadAstrand &test, const AnalysisPerson &person,
-                        ReportHandlers::Registrar registrar = {});
+    TAstrandAnalyzeForm(QWidget *owner, const CKadAstrand &test, const AnalysisPerson &person);
 
     void ExportToClipboard() override;
     void ShowTestWeight() override;

@@ -4,6 +4,7 @@
 #include "CompQuickReport.h"
 #include "Compareprintoptions.h"
 #include "Notify.h"
+#include "KadTestKind.h"
 #include "ReportCommands.h"
 #include "DialogRunner.h"
 #include "KadDateTime.h"
@@ -39,12 +40,6 @@
 #include <tuple>
 
 namespace {
-
-TCompareForm::ReportRegistrar &registrar()
-{
-    static TCompareForm::ReportRegistrar r;
-    return r;
-}
 
 TCompareForm::ReportPrinter &printer()
 {
@@ -168,7 +163,6 @@ void CompareChartView::mouseReleaseEvent(QMouseEvent *event)
 
 // ---- the window
 
-void TCompareForm::SetReportRegistrar(ReportRegistrar r) { registrar() = std::move(r); }
 void TCompareForm::SetReportPrinter(ReportPrinter p) { printer() = std::move(p); }
 
 TCompareForm::TCompareForm(QWidget *owner, int typeCode, bool trendLine, bool legendBeside, const char *caption,
@@ -539,17 +533,12 @@ void TCompareForm::InfoStringGridClick(int r)
 ReportCommands::Actions TCompareForm::ReportActions()
 {
     const QPointer<TCompareForm> w(this);
+    // A comparison has nothing to export.
     return {[w] { if (w) w->PrintReport(); }, [w] { if (w) w->PreviewReport(); },
-            [w] { if (w) w->SaveReportAsPdf(); }};
+            [w] { if (w) w->SaveReportAsPdf(); }, {}};
 }
 
-void TCompareForm::FormActivate()
-{
-    const ReportCommands::Actions actions = ReportActions();
-    ReportCommands::SetActive(this, actions);
-    if (registrar())
-        registrar()(actions.Print, {});
-}
+void TCompareForm::FormActivate() { ReportCommands::SetActive(this, ReportActions()); }
 
 void TCompareForm::PrintReport()
 {
@@ -582,7 +571,17 @@ void TCompareForm::SaveReportAsPdf()
 {
     CompareReportRequest request;
     if (MakeReportRequest(request))
-        withDocument(request, [this](const KadReport::Document &doc) { ReportCommands::SaveAsPdf(this, doc); });
+        withDocument(request,
+                     [this](const KadReport::Document &doc) { ReportCommands::SaveAsPdf(this, doc, FileNameStem()); });
+}
+
+QString TCompareForm::FileNameStem() const
+{
+    QString subject, name;
+    SubjectTexts(subject, name);
+    const KadTestKind *kind = KadTestKinds::OfTypeCode(comparison_.TypeCode());
+    return (name.isEmpty() ? QStringLiteral("container") : name) + QLatin1Char(' ')
+           + (kind ? QString::fromLatin1(kind->Word) + QLatin1Char(' ') : QString()) + QStringLiteral("comparison");
 }
 
 void TCompareForm::PrintRequest(const CompareReportRequest &request)
@@ -604,8 +603,6 @@ bool TCompareForm::event(QEvent *e)
 void TCompareForm::closeEvent(QCloseEvent *e)
 {
     ReportCommands::Release(this);
-    if (registrar())
-        registrar()({}, {});
     QWidget::closeEvent(e);
 }
 

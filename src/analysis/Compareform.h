@@ -73,10 +73,6 @@ class TCompareForm : public QWidget {
 public:
     ~TCompareForm() override;
 
-    // The main window's registration of the print and export actions of the
-    // activated window (empty functions disable them).
-    using ReportRegistrar = std::function<void(std::function<void()> print, std::function<bool()> exportData)>;
-    static void SetReportRegistrar(ReportRegistrar registrar);
     // A replacement of the printing of the comparison reports (tests hand
     // the request elsewhere); without one, Print prints the report.
     using ReportPrinter = std::function<void(QWidget &owner, const CompareReportRequest &request)>;
@@ -118,6 +114,9 @@ public:
     void PrintReport();
     void PreviewReport();
     void SaveReportAsPdf();
+    // The name proposed for the window's report file: the person, the group
+    // or "container", and the test type ("Runners WHO comparison").
+    QString FileNameStem() const;
     // Removes the grid's selected row (refusals as the rows say) and
     // refreshes.
     void RemoveSelectedTest();
@@ -125,7 +124,8 @@ public:
     void SquarePointsSeriesClick(int k);
     // The grid's selection moved to row r (1..n): only the red marker follows.
     void InfoStringGridClick(int r);
-    // Registers Print (and clears Export) with the main window.
+    // Makes Print, Print Preview and Save as PDF the registered report
+    // commands (a comparison has no Export).
     void FormActivate();
 
 protected:

@@ -17,8 +17,8 @@
 using KadWidgets::named;
 
 TLevelsAnalyzeForm::TLevelsAnalyzeForm(QWidget *owner, const AnalysisPerson &person,
-                                       ReportHandlers::Registrar registrar, const Captions &captions)
-    : TAnalyzeForm(owner, person, std::move(registrar))
+                                       const Captions &captions)
+    : TAnalyzeForm(owner, person)
 {
     auto *page = new QHBoxLayout(AnalyzeTabSheet);
     auto *left = new QVBoxLayout;

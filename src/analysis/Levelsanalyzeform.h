@@ -22,7 +22,7 @@ public:
         QString Levels[3];    // the three level headings
     };
 
-    TLevelsAnalyzeForm(QWidget *owner, const AnalysisPerson &person, ReportHandlers::Registrar registrar,
+    TLevelsAnalyzeForm(QWidget *owner, const AnalysisPerson &person,
                        const Captions &captions);
 
     void ExportToClipboard() override;

@@ -7,21 +7,21 @@
 
 #include <QWidget>
 
-TAnalyzeForm *CreateAnalysisWindow(int kind, int testId, QWidget *owner, ReportHandlers::Registrar registrar)
+TAnalyzeForm *CreateAnalysisWindow(int kind, int testId, QWidget *owner)
 {
     CKadBDataManager &dm = CKadBDataManager::Instance();
     switch (kind) {
     case 0:
         if (const CKadAstrand *t = dm.FindAstrandTestById(testId))
-            return new TAstrandAnalyzeForm(owner, *t, AnalysisPerson::From(t->GetPerson()), std::move(registrar));
+            return new TAstrandAnalyzeForm(owner, *t, AnalysisPerson::From(t->GetPerson()));
         break;
     case 1:
         if (const CKadWHO *t = dm.FindWHOTestById(testId))
-            return new TWHOAnalyzeForm(owner, *t, AnalysisPerson::From(t->GetPerson()), std::move(registrar));
+            return new TWHOAnalyzeForm(owner, *t, AnalysisPerson::From(t->GetPerson()));
         break;
     case 2:
         if (const CKadYMCA *t = dm.FindYMCATestById(testId))
-            return new TYMCAAnalyzeForm(owner, *t, AnalysisPerson::From(t->GetPerson()), std::move(registrar));
+            return new TYMCAAnalyzeForm(owner, *t, AnalysisPerson::From(t->GetPerson()));
         break;
     default:
         break;
@@ -29,9 +29,9 @@ TAnalyzeForm *CreateAnalysisWindow(int kind, int testId, QWidget *owner, ReportH
     return nullptr;
 }
 
-TAnalyzeForm *OpenAnalysisWindow(int kind, int testId, QWidget *owner, ReportHandlers::Registrar registrar)
+TAnalyzeForm *OpenAnalysisWindow(int kind, int testId, QWidget *owner)
 {
-    TAnalyzeForm *w = CreateAnalysisWindow(kind, testId, owner, std::move(registrar));
+    TAnalyzeForm *w = CreateAnalysisWindow(kind, testId, owner);
     if (!w)
         return nullptr;
     // Over the middle of the main window, 72 pixels lower, so that the

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ReportHandlers.h"
-
 class QWidget;
 class TAnalyzeForm;
 
@@ -11,7 +9,7 @@ class TAnalyzeForm;
 // and frees itself when closed. The browser's "Analyze Test" and the end of
 // a guided test run come here. Returns null when the test is not (or no
 // longer) stored.
-TAnalyzeForm *OpenAnalysisWindow(int kind, int testId, QWidget *owner, ReportHandlers::Registrar registrar = {});
+TAnalyzeForm *OpenAnalysisWindow(int kind, int testId, QWidget *owner);
 
 // Creates the window without showing it (for tests and screenshots).
-TAnalyzeForm *CreateAnalysisWindow(int kind, int testId, QWidget *owner, ReportHandlers::Registrar registrar = {});
+TAnalyzeForm *CreateAnalysisWindow(int kind, int testId, QWidget *owner);

@@ -19,14 +19,33 @@ namespace ReportCommands {
 namespace {
 
 struct Registered {
-    QPointer<const QObject> Owner;
+    QPointer<QObject> Owner;
     Actions Handlers;
+    QMetaObject::Connection Gone;
 };
 
 Registered &registered()
 {
     static Registered r;
     return r;
+}
+
+std::function<void()> &listener()
+{
+    static std::function<void()> l;
+    return l;
+}
+
+void changed()
+{
+    if (listener())
+        listener()();
+}
+
+void clear()
+{
+    QObject::disconnect(registered().Gone);
+    registered() = {};
 }
 
 } // namespace
@@ -51,6 +70,8 @@ bool Print(const KadReport::Document &doc)
 int Preview(QWidget *parent, const KadReport::Document &doc)
 {
     QPrinter printer(QPrinter::HighResolution);
+    // The preview's print button prints where Print does.
+    PagedOutput::useChosenPrinter(printer);
     printer.setDocName(doc.Title);
     // The window it belongs to owns the dialog, and only the window: the
     // user may close that window while the preview is open, and the window
@@ -72,10 +93,12 @@ int Preview(QWidget *parent, const KadReport::Document &doc)
     return pages;
 }
 
-bool SaveAsPdf(QWidget *parent, const KadReport::Document &doc)
+bool SaveAsPdf(QWidget *parent, const KadReport::Document &doc, const QString &proposedName)
 {
-    QString path = FileDialogs::getSaveFileName(parent, QStringLiteral("Save Report as PDF"), QString(),
-                                                QStringLiteral("PDF document (*.pdf)"));
+    const QString name = proposedName.isEmpty() ? doc.Title : proposedName;
+    QString path = FileDialogs::getSaveFileNameOfKind(parent, QStringLiteral("pdf"), QStringLiteral("Save Report as PDF"),
+                                                      name + QStringLiteral(".pdf"),
+                                                      QStringLiteral("PDF document (*.pdf)"));
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
@@ -108,14 +131,36 @@ void AddContextActions(QWidget *window, const Actions &actions)
     window->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
-void SetActive(const QObject *owner, const Actions &actions) { registered() = {owner, actions}; }
+void SetActive(QObject *owner, const Actions &actions)
+{
+    clear();
+    if (!owner) {
+        changed();
+        return;
+    }
+    registered().Owner = owner;
+    registered().Handlers = actions;
+    // A window destroyed without being closed (with its owner) takes its
+    // actions along.
+    registered().Gone = QObject::connect(owner, &QObject::destroyed, owner, [] {
+        clear();
+        changed();
+    });
+    changed();
+}
 
 void Release(const QObject *owner)
 {
-    if (registered().Owner == owner)
-        registered() = {};
+    if (!owner || registered().Owner != owner)
+        return;
+    clear();
+    changed();
 }
 
 Actions Active() { return registered().Owner ? registered().Handlers : Actions{}; }
+
+const QObject *ActiveOwner() { return registered().Owner.data(); }
+
+void SetListener(std::function<void()> l) { listener() = std::move(l); }
 
 } // namespace ReportCommands

@@ -12,9 +12,8 @@ const TLevelsAnalyzeForm::Captions kWhoCaptions{
      QStringLiteral("The 3rd Level (8-12 min)")}};
 } // namespace
 
-TWHOAnalyzeForm::TWHOAnalyzeForm(QWidget *owner, const CKadWHO &test, const AnalysisPerson &person,
-                                 ReportHandlers::Registrar registrar)
-    : TLevelsAnalyzeForm(owner, person, std::move(registrar), kWhoCaptions), test_(test)
+TWHOAnalyzeForm::TWHOAnalyzeForm(QWidget *owner, const CKadWHO &test, const AnalysisPerson &person)
+    : TLevelsAnalyzeForm(owner, person, kWhoCaptions), test_(test)
 {
     test_.SetPerson(nullptr);
     setWhatsThis(QStringLiteral("WHO analyze window"));

@@ -9,8 +9,7 @@ class TWHOAnalyzeForm : public TLevelsAnalyzeForm {
 
 public:
     // Copies the test and the person's shown data.
-    TWHOAnalyzeForm(QWidget *owner, const CKadWHO &test, const AnalysisPerson &person,
-                    ReportHandlers::Registrar registrar = {});
+    TWHOAnalyzeForm(QWidget *owner, const CKadWHO &test, const AnalysisPerson &person);
 
     void ShowData() override;
     std::unique_ptr<TQuickReport> MakeReport() const override;

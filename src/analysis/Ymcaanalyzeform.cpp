@@ -12,9 +12,8 @@ const TLevelsAnalyzeForm::Captions kYmcaCaptions{
      QStringLiteral("The 3rd Level (6-9 min)")}};
 } // namespace
 
-TYMCAAnalyzeForm::TYMCAAnalyzeForm(QWidget *owner, const CKadYMCA &test, const AnalysisPerson &person,
-                                   ReportHandlers::Registrar registrar)
-    : TLevelsAnalyzeForm(owner, person, std::move(registrar), kYmcaCaptions), test_(test)
+TYMCAAnalyzeForm::TYMCAAnalyzeForm(QWidget *owner, const CKadYMCA &test, const AnalysisPerson &person)
+    : TLevelsAnalyzeForm(owner, person, kYmcaCaptions), test_(test)
 {
     test_.SetPerson(nullptr);
     setWhatsThis(QStringLiteral("YMCA analyze window"));

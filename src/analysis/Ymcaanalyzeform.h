@@ -10,8 +10,7 @@ class TYMCAAnalyzeForm : public TLevelsAnalyzeForm {
 
 public:
     // Copies the test and the person's shown data.
-    TYMCAAnalyzeForm(QWidget *owner, const CKadYMCA &test, const AnalysisPerson &person,
-                     ReportHandlers::Registrar registrar = {});
+    TYMCAAnalyzeForm(QWidget *owner, const CKadYMCA &test, const AnalysisPerson &person);
 
     void ShowData() override;
     std::unique_ptr<TQuickReport> MakeReport() const override;

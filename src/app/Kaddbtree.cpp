@@ -4,6 +4,7 @@
 #include "Ckadperson.h"
 #include "Editfindgrouppersonctrls.h"
 #include "KadIcons.h"
+#include "KadTestKind.h"
 #include "KadText.h"
 #include "Kadbdatamanager.h"
 #include "Kaddragdata.h"
@@ -18,6 +19,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -26,6 +28,30 @@
 #include <vector>
 
 using KadWidgets::WaitCursor;
+
+namespace {
+
+// The question before a person is removed; it says how many tests go with
+// the person.
+std::string RemovePersonQuestion(const std::string &name, int tests)
+{
+    std::string text = "Remove person '" + name + "' from the database?";
+    if (tests == 1)
+        text += "\n\nThe person's test is removed with the person.";
+    else if (tests > 1)
+        text += "\n\nThe person's " + std::to_string(tests) + " tests are removed with the person.";
+    return text;
+}
+
+int TestCountOf(const CKadPerson &person)
+{
+    int n = 0;
+    for (const KadTestKind &kind : KadTestKinds::All)
+        n += static_cast<int>(CKadBDataManager::Instance().TestsOfKind(kind.Code, &person).size());
+    return n;
+}
+
+} // namespace
 
 namespace {
 
@@ -113,6 +139,13 @@ void KADDBTreeView::Build(int groupId, int personId)
 {
     WaitCursor wait;
     QTreeWidgetItem *remembered = nullptr;
+    // The groups the user had opened stay open after the rebuild.
+    QSet<int> expanded;
+    if (root_) {
+        for (int i = 0; i < root_->childCount(); ++i)
+            if (root_->child(i)->isExpanded())
+                expanded.insert(NodeId(root_->child(i)));
+    }
     {
         // The selection handler runs once at the end, for the node that ends
         // up selected.
@@ -122,6 +155,7 @@ void KADDBTreeView::Build(int groupId, int personId)
         addTopLevelItem(root_);
 
         QList<QTreeWidgetItem *> groups;
+        QList<QTreeWidgetItem *> expandedNodes;
         for (CKadGroup &g : dm().GetGroups()) {
             QTreeWidgetItem *gnode = NewNode(KadText::toDisplay(g.GetName()), groupImage_, g.GetID());
             if (g.GetID() == groupId)
@@ -136,6 +170,8 @@ void KADDBTreeView::Build(int groupId, int personId)
             }
             gnode->addChildren(persons);
             groups.append(gnode);
+            if (expanded.contains(g.GetID()))
+                expandedNodes.append(gnode);
         }
         root_->addChildren(groups);
 
@@ -143,6 +179,8 @@ void KADDBTreeView::Build(int groupId, int personId)
         addTopLevelItem(container_node_);
         SortTree();
         root_->setExpanded(true);
+        for (QTreeWidgetItem *node : expandedNodes)
+            node->setExpanded(true);
         setCurrentItem(remembered ? remembered : root_);
     }
     if (remembered)
@@ -419,7 +457,7 @@ bool KADDBTreeView::RemoveSelectedPerson()
     // The person the question names: the removal proves that the file still
     // holds this very record, not another stored under its ID meanwhile.
     CKadPerson shown(*asked);
-    if (!Notify::askYesNo("Remove person '" + utf8(node->text(0)) + "' from the database?", Notify::Icon::Question))
+    if (!Notify::askYesNo(RemovePersonQuestion(utf8(node->text(0)), TestCountOf(*asked)), Notify::Icon::Question))
         return false;
     CKadPerson *person = dm().FindPersonById(id);
     if (!person)

@@ -132,6 +132,11 @@ TMainBrowserForm::TMainBrowserForm(TMainForm *mainForm, QWidget *parent) : QWidg
     connect(contentsView_, &QTreeView::doubleClicked, this, &TMainBrowserForm::ContentsDrawTreeDblClick);
     connect(contentsView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TMainBrowserForm::ContentsDrawTreeChange);
+    // The status bar's IDs follow the selected row, also when it is cleared.
+    connect(contentsView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (mainForm_)
+            mainForm_->UpdateSelectionIds();
+    });
     connect(contentsView_, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         if (QMenu *menu = ContentsDrawTreeGetPopupMenu(contentsView_->indexAt(pos)))
             menu->popup(contentsView_->viewport()->mapToGlobal(pos));
@@ -186,9 +191,7 @@ void TMainBrowserForm::SetToolButtons(const BrowserToolButtons &b)
         {"AddGroupToolButtonAction", b.AddGroup},     {"EditGroupToolButtonAction", b.EditGroup},
         {"AddPersonToolButtonAction", b.AddPerson},   {"EditPersonToolButtonAction", b.EditPerson},
         {"RemoveToolButtonAction", b.Remove},         {"AnalyseToolButtonAction", b.Analyse},
-        // The comparison windows are not part of the program yet; their
-        // button stays off whatever the view offers.
-        {"CompareToolButtonAction", false},
+        {"CompareToolButtonAction", b.Compare},
     };
     for (const auto &s : states)
         if (QAction *a = mainForm_->action(QString::fromLatin1(s.name)))
@@ -432,6 +435,8 @@ bool TMainBrowserForm::SelectTest(int kind, int testId)
 
 void TMainBrowserForm::ContentsDrawTreeChange()
 {
+    if (mainForm_)
+        mainForm_->UpdateSelectionIds();
     const ContentsRow *row = SelectedRow();
     if (!row) {
         row = model_->RowAt(contentsView_->currentIndex());
@@ -539,6 +544,17 @@ void TMainBrowserForm::CreateKeyboardCommands()
     removeRow->setShortcutContext(Qt::WidgetShortcut);
     contentsView_->addAction(removeRow);
     connect(removeRow, &QAction::triggered, this, &TMainBrowserForm::RemoveSelected);
+
+    // Enter on a row does what a double click does: a test row opens its
+    // analysis.
+    auto *openRow = named(new QAction(QStringLiteral("Open"), contentsView_), "OpenRowAction");
+    openRow->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    openRow->setShortcutContext(Qt::WidgetShortcut);
+    contentsView_->addAction(openRow);
+    connect(openRow, &QAction::triggered, this, [this] {
+        if (const ContentsRow *row = SelectedRow())
+            ContentsDrawTreeDblClick(model_->IndexOf(row));
+    });
 
     auto *removeNode = named(new QAction(QStringLiteral("Remove"), tree_), "DeleteNodeAction");
     removeNode->setShortcut(QKeySequence(Qt::Key_Delete));

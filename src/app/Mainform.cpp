@@ -5,7 +5,6 @@
 #include "AppPaths.h"
 #include "Ckadgroup.h"
 #include "Classification.h"
-#include "Compareform.h"
 #include "Ckadperson.h"
 #include "Dbsettings.h"
 #include "Dbtools.h"
@@ -14,6 +13,7 @@
 #include "Mainbrowser.h"
 #include "KadDateTime.h"
 #include "KadIcons.h"
+#include "KadTestKind.h"
 #include "KadText.h"
 #include "Kadbdatamanager.h"
 #include "Kaddbtree.h"
@@ -35,6 +35,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
@@ -89,8 +90,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     CreateStatusBar();
 
     owner_ = std::make_unique<KadDatabaseOwner>(CKadBDataManager::Instance());
-    TCompareForm::SetReportRegistrar(
-        [this](PrintHandler print, ExportHandler exportData) { RegisterReportHandlers(print, exportData); });
+    ReportCommands::SetListener([this] { ReportCommandsChanged(); });
     triggerTimer_ = &owner_->RefreshTimer();
     triggerTimer_->setObjectName(QStringLiteral("TriggerTimer"));
     triggerTimer_->setInterval(5000);
@@ -110,15 +110,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     TTestForm::SetAnalysisOpener([this](int kind, int testId) { AnalyzeTest(kind, testId); });
 }
 
-void TMainForm::AnalyzeTest(int kind, int testId)
-{
-    QPointer<TMainForm> self = this;
-    OpenAnalysisWindow(kind, testId, this,
-                       [self](ReportHandlers::PrintHandler print, ReportHandlers::ExportHandler exportData) {
-                           if (self)
-                               self->RegisterReportHandlers(std::move(print), std::move(exportData));
-                       });
-}
+void TMainForm::AnalyzeTest(int kind, int testId) { OpenAnalysisWindow(kind, testId, this); }
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
@@ -130,7 +122,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
 TMainForm::~TMainForm()
 {
     TTestForm::SetAnalysisOpener({});
-    TCompareForm::SetReportRegistrar({});
+    ReportCommands::SetListener({});
     // The browser goes first, while the window it reports to is whole.
     delete browser_.data();
     // The data manager lets go of the database before it is closed.
@@ -300,16 +292,15 @@ void TMainForm::CreateMenu()
     // of the analysis or comparison window activated last.
     addDisabled(file, QStringLiteral("PrintMenuItem"), QStringLiteral("&Print"));
     connect(action(QStringLiteral("PrintMenuItem")), &QAction::triggered, this, &TMainForm::PrintToolButtonClick);
-    auto *preview = add(file, QStringLiteral("PrintPreviewMenuItem"), QStringLiteral("Print Pre&view..."),
-                        [] { if (auto a = ReportCommands::Active(); a.Preview) a.Preview(); });
-    auto *pdf = add(file, QStringLiteral("SaveAsPdfMenuItem"), QStringLiteral("Save as P&DF..."),
-                    [] { if (auto a = ReportCommands::Active(); a.SaveAsPdf) a.SaveAsPdf(); });
-    connect(file, &QMenu::aboutToShow, this, [preview, pdf] {
-        const bool any = static_cast<bool>(ReportCommands::Active().Print);
-        preview->setEnabled(any);
-        pdf->setEnabled(any);
-    });
+    add(file, QStringLiteral("PrintPreviewMenuItem"), QStringLiteral("Print Pre&view..."),
+        [] { if (auto a = ReportCommands::Active(); a.Preview) a.Preview(); })
+        ->setEnabled(false);
+    add(file, QStringLiteral("SaveAsPdfMenuItem"), QStringLiteral("Save as P&DF..."),
+        [] { if (auto a = ReportCommands::Active(); a.SaveAsPdf) a.SaveAsPdf(); })
+        ->setEnabled(false);
     addDisabled(file, QStringLiteral("ExportMenuItem"), QStringLiteral("&Export"));
+    add(file, QStringLiteral("ExportTestsToCsvMenuItem"), QStringLiteral("Export Tests to &CSV..."),
+        &TMainForm::ExportTestsToCsvClick);
     file->addSeparator();
     add(file, QStringLiteral("ExitMenuItem"), QStringLiteral("E&xit"), &TMainForm::ExitMenuItemClick)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -355,6 +346,7 @@ void TMainForm::CreateMenu()
         {"SettingsMenuItem", "Units, heart rate formula, default country and supervisor, user information"},
         {"PrintMenuItem", "Print the report of the active window"},
         {"ExportMenuItem", "Copy the data of the active window to the clipboard"},
+        {"ExportTestsToCsvMenuItem", "Write the tests of the selected group, person or test container to a CSV file"},
         {"ExitMenuItem", "Close the program"},
         {"AstrandMenuItem", "Run an Astrand test with the selected person"},
         {"WHOMenuItem", "Run a WHO test with the selected person"},
@@ -366,6 +358,11 @@ void TMainForm::CreateMenu()
     for (const auto &h : hints)
         if (QAction *a = action(QString::fromLatin1(h.name)))
             a->setStatusTip(QString::fromLatin1(h.hint));
+
+    // The window's keys work while an analysis or comparison window has the
+    // focus too; an open modal dialog still holds them off.
+    for (const char *name : {"ExitMenuItem", "ContentsMenuItem", "AstrandMenuItem", "WHOMenuItem", "YMCAMenuItem"})
+        action(QString::fromLatin1(name))->setShortcutContext(Qt::ApplicationShortcut);
 }
 
 void TMainForm::CreateToolBar()
@@ -487,6 +484,36 @@ void TMainForm::CreateStatusBar()
     statusPanel_->setObjectName(QStringLiteral("StatusBarSelection"));
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->addWidget(statusPanel_, 1);
+    idLabel_ = new QLabel(this);
+    idLabel_->setObjectName(QStringLiteral("SelectionIdLabel"));
+    idLabel_->setToolTip(QStringLiteral("The ID that kad614-cli takes for this test or person"));
+    idLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addPermanentWidget(idLabel_);
+}
+
+QString TMainForm::SelectionIdsText() const
+{
+    if (browser_) {
+        if (const ContentsRow *row = browser_->SelectedRow(); row && IsTestRow(row->Kind))
+            return QStringLiteral("Test ID %1 (%2)")
+                .arg(row->ID)
+                .arg(QString::fromLatin1(KadTestKinds::Of(row->Kind - RowAstrand).Word));
+    }
+    return currentPersonId_ >= 0 ? QStringLiteral("Person ID %1").arg(currentPersonId_) : QString();
+}
+
+void TMainForm::UpdateSelectionIds()
+{
+    if (idLabel_)
+        idLabel_->setText(SelectionIdsText());
+}
+
+void TMainForm::ShowAsLastTime()
+{
+    if (WindowState::HasSavedGeometry())
+        show();
+    else
+        showMaximized();
 }
 
 QAction *TMainForm::action(const QString &objectName) const { return findChild<QAction *>(objectName); }
@@ -544,6 +571,7 @@ void TMainForm::SelectionChanged(const CKadGroup *group, const CKadPerson *perso
         action(name + QStringLiteral("ToolButtonAction"))->setEnabled(on);
     }
     statusPanel_->update();
+    UpdateSelectionIds();
 }
 
 CKadPerson *TMainForm::CurrentPerson() const
@@ -565,24 +593,33 @@ void TMainForm::SelectionToKeep(int &groupId, int &personId) const
         groupId = g->GetID();
 }
 
-void TMainForm::RegisterReportHandlers(PrintHandler print, ExportHandler exportData)
+void TMainForm::ReportCommandsChanged()
 {
-    printHandler_ = std::move(print);
-    exportHandler_ = std::move(exportData);
-    action(QStringLiteral("PrintToolButtonAction"))->setEnabled(static_cast<bool>(printHandler_));
-    action(QStringLiteral("PrintMenuItem"))->setEnabled(static_cast<bool>(printHandler_));
-    action(QStringLiteral("ExportToolButtonAction"))->setEnabled(static_cast<bool>(exportHandler_));
+    const ReportCommands::Actions active = ReportCommands::Active();
+    const struct {
+        const char *name;
+        bool on;
+    } states[] = {
+        {"PrintToolButtonAction", static_cast<bool>(active.Print)},
+        {"PrintMenuItem", static_cast<bool>(active.Print)},
+        {"PrintPreviewMenuItem", static_cast<bool>(active.Preview)},
+        {"SaveAsPdfMenuItem", static_cast<bool>(active.SaveAsPdf)},
+        {"ExportToolButtonAction", static_cast<bool>(active.Export)},
+    };
+    for (const auto &s : states)
+        action(QString::fromLatin1(s.name))->setEnabled(s.on);
 }
 
 void TMainForm::PrintToolButtonClick()
 {
-    if (printHandler_)
-        printHandler_();
+    if (const auto print = ReportCommands::Active().Print)
+        print();
 }
 
 void TMainForm::ExportToolButtonClick()
 {
-    if (exportHandler_ && exportHandler_())
+    const auto exportData = ReportCommands::Active().Export;
+    if (exportData && exportData())
         Notify::show("Data export completed.", Notify::Icon::Warning);
 }
 

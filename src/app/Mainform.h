@@ -30,6 +30,9 @@ public:
     ~TMainForm() override;
 
     bool StartupSucceeded() const { return startupOk_; }
+    // Shows the window as it was left: at its saved geometry, maximised only
+    // when it was; maximised at the first start.
+    void ShowAsLastTime();
 
     // Selection update from the database tree. Group or person may be null.
     // The window keeps keys, not pointers, so a reload cannot leave it
@@ -44,18 +47,17 @@ public:
     // exists, else the current group if it does (-1 for none).
     void SelectionToKeep(int &groupId, int &personId) const;
 
+    // The IDs the command line takes: "Test ID 12 (Astrand)" for the test
+    // row selected in the list, else "Person ID 7" for the selected person.
+    void UpdateSelectionIds();
+    QString SelectionIdsText() const;
+
     const QString &GroupStatusText() const { return groupStatusText_; }
     const QString &PersonStatusText() const { return personStatusText_; }
 
-    // Print and export actions of the analysis or comparison window that was
-    // activated last. The export action returns true when it exported.
-    using PrintHandler = std::function<void()>;
-    using ExportHandler = std::function<bool()>;
-    void RegisterReportHandlers(PrintHandler print, ExportHandler exportData);
-
     // Opens the analysis window of a stored test (kind 0 Astrand, 1 WHO,
-    // 2 YMCA), which registers its print and export actions here. The
-    // browser's "Analyze Test" and the end of a guided test come here.
+    // 2 YMCA). The browser's "Analyze Test" and the end of a guided test
+    // come here.
     void AnalyzeTest(int kind, int testId);
 
     // The embedded browser, or null until it exists.
@@ -87,6 +89,10 @@ public:
     // Test > "Å&strand", "&WHO", "&YMCA": the guided test of the current
     // person (kind 0, 1, 2).
     void TestCommand(int kind);
+    // File > "Export Tests to CSV...": the tests of the selected group,
+    // person or test container (all tests at the database's root) as the
+    // command line's export-csv writes them.
+    void ExportTestsToCsvClick();
     // Test > "&Add Manually...": the manual entry of a test for the current
     // person.
     void AddManuallyItemClick();
@@ -140,6 +146,9 @@ private:
     // person's tests and counts as they are now, with the new test selected
     // (kind 0, 1, 2; testId -1 for none).
     void ShowPersonAfterTest(int kind, int testId);
+    // Print, Export, Print Preview and Save as PDF follow the report
+    // commands of the analysis or comparison window activated last.
+    void ReportCommandsChanged();
 
     bool startupOk_ = false;
     bool welcomeShown_ = false;
@@ -147,13 +156,12 @@ private:
     QString personStatusText_;
     int currentGroupId_ = -1;
     int currentPersonId_ = -1;
-    PrintHandler printHandler_;
-    ExportHandler exportHandler_;
     std::unique_ptr<KadDatabaseOwner> owner_;
     QPointer<TMainBrowserForm> browser_;
     QPointer<QWidget> welcome_;
     QTimer *triggerTimer_ = nullptr;
     SelectionStatusPanel *statusPanel_ = nullptr;
+    class QLabel *idLabel_ = nullptr;
     // The group and person pictograms of the status bar's selection panel.
     static constexpr int statusIconSize = 16;
     QPixmap statusIcons_[2];

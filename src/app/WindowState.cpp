@@ -27,7 +27,7 @@ QHeaderView *headerOf(const QMainWindow &w)
 
 } // namespace
 
-QString file() { return AppPaths::configDir() + QStringLiteral("/window.ini"); }
+QString file() { return AppPaths::windowStateFile(); }
 
 bool Save(const QMainWindow &window)
 {
@@ -46,6 +46,12 @@ bool Save(const QMainWindow &window)
     }
     ini.sync();
     return ini.status() == QSettings::NoError;
+}
+
+bool HasSavedGeometry()
+{
+    const QSettings ini(file(), QSettings::IniFormat);
+    return ini.status() == QSettings::NoError && !ini.value(geometryKey).toByteArray().isEmpty();
 }
 
 void Restore(QMainWindow &window)

@@ -14,6 +14,8 @@ QString file();
 
 // Writes the window's state; false when the file could not be written.
 bool Save(const QMainWindow &window);
+// Whether window.ini holds a geometry of the main window.
+bool HasSavedGeometry();
 // Restores what Save wrote. A missing or damaged file, or values that do not
 // fit the window, leave it as it is.
 void Restore(QMainWindow &window);

@@ -16,7 +16,7 @@ int main(int argc, char **argv)
         TMainForm form;
         if (!form.StartupSucceeded() || Notify::terminationRequested())
             return 0;
-        form.showMaximized();
+        form.ShowAsLastTime();
         return app.exec();
     } catch (const std::exception &e) {
         Notify::show(e.what(), Notify::Icon::Error);

@@ -71,8 +71,8 @@ const CommandHelp kCommands[] = {
     {"compare",
      "compare --person ID|--group NAME --kind astrand|who|ymca --pdf FILE|- [--hide-names] [--db FILE]",
      "Writes the comparison report of the tests of one kind of a person or of a group as a PDF file (- for "
-     "standard output): the pages the comparison window's Save as PDF... writes. --hide-names leaves the names "
-     "out of a group's report."},
+     "standard output): the pages the comparison window's Save as PDF... writes. --hide-names names nobody "
+     "in the report."},
     {"sync", "sync FILE [--db FILE] --import|--export",
      "Copies what FILE holds and the database lacks into the database (--import), the other way (--export), or "
      "both (both options). Records are matched by their contents. All or nothing: when a write fails, the files "
@@ -658,12 +658,16 @@ int CliCommands::Compare(const Options &o)
             return Fail(log_->last());
         }
         // The first row is the one a comparison window has selected when it
-        // opens.
-        const CompareReportRequest request =
+        // opens. Hidden names leave no one selected: the person block then
+        // names nobody and shows no one person's result.
+        const bool hideNames = o.Has("hide-names");
+        CompareReportRequest request =
             byPerson ? CompareReportRequest::Make(comparison, CompareReportRequest::OnePerson, 1)
-                     : CompareReportRequest::Make(comparison, CompareReportRequest::Group, 1, groupName);
+                     : CompareReportRequest::Make(comparison, CompareReportRequest::Group, hideNames ? 0 : 1, groupName);
+        if (hideNames)
+            request.Name.clear();
         QString error;
-        return ComparisonReportPdf(request, context, o.Has("hide-names"), pdf, &error) ? Success : Fail(error);
+        return ComparisonReportPdf(request, context, hideNames, pdf, &error) ? Success : Fail(error);
     });
 }
 

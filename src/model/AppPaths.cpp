@@ -51,6 +51,8 @@ QString configDir()
                : configDirOverride;
 }
 
+QString windowStateFile() { return configDir() + QStringLiteral("/window.ini"); }
+
 bool isInstalledCopy()
 {
     const QDir dir(programDir());

@@ -18,6 +18,10 @@ QString dataHome();
 // (~/.config/kad614 unless overridden).
 QString configDir();
 
+// window.ini in the configuration directory: the main window's geometry and
+// the folders the file dialogs used last.
+QString windowStateFile();
+
 // Whether the executable sits in <prefix>/bin of an installed copy, with its
 // shipped files in <prefix>/share/kad614.
 bool isInstalledCopy();

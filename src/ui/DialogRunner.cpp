@@ -1,5 +1,6 @@
 #include "DialogRunner.h"
 
+#include "ModalOwner.h"
 #include "Notify.h"
 
 #include <QDialog>
@@ -27,6 +28,7 @@ int execFollowingReloads(QDialog &dialog)
             dialog.setResult(result);
         return result;
     }
+    ModalOwner::Prepare(dialog);
     return dialog.exec();
 }
 

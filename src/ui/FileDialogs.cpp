@@ -1,8 +1,14 @@
 #include "FileDialogs.h"
 
+#include "AppPaths.h"
+#include "ModalOwner.h"
 #include "Notify.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QScreen>
 
 namespace FileDialogs {
@@ -18,6 +24,7 @@ QString run(QFileDialog &dialog)
     if (const QScreen *screen = dialog.screen())
         size = size.boundedTo(screen->availableSize() * 9 / 10);
     dialog.resize(size.expandedTo(dialog.sizeHint()));
+    ModalOwner::Prepare(dialog);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
@@ -54,6 +61,42 @@ QString getExistingDirectory(QWidget *parent, const QString &caption, const QStr
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     return run(dialog);
+}
+
+namespace {
+QString folderKey(const QString &fileKind) { return QStringLiteral("LastFolder/") + fileKind; }
+} // namespace
+
+QString lastFolder(const QString &fileKind)
+{
+    const QSettings ini(AppPaths::windowStateFile(), QSettings::IniFormat);
+    const QString folder = ini.value(folderKey(fileKind)).toString();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString fileNameOf(const QString &text)
+{
+    QString name;
+    name.reserve(text.size());
+    for (const QChar c : text)
+        name += c.isPrint() && !QStringLiteral("/\\:*?\"<>|").contains(c) ? c : QLatin1Char(' ');
+    return name.simplified();
+}
+
+QString getSaveFileNameOfKind(QWidget *parent, const QString &fileKind, const QString &caption,
+                              const QString &proposedName, const QString &filter)
+{
+    const QString name = fileNameOf(proposedName);
+    const QString start = name.isEmpty() ? lastFolder(fileKind) : QDir(lastFolder(fileKind)).filePath(name);
+    const QString path = getSaveFileName(parent, caption, start, filter);
+    if (!path.isEmpty()) {
+        QSettings ini(AppPaths::windowStateFile(), QSettings::IniFormat);
+        ini.setValue(folderKey(fileKind), QFileInfo(path).absolutePath());
+    }
+    return path;
 }
 
 void setHandler(Handler handler) { current = std::move(handler); }

@@ -25,6 +25,18 @@ QString getOpenFileName(QWidget *parent, const QString &caption, const QString &
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
 QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
 
+// A save dialog for one kind of file ("pdf", "image", "csv", ...): it starts
+// in the folder last used for that kind (kept in window.ini; the user's
+// documents folder the first time) with the proposed file name filled in,
+// and remembers the chosen file's folder for the next time.
+QString getSaveFileNameOfKind(QWidget *parent, const QString &fileKind, const QString &caption,
+                              const QString &proposedName, const QString &filter);
+// The folder the next save dialog of that kind starts in.
+QString lastFolder(const QString &fileKind);
+// A file name made of text: characters that cannot stand in a file name on
+// any common system become blanks, runs of blanks one blank.
+QString fileNameOf(const QString &text);
+
 void setHandler(Handler handler);
 
 } // namespace FileDialogs

@@ -1,6 +1,7 @@
 #include "MessageBoxSink.h"
 
-#include <QApplication>
+#include "ModalOwner.h"
+
 #include <QMessageBox>
 
 namespace {
@@ -22,14 +23,16 @@ QMessageBox::Icon toIcon(Notify::Icon icon)
 void MessageBoxSink::show(const std::string &text, const std::string &caption, Notify::Icon icon)
 {
     QMessageBox box(toIcon(icon), QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    ModalOwner::Window());
+    ModalOwner::Prepare(box);
     box.exec();
 }
 
 bool MessageBoxSink::askYesNo(const std::string &text, const std::string &caption, Notify::Icon icon)
 {
     QMessageBox box(toIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+                    QMessageBox::Yes | QMessageBox::No, ModalOwner::Window());
     box.setDefaultButton(QMessageBox::No);
+    ModalOwner::Prepare(box);
     return box.exec() == QMessageBox::Yes;
 }

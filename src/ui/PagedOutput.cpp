@@ -4,10 +4,12 @@
 #include "KadOutputFile.h"
 
 #include <QBuffer>
+#include <QDialogButtonBox>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 
 namespace PagedOutput {
 namespace {
@@ -88,6 +90,10 @@ bool printSetup(QWidget *parent)
     dialog.setWindowTitle(QStringLiteral("Print Setup"));
     // Only the choice of the printer counts here: nothing is printed.
     dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+    // ... so its button does not say "Print".
+    if (auto *buttons = dialog.findChild<QDialogButtonBox *>())
+        if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(printSetupButtonText());
     if (DialogRunner::exec(dialog) != QDialog::Accepted)
         return false;
     if (printer.outputFormat() == QPrinter::NativeFormat)
@@ -96,6 +102,17 @@ bool printSetup(QWidget *parent)
 }
 
 QString chosenPrinter() { return chosen; }
+
+QString printSetupButtonText() { return QStringLiteral("Use This Printer"); }
+
+void useChosenPrinter(QPrinter &printer)
+{
+    QPrinterInfo info = chosen.isEmpty() ? QPrinterInfo() : QPrinterInfo::printerInfo(chosen);
+    if (info.isNull())
+        info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull())
+        printer.setPrinterName(info.printerName());
+}
 
 std::unique_ptr<Target> pdfFile(const QString &path, const QString &title)
 {

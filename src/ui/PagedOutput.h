@@ -8,6 +8,7 @@
 #include <memory>
 
 class QPagedPaintDevice;
+class QPrinter;
 class QWidget;
 
 // Printed pages behind a seam. A print command asks for a paged target and
@@ -45,8 +46,13 @@ std::unique_ptr<Target> defaultPrinter(const QString &title);
 // The printer set-up dialog: the printer chosen there (OK) is the one
 // defaultPrinter gives from then on. True when the user chose one.
 bool printSetup(QWidget *parent);
+// The caption of Print Setup's confirm button.
+QString printSetupButtonText();
 // The printer chosen in Print Setup (empty: the system's default).
 QString chosenPrinter();
+// Points a printer at the one Print would use: the printer chosen in Print
+// Setup, else the system's default (the print preview prints there).
+void useChosenPrinter(QPrinter &printer);
 
 // A target that writes the document as a PDF file at path.
 std::unique_ptr<Target> pdfFile(const QString &path, const QString &title);

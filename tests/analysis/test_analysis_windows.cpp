@@ -167,11 +167,8 @@ TEST_F(AnalysisWindows, ExportFollowsTheActiveWindowAndLeavesWithIt)
 {
     const int a = addRecordedAstrand(4);
     const int w = addWHO(p, day(2024, 1, 2));
-    auto registrar = [this](ReportHandlers::PrintHandler pr, ReportHandlers::ExportHandler ex) {
-        form->RegisterReportHandlers(std::move(pr), std::move(ex));
-    };
-    TAnalyzeForm *first = CreateAnalysisWindow(0, a, form.get(), registrar);
-    TAnalyzeForm *second = CreateAnalysisWindow(1, w, form.get(), registrar);
+    TAnalyzeForm *first = CreateAnalysisWindow(0, a, form.get());
+    TAnalyzeForm *second = CreateAnalysisWindow(1, w, form.get());
     ASSERT_TRUE(first && second);
     EXPECT_FALSE(actionOn("ExportToolButtonAction"));
 

@@ -59,16 +59,13 @@ protected:
 
     QWidget *open(Which which)
     {
-        auto registrar = [this](ReportHandlers::PrintHandler pr, ReportHandlers::ExportHandler ex) {
-            form->RegisterReportHandlers(std::move(pr), std::move(ex));
-        };
         switch (which) {
         case AstrandWindow:
-            return CreateAnalysisWindow(RefAstrand, astrandId, form.get(), registrar);
+            return CreateAnalysisWindow(RefAstrand, astrandId, form.get());
         case WHOWindow:
-            return CreateAnalysisWindow(RefWHO, whoIds[0], form.get(), registrar);
+            return CreateAnalysisWindow(RefWHO, whoIds[0], form.get());
         case YMCAWindow:
-            return CreateAnalysisWindow(RefYMCA, ymcaId, form.get(), registrar);
+            return CreateAnalysisWindow(RefYMCA, ymcaId, form.get());
         case PersonComparison:
             return TCompareForm::Present(new TOnePersonCompareForm(&browser(), 2, eva->GetID()));
         case GroupComparison:
@@ -222,10 +219,7 @@ TEST_F(CompareFixture, PrintSetupOpensThePrinterDialogAndCancelKeepsThePrinter)
 TEST_F(CompareFixture, TheMenusPreviewAndPdfReachTheActiveWindowOnly)
 {
     const int id = astrand(eva, day(2024, 1, 1, 9), 150);
-    auto registrar = [this](ReportHandlers::PrintHandler pr, ReportHandlers::ExportHandler ex) {
-        form->RegisterReportHandlers(std::move(pr), std::move(ex));
-    };
-    QPointer<TAnalyzeForm> w = CreateAnalysisWindow(RefAstrand, id, form.get(), registrar);
+    QPointer<TAnalyzeForm> w = CreateAnalysisWindow(RefAstrand, id, form.get());
     ASSERT_NE(w, nullptr);
     int asked = 0;
     FileDialogs::setHandler([&](const FileDialogs::Request &) {

@@ -103,8 +103,8 @@ TEST_F(Browser, ToolButtonsFollowTheView)
         EXPECT_EQ(actionOn("AddPersonToolButtonAction"), c.expected.AddPerson);
         EXPECT_EQ(actionOn("EditPersonToolButtonAction"), c.expected.EditPerson);
         EXPECT_FALSE(actionOn("RemoveToolButtonAction"));
-        // No comparison windows yet; Analyse waits for a test row.
-        EXPECT_FALSE(actionOn("CompareToolButtonAction"));
+        EXPECT_EQ(actionOn("CompareToolButtonAction"), c.expected.Compare);
+        // Analyse waits for a test row.
         EXPECT_FALSE(actionOn("AnalyseToolButtonAction"));
     }
 }

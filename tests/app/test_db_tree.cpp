@@ -123,7 +123,8 @@ TEST_F(Tree, RemovingAPersonAsksFirstAndTakesItsTests)
         sink.answers = {yes};
         EXPECT_EQ(tree().RemoveSelectedPerson(), yes);
         ASSERT_EQ(sink.messages.size(), 1u);
-        EXPECT_EQ(sink.messages[0].text, "Remove person 'Ek Jan' from the database?");
+        EXPECT_EQ(sink.messages[0].text,
+                  "Remove person 'Ek Jan' from the database?\n\nThe person's 2 tests are removed with the person.");
         EXPECT_TRUE(sink.messages[0].question);
         EXPECT_EQ(sink.messages[0].icon, Notify::Icon::Question);
         EXPECT_EQ(tree().FindPersonNode(pid) != nullptr, !yes);
@@ -133,6 +134,32 @@ TEST_F(Tree, RemovingAPersonAsksFirstAndTakesItsTests)
     // Afterwards the group is shown.
     EXPECT_EQ(browser().View(), TMainBrowserForm::GroupView);
     EXPECT_EQ(form->CurrentPerson(), nullptr);
+}
+
+TEST_F(Tree, TheRemovalQuestionCountsThePersonsTests)
+{
+    CKadGroup *g = addGroup("G");
+    const struct {
+        const char *last;
+        int tests;
+        const char *question;
+    } cases[] = {
+        {"Aho", 0, "Remove person 'Aho Test' from the database?"},
+        {"Berg", 1, "Remove person 'Berg Test' from the database?\n\nThe person's test is removed with the person."},
+        {"Dahl", 3,
+         "Remove person 'Dahl Test' from the database?\n\nThe person's 3 tests are removed with the person."},
+    };
+    for (const auto &c : cases) {
+        CKadPerson *p = addPerson(g, c.last);
+        for (int i = 0; i < c.tests; ++i)
+            addYMCA(p, day(2024, 1, 1 + i));
+        tree().Build(-1, p->GetID());
+        sink.messages.clear();
+        sink.answers = {false};
+        EXPECT_FALSE(tree().RemoveSelectedPerson());
+        ASSERT_EQ(sink.messages.size(), 1u) << c.last;
+        EXPECT_EQ(sink.messages[0].text, c.question);
+    }
 }
 
 TEST_F(Tree, ARefusedPersonRemovalLeavesTheNode)

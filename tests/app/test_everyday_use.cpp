@@ -3,6 +3,8 @@
 
 #include "BrowserFixture.h"
 
+#include "KadDatabaseOwner.h"
+
 #include "RecordingOpener.h"
 #include "TestFiles.h"
 #include "WindowState.h"
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSplitter>
@@ -117,6 +120,90 @@ TEST_F(EverydayUse, TheWindowKeepsItsSizeSplitterAndColumnsBetweenRuns)
     // The sort belongs to the run: a new run starts by name, ascending.
     EXPECT_EQ(browser().SortColumn(), 0);
     EXPECT_FALSE(browser().SortDescending());
+}
+
+TEST_F(EverydayUse, TheWindowComesBackMaximisedOnlyWhenItWas)
+{
+    // The first start has no saved geometry: maximised.
+    form->ShowAsLastTime();
+    EXPECT_TRUE(form->isMaximized());
+    form->close();
+    form.reset();
+    for (bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "normal");
+        Start();
+        form->showNormal();
+        form->setGeometry(60, 50, 900, 640);
+        if (maximised)
+            form->showMaximized();
+        ASSERT_TRUE(form->close());
+        form.reset();
+
+        Start();
+        form->ShowAsLastTime();
+        EXPECT_EQ(form->isMaximized(), maximised);
+        if (!maximised) {
+            EXPECT_EQ(form->size(), QSize(900, 640));
+        }
+        form->close();
+        form.reset();
+    }
+}
+
+TEST_F(EverydayUse, AReloadKeepsTheOpenGroupsAndTheSelection)
+{
+    // Keys only: a reload frees the records.
+    const int a = addGroup("Alpha")->GetID();
+    const int b = addGroup("Beta")->GetID();
+    const int c = addGroup("Gamma")->GetID();
+    addPerson(dm().FindGroupById(a), "Aho");
+    addPerson(dm().FindGroupById(b), "Berg");
+    const int dahl = addPerson(dm().FindGroupById(c), "Dahl")->GetID();
+    tree().Build(-1, -1);
+    tree().FindGroupNode(a)->setExpanded(true);
+    tree().FindGroupNode(b)->setExpanded(false);
+    tree().setCurrentItem(tree().FindPersonNode(dahl));
+    ASSERT_EQ(form->CurrentPersonId(), dahl);
+
+    // Another program writes; the refresh reloads and rebuilds.
+    exec("UPDATE Groups SET Name = 'Beta 2' WHERE ID = " + std::to_string(b));
+    int groupId = -1, personId = -1;
+    form->SelectionToKeep(groupId, personId);
+    ASSERT_TRUE(form->DatabaseOwner().Reload());
+    form->RefreshAfterChange(groupId, personId);
+
+    EXPECT_EQ(tree().FindGroupNode(b)->text(0), QStringLiteral("Beta 2")) << "the tree was rebuilt";
+    EXPECT_TRUE(tree().FindGroupNode(a)->isExpanded());
+    EXPECT_FALSE(tree().FindGroupNode(b)->isExpanded());
+    EXPECT_TRUE(tree().FindGroupNode(c)->isExpanded()) << "the selected person's group is open";
+    EXPECT_EQ(tree().currentItem(), tree().FindPersonNode(dahl));
+    EXPECT_EQ(form->CurrentPersonId(), dahl);
+}
+
+TEST_F(EverydayUse, TheStatusBarShowsTheIdsTheCommandLineTakes)
+{
+    CKadGroup *g = addGroup("Runners");
+    CKadPerson *p = addPerson(g, "Ek");
+    const int astrand = addAstrand(p, day(2024, 1, 1));
+    const int ymca = addYMCA(p, day(2024, 1, 2));
+    auto *label = form->findChild<QLabel *>(QStringLiteral("SelectionIdLabel"));
+    ASSERT_NE(label, nullptr);
+
+    tree().Build(g->GetID(), -1);
+    EXPECT_EQ(label->text(), QString());
+    tree().Build(-1, p->GetID());
+    EXPECT_EQ(label->text(), QStringLiteral("Person ID %1").arg(p->GetID()));
+    const struct {
+        int kind;
+        int id;
+        const char *word;
+    } rows[] = {{RowAstrand, astrand, "Astrand"}, {RowYMCA, ymca, "YMCA"}};
+    for (const auto &r : rows) {
+        browser().SelectRow(findRow(r.kind, r.id));
+        EXPECT_EQ(label->text(), QStringLiteral("Test ID %1 (%2)").arg(r.id).arg(QLatin1String(r.word)));
+    }
+    browser().ContentsDrawTree()->clearSelection();
+    EXPECT_EQ(label->text(), QStringLiteral("Person ID %1").arg(p->GetID()));
 }
 
 TEST_F(EverydayUse, ADamagedWindowFileLeavesTheDefaults)

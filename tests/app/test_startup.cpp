@@ -7,6 +7,7 @@
 #include "Kaddatabase.h"
 #include "Mainform.h"
 #include "RecordingSink.h"
+#include "ReportCommands.h"
 #include "Settings.h"
 #include "SettingsFile.h"
 #include "TestEnv.h"
@@ -244,13 +245,16 @@ TEST_F(MainWindow, ExportReportsCompletionOnlyWhenTheHandlerExported)
     ASSERT_TRUE(form.StartupSucceeded());
     EXPECT_FALSE(form.action(QStringLiteral("ExportToolButtonAction"))->isEnabled());
     bool result = false;
-    form.RegisterReportHandlers([] {}, [&result] { return result; });
+    QObject window;
+    ReportCommands::SetActive(&window, {[] {}, {}, {}, [&result] { return result; }});
     EXPECT_TRUE(form.action(QStringLiteral("ExportToolButtonAction"))->isEnabled());
     form.ExportToolButtonClick();
     EXPECT_TRUE(sink.messages.empty());
     result = true;
     form.ExportToolButtonClick();
     EXPECT_TRUE(sink.saw("Data export completed."));
+    ReportCommands::Release(&window);
+    EXPECT_FALSE(form.action(QStringLiteral("ExportToolButtonAction"))->isEnabled());
 }
 
 TEST_F(MainWindow, HelpContentsWithoutTheManualSaysSo)

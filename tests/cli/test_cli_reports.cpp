@@ -48,6 +48,22 @@ protected:
         return e;
     }
 
+    // The first and last names of the members of the group(s) of that name.
+    QStringList memberNames(const QString &group)
+    {
+        QStringList names;
+        CKadDatabase_BDE db("Check");
+        EXPECT_TRUE(db.Open(dbPath.toStdString()));
+        CKadBDataManager &dm = CKadBDataManager::Instance();
+        dm.SetDatabase(&db);
+        for (const CKadGroup &g : dm.GetGroups())
+            if (KadText::toDisplay(g.GetName()) == group)
+                for (const CKadPerson &p : g.GetMembers())
+                    names << KadText::toDisplay(p.GetFirstName()) << KadText::toDisplay(p.GetLastName());
+        dm.SetDatabase(nullptr);
+        return names;
+    }
+
     QString pdf;
 };
 
@@ -99,8 +115,26 @@ TEST_F(CliReportTest, AGroupComparisonListsItsMembersUnlessNamesAreHidden)
                                   "--hide-names", "--db", dbPath});
     ASSERT_EQ(hidden.code, 0) << hidden.err;
     const QString hiddenText = reporttest::pdfText(hiddenPdf);
-    EXPECT_FALSE(hiddenText.contains(QStringLiteral("Virtanen"))) << hiddenText.toStdString();
     EXPECT_TRUE(hiddenText.contains(anna.shown.perKg)) << hiddenText.toStdString();
+    // Nobody is named anywhere: not in the table, not in the person block,
+    // which shows no one person's result either.
+    const QStringList names = memberNames(group);
+    ASSERT_GE(names.size(), 2);
+    for (const QString &name : names)
+        EXPECT_FALSE(hiddenText.contains(name)) << name.toStdString() << " in\n" << hiddenText.toStdString();
+    EXPECT_EQ(reporttest::lineWith(hiddenText, QStringLiteral("Best Result:")), QStringLiteral("Best Result:"));
+}
+
+TEST_F(CliReportTest, APersonComparisonWithHiddenNamesNamesNobody)
+{
+    const Expected joerg = expected(RefWHO, QString::fromUtf8("M\xC3\xBCller"));
+    const Result r = runExe({"compare", "--person", QString::number(joerg.personId), "--kind", "who", "--pdf", pdf,
+                             "--hide-names", "--db", dbPath});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const QString text = reporttest::pdfText(pdf);
+    EXPECT_TRUE(text.contains(joerg.shown.perKg)) << text.toStdString();
+    for (const char *name : {"M\xC3\xBCller", "J\xC3\xB6rg"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(name))) << name << " in\n" << text.toStdString();
 }
 
 TEST_F(CliReportTest, APersonComparisonHoldsTheResults)

@@ -4,8 +4,10 @@
 //
 //   kad_screenshots <output directory>
 //
-// Runs on any display; under a virtual one:
-//   xvfb-run -a -s "-screen 0 1400x900x24" kad_screenshots shots
+// Runs on any display; under a virtual one with a window manager (the
+// screen shots of a popup menu and of a box above an analysis window show
+// how the window manager stacks them):
+//   xvfb-run -a -s "-screen 0 1400x900x24" sh -c 'openbox & sleep 1; kad_screenshots shots; kill $!'
 
 #include "Addtest.h"
 #include "AppPaths.h"
@@ -28,6 +30,7 @@
 #include "Kaddbtree.h"
 #include "Mainbrowser.h"
 #include "Mainform.h"
+#include "MessageBoxSink.h"
 #include "Notify.h"
 #include "Presettingsform.h"
 #include "ReportExport.h"
@@ -39,7 +42,12 @@
 #include "TestControls.h"
 #include "TestPictures.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <QProcess>
 #include <QImage>
 #include <QLineEdit>
@@ -184,6 +192,55 @@ bool save(QWidget &w, const QString &dir, const char *name)
     const QString file = dir + QLatin1Char('/') + QLatin1String(name);
     const bool ok = w.grab().save(file);
     std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(file));
+    return ok;
+}
+
+// The whole screen (popups and boxes included), as the window manager
+// stacks the windows.
+bool saveScreen(const QString &dir, const char *name)
+{
+    settle();
+    QThread::msleep(300);
+    settle();
+    const QString file = dir + QLatin1Char('/') + QLatin1String(name);
+    const bool ok = QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+    std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(file));
+    return ok;
+}
+
+// "Remove test?" asked from the main window while the analysis window of the
+// selected test stays on top: the box must be in front of both. Answered No.
+bool saveQuestionAboveAnalysis(TMainForm &form, const QString &dir)
+{
+    TMainBrowserForm &browser = *form.Browser();
+    const ContentsRow *testRow = nullptr;
+    for (const ContentsRow *r : browser.Contents().List().Flattened())
+        if (!testRow && IsTestRow(r->Kind))
+            testRow = r;
+    if (!testRow) {
+        std::printf("FAILED 32-question-above-analysis.png: no test row\n");
+        return false;
+    }
+    browser.SelectRow(testRow);
+    form.action(QStringLiteral("AnalyseToolButtonAction"))->trigger();
+    settle();
+    form.activateWindow();
+    settle();
+    browser.SelectRow(testRow);
+
+    MessageBoxSink boxes;
+    Notify::ScopedSink realBoxes(&boxes);
+    bool ok = false;
+    QTimer::singleShot(500, &form, [&ok, dir] {
+        ok = saveScreen(dir, "32-question-above-analysis.png");
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::No)->click();
+    });
+    form.action(QStringLiteral("RemoveToolButtonAction"))->trigger();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<TAnalyzeForm *>(w))
+            w->close();
+    settle();
     return ok;
 }
 
@@ -569,6 +626,18 @@ int main(int argc, char **argv)
             }
             delete f;
         }
+
+        // The Compare menu of a person, popped up under its button, and a
+        // question from the main window while an analysis window is open:
+        // screen shots, since a popup and a box are windows of their own.
+        tree.Build(-1, most->GetID());
+        form.activateWindow();
+        settle();
+        form.action(QStringLiteral("CompareToolButtonAction"))->trigger();
+        ok &= saveScreen(out, "31-compare-menu-person.png");
+        if (auto *menu = browser.findChild<QMenu *>(QStringLiteral("ComparePopupMenu")))
+            menu->hide();
+        ok &= saveQuestionAboveAnalysis(form, out);
 
         // Names Z to A, then another database: the rows follow the arrow.
         const QString other = tmp.path() + QStringLiteral("/other.s3db");

@@ -1,0 +1,21 @@
+#pragma once
+
+class QWidget;
+
+// Where message boxes and modal dialogs belong. The analysis and comparison
+// windows stay on top of the main window; a box opened from the main window
+// while one of them is shown would otherwise open beneath it, blocking the
+// main window out of sight.
+namespace ModalOwner {
+
+// The window the user is working in: the active top-level window (a
+// stay-on-top analysis or comparison window included), else the given
+// working window's top-level window.
+QWidget *Window(QWidget *working = nullptr);
+
+// Readies a box or dialog before it is shown so that it stacks above every
+// window it blocks: while a stay-on-top window is shown, the box stays on top
+// as well.
+void Prepare(QWidget &box);
+
+} // namespace ModalOwner
