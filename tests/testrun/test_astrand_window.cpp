@@ -355,7 +355,7 @@ TEST_F(AstrandWindowMetronomeLost, FallsBackToTheBeepUntilTheNextTest)
             EXPECT_TRUE(w.Protocol().Running());
             EXPECT_TRUE(w.Pacer()->Running());
         }
-        w.AbortBitBtn->click();
+        AbortRun(w);
     };
     form->TestCommand(0);
     form->TestCommand(0);

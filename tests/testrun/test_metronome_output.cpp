@@ -72,7 +72,7 @@ protected:
             run.start();
             Start(w);
             runFor(ms);
-            w.AbortBitBtn->click();
+            AbortRun(w);
             runMs = run.elapsed();
             // Whatever was still queued would play now.
             runFor(600);
@@ -131,7 +131,7 @@ TEST_F(MetronomeAtTheOutput, ServerHungMidRunBeeps)
         const int beeps = output.beeps;
         runFor(1000);
         EXPECT_GE(output.beeps, beeps + 2);
-        w.AbortBitBtn->click();
+        AbortRun(w);
         server.Resume();
     };
     form->TestCommand(0);
@@ -165,7 +165,7 @@ TEST_F(MetronomeAtTheOutput, ServerGoneMidRunBeepsAndTheNextTestFindsANewServer)
         const int beeps = output.beeps;
         runFor(1500);
         EXPECT_GE(output.beeps, beeps + 2) << "the beep stands in on every beat";
-        w.AbortBitBtn->click();
+        AbortRun(w);
     };
     form->TestCommand(0);
     first.reset();
