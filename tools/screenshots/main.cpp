@@ -503,7 +503,7 @@ int main(int argc, char **argv)
                     test.ClockTimerTimer();
                 }
             }
-            ok &= save(test, out, "31-astrand-test-minute-6.png");
+            ok &= save(test, out, "33-astrand-test-minute-6.png");
             test.AbortBitBtnClick();
 
             // Every picture of a test window side by side, and the glyphs.
