@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QScreen>
@@ -102,8 +103,12 @@ void TAstrandAnalyzeForm::ExportToClipboard() { KadClipboard::setText(values_.Ex
 
 void TAstrandAnalyzeForm::ShowHistoryBitBtnClick()
 {
-    TAstrandHistoryForm history(this, values_.HistoryLines());
-    DialogRunner::exec(history);
+    // The window owns the history, and only the window: the user may close
+    // the window while the history is open, and the window then takes the
+    // history with it. Otherwise it goes here.
+    QPointer<TAstrandHistoryForm> history = new TAstrandHistoryForm(this, values_.HistoryLines());
+    DialogRunner::exec(*history);
+    delete history.data();
 }
 
 TAstrandHistoryForm::TAstrandHistoryForm(QWidget *owner, const QStringList &lines) : QDialog(owner, Qt::Tool)

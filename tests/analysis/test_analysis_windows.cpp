@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValueAxis>
@@ -268,6 +269,27 @@ TEST_F(AnalysisWindows, AstrandWindowShowsItsValuesAndChart)
     EXPECT_TRUE(w->HRLineSeries->lightMarker().isNull()); // hidden above 20 records
     EXPECT_EQ(w->HeartRateChart->BottomAxis()->max(), 22.0);
     EXPECT_EQ(w->HeartRateChart->LeftAxis()->min(), model.Left.Min);
+}
+
+// The user closes the analysis window while its history is open: the
+// window takes the history with it, and nothing frees it a second time.
+TEST_F(AnalysisWindows, ClosingTheWindowWhileItsHistoryIsOpenFreesTheHistoryOnce)
+{
+    const int id = addRecordedAstrand(25);
+    QPointer<TAstrandAnalyzeForm> w = qobject_cast<TAstrandAnalyzeForm *>(CreateAnalysisWindow(0, id, form.get()));
+    ASSERT_NE(w, nullptr);
+    QPointer<QDialog> history;
+    onDialog = [&w, &history](QDialog &d) {
+        history = &d;
+        w->close();
+        // The window frees itself from the history's event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(w->ShowHistoryBitBtn->isEnabled());
+    w->ShowHistoryBitBtn->click();
+    EXPECT_TRUE(w.isNull()) << "the window has gone";
+    EXPECT_TRUE(history.isNull()) << "and its history with it";
 }
 
 TEST_F(AnalysisWindows, AHandEnteredAstrandTestHasNoHistory)
