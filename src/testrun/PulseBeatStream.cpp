@@ -104,8 +104,8 @@ bool PulseBeatStream::Connect()
     bool ok = waitFor(contextSettled) && pa_context_get_state(context_) == PA_CONTEXT_READY;
 
     if (ok) {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(SampleRate), 1};
-        stream_ = pa_stream_new(context_, "Metronome", &spec, nullptr);
+        const pa_sample_spec format{PA_SAMPLE_S16LE, static_cast<uint32_t>(SampleRate), 1};
+        stream_ = pa_stream_new(context_, "Metronome", &format, nullptr);
         ok = stream_ != nullptr;
         if (ok) {
             pa_stream_set_state_callback(stream_, &PulseBeatStream::StreamState, this);
@@ -115,7 +115,7 @@ bool PulseBeatStream::Connect()
             // time and only what came too late is left out.
             pa_buffer_attr attr;
             attr.maxlength = static_cast<uint32_t>(-1);
-            attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(AheadMs * PA_USEC_PER_MSEC, &spec));
+            attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(AheadMs * PA_USEC_PER_MSEC, &format));
             attr.prebuf = 0;
             attr.minreq = static_cast<uint32_t>(-1);
             attr.fragsize = static_cast<uint32_t>(-1);
