@@ -89,7 +89,7 @@ int main(int argc, char **argv)
         sqlite3_close(raw);
     }
     dm.SetDatabase(db);
-    if (!dm.FindGroupById(1) || dm.CountTestsOfKind(RefWHO, dm.FindGroupById(1)) != persons * kTestsEach)
+    if (!dm.FindGroupById(1) || dm.CountTestsOfKind(TestKind::WHO, dm.FindGroupById(1)) != persons * kTestsEach)
         return 3;
 
     QWidget owner;

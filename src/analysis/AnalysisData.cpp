@@ -156,9 +156,9 @@ AstrandAnalysis AstrandAnalysis::Read(const CKadAstrand &test, const AnalysisPer
     return a;
 }
 
-void AstrandAnalysis::CalculateResults()
+void AstrandAnalysis::CalculateResults(const HrFactorLookup &lookup)
 {
-    AstrandCalc calc;
+    AstrandCalc calc(lookup);
     CalculateResults(calc);
 }
 

@@ -8,6 +8,7 @@
 // Everything is taken from copies made when a window opens, so nothing here
 // points into the data manager, whose records a reload replaces.
 
+#include "Astrandcalc.h"
 #include "KadDateTime.h"
 #include "KadTestData.h"
 
@@ -19,7 +20,6 @@
 #include <string>
 #include <vector>
 
-class AstrandCalc;
 class CKadAstrand;
 class CKadPerson;
 class CKadWHO;
@@ -113,8 +113,9 @@ struct AstrandAnalysis {
     std::vector<TestParams::TestData> Data; // newest first
 
     static AstrandAnalysis Read(const CKadAstrand &test, const AnalysisPerson &person);
-    // The Astrand calculator's estimate and factor.
-    void CalculateResults();
+    // The Astrand calculator's estimate and factor, the factor from lookup
+    // (the HrFactorLookup of the data manager the test comes from).
+    void CalculateResults(const HrFactorLookup &lookup);
     // The same with a calculator that is kept for many tests (building one
     // reads its tables from the data files).
     void CalculateResults(AstrandCalc &calc);

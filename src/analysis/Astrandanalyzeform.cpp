@@ -5,6 +5,7 @@
 #include "AnalysisChart.h"
 #include "Clipboard.h"
 #include "DialogRunner.h"
+#include "Kadbdatamanager.h"
 #include "WidgetHelpers.h"
 
 #include <QFormLayout>
@@ -79,7 +80,8 @@ void TAstrandAnalyzeForm::buildAnalyzePage()
 
 void TAstrandAnalyzeForm::ReadTestValues() { values_ = AstrandAnalysis::Read(test_, Person()); }
 
-void TAstrandAnalyzeForm::CalculateResults() { values_.CalculateResults(); }
+// The window shows a test of the program's data manager.
+void TAstrandAnalyzeForm::CalculateResults() { values_.CalculateResults(CKadBDataManager::Instance().HrFactorLookup()); }
 
 void TAstrandAnalyzeForm::ShowData()
 {

@@ -579,9 +579,9 @@ QString TCompareForm::FileNameStem() const
 {
     QString subject, name;
     SubjectTexts(subject, name);
-    const KadTestKind *kind = KadTestKinds::OfTypeCode(comparison_.TypeCode());
+    const QString word = comparison_.TypeWord();
     return (name.isEmpty() ? QStringLiteral("container") : name) + QLatin1Char(' ')
-           + (kind ? QString::fromLatin1(kind->Word) + QLatin1Char(' ') : QString()) + QStringLiteral("comparison");
+           + (word.isEmpty() ? QString() : word + QLatin1Char(' ')) + QStringLiteral("comparison");
 }
 
 void TCompareForm::PrintRequest(const CompareReportRequest &request)

@@ -21,10 +21,10 @@ std::vector<CompareMenuItem> build(const QString &title, const QString &empty, i
 {
     std::vector<CompareMenuItem> items{{title, -1}, {QStringLiteral("-"), -1}};
     for (const KadTestKind &kind : KadTestKinds::All) {
-        const int n = counts[static_cast<std::size_t>(kind.Code)];
+        const int n = counts[static_cast<std::size_t>(kind.TypeCode - 1)];
         if (n > 0)
             items.push_back({QString::fromLatin1(kind.Word) + QStringLiteral(" Tests - ") + QString::number(n),
-                             tagBase + kind.Code});
+                             tagBase + kind.TypeCode - 1});
     }
     if (items.size() == 2)
         return {{empty, -1}};
@@ -37,7 +37,7 @@ std::vector<CompareMenuItem> PersonItems(CKadBDataManager &dm, const CKadPerson 
 {
     std::array<int, 3> counts{};
     for (const KadTestKind &kind : KadTestKinds::All)
-        counts[static_cast<std::size_t>(kind.Code)] = static_cast<int>(dm.TestsOfKind(kind.Code, &person).size());
+        counts[static_cast<std::size_t>(kind.TypeCode - 1)] = static_cast<int>(dm.TestsOfKind(kind.Kind, &person).size());
     const QString name = PersonName(person);
     return build(QStringLiteral("Select to compare from '") + name + QStringLiteral("' person's tests:"),
                  QStringLiteral("Person '") + name + QStringLiteral("' has no tests"), PersonTags, counts);
@@ -47,7 +47,7 @@ std::vector<CompareMenuItem> GroupItems(CKadBDataManager &dm, const CKadGroup &g
 {
     std::array<int, 3> counts{};
     for (const KadTestKind &kind : KadTestKinds::All)
-        counts[static_cast<std::size_t>(kind.Code)] = dm.CountTestsOfKind(kind.Code, &group);
+        counts[static_cast<std::size_t>(kind.TypeCode - 1)] = dm.CountTestsOfKind(kind.Kind, &group);
     const QString name = KadText::toDisplay(group.GetName());
     return build(QStringLiteral("Select to compare from '") + name + QStringLiteral("' group's tests:"),
                  QStringLiteral("Group '") + name + QStringLiteral("' has no tests"), GroupTags, counts);
@@ -57,7 +57,7 @@ std::vector<CompareMenuItem> ContainerItems(const CKadTestContainer &container)
 {
     std::array<int, 3> counts{};
     for (const KadTestKind &kind : KadTestKinds::All)
-        counts[static_cast<std::size_t>(kind.Code)] = container.Count(kind.Code);
+        counts[static_cast<std::size_t>(kind.TypeCode - 1)] = container.Count(kind.Kind);
     return build(QStringLiteral("Select to compare from the test container:"),
                  QStringLiteral("There are no tests in the container that can be compared"), ContainerTags, counts);
 }
@@ -65,9 +65,9 @@ std::vector<CompareMenuItem> ContainerItems(const CKadTestContainer &container)
 bool DecodeTag(int tag, int &source, int &typeCode)
 {
     for (int base : {GroupTags, PersonTags, ContainerTags}) {
-        if (tag >= base && tag < base + 3) {
+        if (const std::optional<TestKind> kind = KadTestKinds::FromTypeCode(tag - base + 1)) {
             source = base;
-            typeCode = KadTestKinds::All[static_cast<std::size_t>(tag - base)].TypeCode;
+            typeCode = KadTestKinds::Of(*kind).TypeCode;
             return true;
         }
     }

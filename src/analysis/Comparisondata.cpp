@@ -16,19 +16,17 @@
 #include <algorithm>
 #include <cmath>
 
-ComparisonRowMaker::ComparisonRowMaker(int typeCode) : typeCode_(typeCode)
+ComparisonRowMaker::ComparisonRowMaker(TestKind kind, HrFactorLookup lookup)
 {
-    switch (typeCode) {
-    case 1:
-        astrand_ = std::make_unique<AstrandCalc>();
+    switch (kind) {
+    case TestKind::Astrand:
+        astrand_ = std::make_unique<AstrandCalc>(std::move(lookup));
         break;
-    case 2:
+    case TestKind::WHO:
         who_ = std::make_unique<WHOCalc>();
         break;
-    case 3:
+    case TestKind::YMCA:
         ymca_ = std::make_unique<YMCACalc>();
-        break;
-    default:
         break;
     }
 }
@@ -84,17 +82,16 @@ std::optional<ComparisonRow> ComparisonRowMaker::Make(const CKadBaseTest &test, 
 
 QString CKadComparison::TypeWord() const
 {
-    const KadTestKind *kind = KadTestKinds::OfTypeCode(typeCode_);
-    return kind ? QString::fromLatin1(kind->Word) : QString();
+    return kind_ ? QString::fromLatin1(KadTestKinds::Of(*kind_).Word) : QString();
 }
 
 namespace {
 
 // The person's tests of the compared kind through one maker.
 void appendTestsOf(std::vector<ComparisonRow> &rows, CKadBDataManager &dm, ComparisonRowMaker &maker,
-                   const KadTestKind &kind, const CKadPerson &person)
+                   TestKind kind, const CKadPerson &person)
 {
-    for (const CKadBaseTest *t : dm.TestsOfKind(kind.Code, &person))
+    for (const CKadBaseTest *t : dm.TestsOfKind(kind, &person))
         if (auto row = maker.Make(*t, person))
             rows.push_back(std::move(*row));
 }
@@ -103,35 +100,32 @@ void appendTestsOf(std::vector<ComparisonRow> &rows, CKadBDataManager &dm, Compa
 
 int CKadComparison::CollectPerson(CKadBDataManager &dm, int personId)
 {
-    const KadTestKind *kind = KadTestKinds::OfTypeCode(typeCode_);
     const CKadPerson *person = dm.FindPersonById(personId);
-    if (kind && person) {
-        ComparisonRowMaker maker(typeCode_);
-        appendTestsOf(rows_, dm, maker, *kind, *person);
+    if (kind_ && person) {
+        ComparisonRowMaker maker(*kind_, dm.HrFactorLookup());
+        appendTestsOf(rows_, dm, maker, *kind_, *person);
     }
     return Count();
 }
 
 int CKadComparison::CollectGroup(CKadBDataManager &dm, int groupId)
 {
-    const KadTestKind *kind = KadTestKinds::OfTypeCode(typeCode_);
     const CKadGroup *group = dm.FindGroupById(groupId);
-    if (kind && group) {
-        ComparisonRowMaker maker(typeCode_);
+    if (kind_ && group) {
+        ComparisonRowMaker maker(*kind_, dm.HrFactorLookup());
         for (const CKadPerson &person : group->GetMembers())
-            appendTestsOf(rows_, dm, maker, *kind, person);
+            appendTestsOf(rows_, dm, maker, *kind_, person);
     }
     return Count();
 }
 
 int CKadComparison::CollectContainer(CKadBDataManager &dm, const std::vector<CDataReference> &entries)
 {
-    const KadTestKind *kind = KadTestKinds::OfTypeCode(typeCode_);
-    if (!kind)
+    if (!kind_)
         return Count();
-    ComparisonRowMaker maker(typeCode_);
+    ComparisonRowMaker maker(*kind_, dm.HrFactorLookup());
     for (const CDataReference &entry : entries) {
-        if (entry.Kind != kind->Code)
+        if (entry.Kind != *kind_)
             continue;
         const CKadBaseTest *test = entry.Test(dm);
         if (!test || !test->GetPerson())

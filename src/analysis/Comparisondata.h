@@ -6,6 +6,7 @@
 // handed to the comparison reports. No widgets: the comparison windows show
 // what these classes hold.
 
+#include "Astrandcalc.h"
 #include "KadDateTime.h"
 #include "Testcontainer.h"
 
@@ -19,7 +20,6 @@
 #include <string>
 #include <vector>
 
-class AstrandCalc;
 class CKadBaseTest;
 class CKadBDataManager;
 class CKadPerson;
@@ -108,8 +108,9 @@ unsigned ComparisonLineRgb();
 // tables.
 class ComparisonRowMaker {
 public:
-    // typeCode: 1 Astrand, 2 WHO, 3 YMCA.
-    explicit ComparisonRowMaker(int typeCode);
+    // The Astrand calculator takes its heart-rate factors from lookup
+    // (CKadBDataManager::HrFactorLookup of the manager the tests come from).
+    ComparisonRowMaker(TestKind kind, HrFactorLookup lookup);
     ~ComparisonRowMaker();
     ComparisonRowMaker(const ComparisonRowMaker &) = delete;
     ComparisonRowMaker &operator=(const ComparisonRowMaker &) = delete;
@@ -121,7 +122,6 @@ public:
     std::optional<ComparisonRow> Make(const CKadBaseTest &test, const CKadPerson &person);
 
 private:
-    int typeCode_;
     std::unique_ptr<AstrandCalc> astrand_;
     std::unique_ptr<WHOCalc> who_;
     std::unique_ptr<YMCACalc> ymca_;
@@ -130,9 +130,12 @@ private:
 // The rows of one comparison and what is done with them.
 class CKadComparison {
 public:
-    explicit CKadComparison(int typeCode) : typeCode_(typeCode) {}
+    // typeCode: 1 Astrand, 2 WHO, 3 YMCA; any other compares nothing.
+    explicit CKadComparison(int typeCode) : typeCode_(typeCode), kind_(KadTestKinds::FromTypeCode(typeCode)) {}
 
     int TypeCode() const { return typeCode_; }
+    // The compared kind; nothing for an unknown type code.
+    std::optional<TestKind> Kind() const { return kind_; }
     // "Astrand", "WHO" or "YMCA".
     QString TypeWord() const;
     const std::vector<ComparisonRow> &Rows() const { return rows_; }
@@ -177,6 +180,7 @@ public:
 
 private:
     int typeCode_;
+    std::optional<TestKind> kind_;
     std::vector<ComparisonRow> rows_;
 };
 

@@ -7,29 +7,41 @@
 
 #include <QWidget>
 
-TAnalyzeForm *CreateAnalysisWindow(int kind, int testId, QWidget *owner)
+namespace {
+
+// The window of a stored test of one kind, or null when the manager has no
+// such test.
+template <class Form, class Test, Test *(CKadBDataManager::*Find)(int)>
+TAnalyzeForm *windowOf(CKadBDataManager &dm, int testId, QWidget *owner)
 {
-    CKadBDataManager &dm = CKadBDataManager::Instance();
-    switch (kind) {
-    case 0:
-        if (const CKadAstrand *t = dm.FindAstrandTestById(testId))
-            return new TAstrandAnalyzeForm(owner, *t, AnalysisPerson::From(t->GetPerson()));
-        break;
-    case 1:
-        if (const CKadWHO *t = dm.FindWHOTestById(testId))
-            return new TWHOAnalyzeForm(owner, *t, AnalysisPerson::From(t->GetPerson()));
-        break;
-    case 2:
-        if (const CKadYMCA *t = dm.FindYMCATestById(testId))
-            return new TYMCAAnalyzeForm(owner, *t, AnalysisPerson::From(t->GetPerson()));
-        break;
-    default:
-        break;
-    }
+    if (const Test *t = (dm.*Find)(testId))
+        return new Form(owner, *t, AnalysisPerson::From(t->GetPerson()));
     return nullptr;
 }
 
-TAnalyzeForm *OpenAnalysisWindow(int kind, int testId, QWidget *owner)
+struct AnalysisWindowKind {
+    TestKind Kind;
+    TAnalyzeForm *(*Create)(CKadBDataManager &dm, int testId, QWidget *owner);
+};
+
+const AnalysisWindowKind kAnalysisWindows[] = {
+    {TestKind::Astrand,
+     &windowOf<TAstrandAnalyzeForm, CKadAstrand, &CKadBDataManager::FindAstrandTestById>},
+    {TestKind::WHO, &windowOf<TWHOAnalyzeForm, CKadWHO, &CKadBDataManager::FindWHOTestById>},
+    {TestKind::YMCA, &windowOf<TYMCAAnalyzeForm, CKadYMCA, &CKadBDataManager::FindYMCATestById>},
+};
+
+} // namespace
+
+TAnalyzeForm *CreateAnalysisWindow(TestKind kind, int testId, QWidget *owner)
+{
+    for (const AnalysisWindowKind &w : kAnalysisWindows)
+        if (w.Kind == kind)
+            return w.Create(CKadBDataManager::Instance(), testId, owner);
+    return nullptr;
+}
+
+TAnalyzeForm *OpenAnalysisWindow(TestKind kind, int testId, QWidget *owner)
 {
     TAnalyzeForm *w = CreateAnalysisWindow(kind, testId, owner);
     if (!w)

@@ -9,37 +9,58 @@
 
 namespace {
 
-// The analysis of a test exactly as its window computes it.
+// The results of an analysis exactly as its window computes them; the
+// Astrand factor comes from the manager that holds the test.
+template <class Analysis>
+void calculate(Analysis &values, CKadBDataManager &)
+{
+    values.CalculateResults();
+}
+
+void calculate(AstrandAnalysis &values, CKadBDataManager &dm) { values.CalculateResults(dm.HrFactorLookup()); }
+
 template <class Analysis, class Report, class Test>
-std::unique_ptr<TQuickReport> reportOf(const Test &test, const ReportContext &context)
+std::unique_ptr<TQuickReport> reportOf(CKadBDataManager &dm, const Test &test, const ReportContext &context)
 {
     const AnalysisPerson person = AnalysisPerson::From(test.GetPerson());
     Analysis values = Analysis::Read(test, person);
-    values.CalculateResults();
+    calculate(values, dm);
     return std::make_unique<Report>(values, test, person, context);
 }
 
 } // namespace
 
-std::unique_ptr<TQuickReport> MakeTestReport(CKadBDataManager &dm, const ReportContext &context, int kind,
+namespace {
+
+template <class Analysis, class Report, class Test, Test *(CKadBDataManager::*Find)(int)>
+std::unique_ptr<TQuickReport> storedReport(CKadBDataManager &dm, const ReportContext &context, int testId)
+{
+    if (const Test *t = (dm.*Find)(testId))
+        return reportOf<Analysis, Report>(dm, *t, context);
+    return nullptr;
+}
+
+struct TestReportKind {
+    TestKind Kind;
+    std::unique_ptr<TQuickReport> (*Make)(CKadBDataManager &dm, const ReportContext &context, int testId);
+};
+
+const TestReportKind kTestReports[] = {
+    {TestKind::Astrand,
+     &storedReport<AstrandAnalysis, TAstrandQuickReport, CKadAstrand, &CKadBDataManager::FindAstrandTestById>},
+    {TestKind::WHO, &storedReport<WHOAnalysis, TWHOQuickReport, CKadWHO, &CKadBDataManager::FindWHOTestById>},
+    {TestKind::YMCA, &storedReport<YMCAAnalysis, TYMCAQuickReport, CKadYMCA, &CKadBDataManager::FindYMCATestById>},
+};
+
+} // namespace
+
+std::unique_ptr<TQuickReport> MakeTestReport(CKadBDataManager &dm, const ReportContext &context, TestKind kind,
                                              int testId, QString *error)
 {
-    switch (kind) {
-    case 0:
-        if (const CKadAstrand *t = dm.FindAstrandTestById(testId))
-            return reportOf<AstrandAnalysis, TAstrandQuickReport>(*t, context);
-        break;
-    case 1:
-        if (const CKadWHO *t = dm.FindWHOTestById(testId))
-            return reportOf<WHOAnalysis, TWHOQuickReport>(*t, context);
-        break;
-    case 2:
-        if (const CKadYMCA *t = dm.FindYMCATestById(testId))
-            return reportOf<YMCAAnalysis, TYMCAQuickReport>(*t, context);
-        break;
-    default:
-        break;
-    }
+    for (const TestReportKind &r : kTestReports)
+        if (r.Kind == kind)
+            if (std::unique_ptr<TQuickReport> report = r.Make(dm, context, testId))
+                return report;
     if (error)
         *error = QStringLiteral("There is no test %1 of that kind.").arg(testId);
     return nullptr;
@@ -58,14 +79,14 @@ std::unique_ptr<TCompQuickReport> comparisonReport(const CompareReportRequest &r
 
 } // namespace
 
-bool TestReportPdf(CKadBDataManager &dm, const ReportContext &context, int kind, int testId, QByteArray &pdf,
+bool TestReportPdf(CKadBDataManager &dm, const ReportContext &context, TestKind kind, int testId, QByteArray &pdf,
                    QString *error)
 {
     const std::unique_ptr<TQuickReport> report = MakeTestReport(dm, context, kind, testId, error);
     return report && KadReport::RenderPdf(report->Build(), pdf, error);
 }
 
-bool WriteTestReportPdf(CKadBDataManager &dm, const ReportContext &context, int kind, int testId,
+bool WriteTestReportPdf(CKadBDataManager &dm, const ReportContext &context, TestKind kind, int testId,
                         const QString &pdfPath, QString *error)
 {
     const std::unique_ptr<TQuickReport> report = MakeTestReport(dm, context, kind, testId, error);

@@ -7,6 +7,7 @@
 
 #include "Comparisondata.h"
 #include "QuickReport.h"
+#include "TestKind.h"
 
 #include <QString>
 
@@ -15,20 +16,19 @@
 class CKadBDataManager;
 
 // The report of a stored test as its analysis window prints it, or null
-// (with a reason in *error) when there is no such test. kind: 0 Astrand,
-// 1 WHO, 2 YMCA.
-std::unique_ptr<TQuickReport> MakeTestReport(CKadBDataManager &dm, const ReportContext &context, int kind,
+// (with a reason in *error) when there is no such test.
+std::unique_ptr<TQuickReport> MakeTestReport(CKadBDataManager &dm, const ReportContext &context, TestKind kind,
                                              int testId, QString *error = nullptr);
 
 // The report of a stored test as the bytes of a PDF file. False, with a
 // reason in *error, when the test is missing. The calculation tables must be
 // loaded.
-bool TestReportPdf(CKadBDataManager &dm, const ReportContext &context, int kind, int testId, QByteArray &pdf,
+bool TestReportPdf(CKadBDataManager &dm, const ReportContext &context, TestKind kind, int testId, QByteArray &pdf,
                    QString *error);
 // The same written to pdfPath (KadReport::WritePdf). False, with a reason in
 // *error, when the test is missing or the file cannot be written; a file that
 // was there stays as it was.
-bool WriteTestReportPdf(CKadBDataManager &dm, const ReportContext &context, int kind, int testId,
+bool WriteTestReportPdf(CKadBDataManager &dm, const ReportContext &context, TestKind kind, int testId,
                         const QString &pdfPath, QString *error);
 
 // The comparison report of a request (CompareReportRequest::Make) as the

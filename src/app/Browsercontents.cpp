@@ -12,26 +12,26 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <array>
 
 // ---------------------------------------------------------------- texts
 
 namespace BrowserText {
 
-QString TypeWord(int refKind) { return QLatin1String(KadTestKinds::Of(refKind).Word) + QLatin1Char(' '); }
+QString TypeWord(TestKind kind) { return QLatin1String(KadTestKinds::Of(kind).Word) + QLatin1Char(' '); }
 
-QString ProtocolName(int refKind) { return TypeWord(refKind).trimmed(); }
+QString ProtocolName(TestKind kind) { return TypeWord(kind).trimmed(); }
 
-QString HeadingText(int headingKind, int count)
+QString HeadingText(TestKind kind, int count)
 {
-    return TypeWord(headingKind - RowAstrandHeading) + QStringLiteral("Tests") + QStringLiteral(" - ")
-           + QString::number(count);
+    return TypeWord(kind) + QStringLiteral("Tests") + QStringLiteral(" - ") + QString::number(count);
 }
 
 QString FilterText(int item, int count)
 {
-    if (item == 0)
-        return QStringLiteral("All Tests") + QStringLiteral(" - ") + QString::number(count);
-    return HeadingText(RowAstrandHeading + item - 1, count);
+    if (item >= 1 && item <= static_cast<int>(KadAppKinds::All.size()))
+        return HeadingText(KadAppKinds::All[static_cast<std::size_t>(item - 1)].Kind, count);
+    return QStringLiteral("All Tests") + QStringLiteral(" - ") + QString::number(count);
 }
 
 QStringList Captions(bool testColumns)
@@ -126,10 +126,10 @@ void CKadContentsList::FillGroupView(const CKadGroup &group)
     }
 }
 
-void CKadContentsList::AddTestRow(int refKind, const CKadBaseTest &t, ContentsRow *heading)
+void CKadContentsList::AddTestRow(TestKind kind, const CKadBaseTest &t, ContentsRow *heading)
 {
     ContentsRow row;
-    row.Kind = refKind + RowAstrand;
+    row.Kind = KadAppKinds::Of(kind).Row;
     row.ID = t.GetID();
     row.Created = t.GetCreated();
     row.Supervisor = KadText::toDisplay(t.GetSupervisor());
@@ -142,32 +142,19 @@ ContentsCounts CKadContentsList::FillPersonView(CKadBDataManager &dm, const CKad
 {
     Clear(true);
     ContentsCounts counts;
-    const auto &astrand = dm.AstrandTestsOf(&person);
-    const auto &who = dm.WHOTestsOf(&person);
-    const auto &ymca = dm.YMCATestsOf(&person);
-    counts.Astrand = static_cast<int>(astrand.size());
-    counts.WHO = static_cast<int>(who.size());
-    counts.YMCA = static_cast<int>(ymca.size());
-
-    ContentsRow *headings[3] = {};
-    for (int k = 0; k < 3; ++k) {
-        if (counts.OfKind(k) == 0)
+    for (const KadAppKind &k : KadAppKinds::All) {
+        const std::vector<const CKadBaseTest *> tests = dm.TestsOfKind(k.Kind, &person);
+        counts.OfKind(k.Kind) = static_cast<int>(tests.size());
+        if (tests.empty())
             continue;
         ContentsRow h;
-        h.Kind = RowAstrandHeading + k;
-        h.Text = BrowserText::HeadingText(h.Kind, counts.OfKind(k));
-        headings[k] = &Add(std::move(h));
+        h.Kind = k.Heading;
+        h.Text = BrowserText::HeadingText(k.Kind, counts.OfKind(k.Kind));
+        ContentsRow &heading = Add(std::move(h));
+        if (KadAppKinds::FilterShows(filter, k.Kind))
+            for (const CKadBaseTest *t : tests)
+                AddTestRow(k.Kind, *t, &heading);
     }
-    auto wanted = [filter](int refKind) { return filter == 0 || filter == refKind + 1; };
-    if (headings[0] && wanted(0))
-        for (const CKadAstrand &t : astrand)
-            AddTestRow(0, t, headings[0]);
-    if (headings[1] && wanted(1))
-        for (const CKadWHO &t : who)
-            AddTestRow(1, t, headings[1]);
-    if (headings[2] && wanted(2))
-        for (const CKadYMCA &t : ymca)
-            AddTestRow(2, t, headings[2]);
     return counts;
 }
 
@@ -175,23 +162,29 @@ ContentsCounts CKadContentsList::FillContainerView(CKadBDataManager &dm, const C
                                                    int filter)
 {
     Clear(true);
-    ContentsRow *headings[3] = {};
-    for (int k = 0; k < 3; ++k) {
+    std::array<ContentsRow *, KadAppKinds::All.size()> headings{};
+    for (std::size_t k = 0; k < KadAppKinds::All.size(); ++k) {
         ContentsRow h;
-        h.Kind = RowAstrandHeading + k;
+        h.Kind = KadAppKinds::All[k].Heading;
         headings[k] = &Add(std::move(h));
     }
+    const auto headingOf = [&headings](TestKind kind) {
+        for (std::size_t k = 0; k < KadAppKinds::All.size(); ++k)
+            if (KadAppKinds::All[k].Kind == kind)
+                return headings[k];
+        return headings[0];
+    };
     ContentsCounts counts;
     for (const CDataReference &ref : container.Entries()) {
         const CKadBaseTest *t = ref.Test(dm);
         if (!t)
             continue;
-        (ref.Kind == 0 ? counts.Astrand : ref.Kind == 1 ? counts.WHO : counts.YMCA) += 1;
-        if (filter == 0 || filter == ref.Kind + 1)
-            AddTestRow(ref.Kind, *t, headings[ref.Kind]);
+        counts.OfKind(ref.Kind) += 1;
+        if (KadAppKinds::FilterShows(filter, ref.Kind))
+            AddTestRow(ref.Kind, *t, headingOf(ref.Kind));
     }
-    for (int k = 0; k < 3; ++k)
-        headings[k]->Text = BrowserText::HeadingText(RowAstrandHeading + k, counts.OfKind(k));
+    for (std::size_t k = 0; k < KadAppKinds::All.size(); ++k)
+        headings[k]->Text = BrowserText::HeadingText(KadAppKinds::All[k].Kind, counts.OfKind(KadAppKinds::All[k].Kind));
     return counts;
 }
 
@@ -254,7 +247,7 @@ QString CKadContentsList::CellText(const ContentsRow &row, int column)
         case 1:
             return row.Owner;
         case 2:
-            return BrowserText::ProtocolName(row.Kind - RowAstrand);
+            return BrowserText::ProtocolName(*KadAppKinds::OfRow(row.Kind));
         case 3:
             return row.Supervisor;
         default:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KadAppKinds.h"
 #include "KadDateTime.h"
 #include "KadPersonName.h"
 
@@ -17,20 +18,8 @@ class CKadGroup;
 class CKadPerson;
 class CKadTestContainer;
 
-// Row kinds of the browser's contents list.
-enum ContentsRowKind : int {
-    RowGroup = 0,
-    RowPerson = 1,
-    RowAstrand = 2,
-    RowWHO = 3,
-    RowYMCA = 4,
-    RowAstrandHeading = 8,
-    RowWHOHeading = 9,
-    RowYMCAHeading = 10,
-};
-
-inline bool IsHeadingRow(int kind) { return kind >= RowAstrandHeading; }
-inline bool IsTestRow(int kind) { return kind >= RowAstrand && kind <= RowYMCA; }
+inline bool IsHeadingRow(int rowKind) { return KadAppKinds::OfHeading(rowKind).has_value(); }
+inline bool IsTestRow(int rowKind) { return KadAppKinds::OfRow(rowKind).has_value(); }
 
 // One row of the contents list. It names its record by kind and ID and keeps
 // the texts it shows and sorts by, taken when the view was filled, so that
@@ -51,12 +40,12 @@ struct ContentsRow {
 
 // Shared texts of the browser's views.
 namespace BrowserText {
-// "Astrand ", "WHO ", "YMCA " for reference kinds 0, 1, 2.
-QString TypeWord(int refKind);
+// "Astrand ", "WHO ", "YMCA ".
+QString TypeWord(TestKind kind);
 // "Astrand", "WHO", "YMCA".
-QString ProtocolName(int refKind);
-// "Astrand Tests - 3" for a heading kind (8, 9, 10).
-QString HeadingText(int headingKind, int count);
+QString ProtocolName(TestKind kind);
+// "Astrand Tests - 3".
+QString HeadingText(TestKind kind, int count);
 // Filter item texts: 0 "All Tests - n", 1 to 3 the type's heading text.
 QString FilterText(int item, int count);
 // Column captions of the database and group views, or of the person and
@@ -74,7 +63,8 @@ struct ContentsCounts {
     int WHO = 0;
     int YMCA = 0;
     int Total() const { return Astrand + WHO + YMCA; }
-    int OfKind(int refKind) const { return refKind == 0 ? Astrand : refKind == 1 ? WHO : YMCA; }
+    int &OfKind(TestKind kind) { return kind == TestKind::Astrand ? Astrand : kind == TestKind::WHO ? WHO : YMCA; }
+    int OfKind(TestKind kind) const { return const_cast<ContentsCounts *>(this)->OfKind(kind); }
 };
 
 // The rows of the contents list and the rules for filling and sorting them,
@@ -107,10 +97,14 @@ public:
     static QString CellText(const ContentsRow &row, int column);
     // The icon of column 0: the row kind for groups, persons and tests, the
     // test type's icon for a heading.
-    static int IconNumber(int kind) { return IsHeadingRow(kind) ? kind - 6 : kind; }
+    static int IconNumber(int rowKind)
+    {
+        const std::optional<TestKind> heading = KadAppKinds::OfHeading(rowKind);
+        return heading ? KadAppKinds::Of(*heading).Row : rowKind;
+    }
 
 private:
-    void AddTestRow(int refKind, const CKadBaseTest &test, ContentsRow *heading);
+    void AddTestRow(TestKind kind, const CKadBaseTest &test, ContentsRow *heading);
     static void Renumber(std::vector<std::unique_ptr<ContentsRow>> &rows);
 
     std::vector<std::unique_ptr<ContentsRow>> rows_;

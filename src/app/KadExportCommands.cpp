@@ -25,7 +25,7 @@ namespace {
 
 // The lines of one person's tests: kind by kind, in the data manager's order,
 // as the command line writes the members of a group.
-int PersonLines(CsvExport &csv, CKadBDataManager &dm, int kind, const CKadPerson &person,
+int PersonLines(CsvExport &csv, CKadBDataManager &dm, TestKind kind, const CKadPerson &person,
                 const std::function<void(const QString &)> &write)
 {
     int rows = 0;
@@ -56,9 +56,9 @@ void TMainForm::ExportTestsToCsvClick()
         write(CsvExport::Line(CsvExport::Columns()));
         for (const KadTestKind &kind : KadTestKinds::All) {
             for (const CDataReference &ref : browser_->TestContainer().Entries()) {
-                const CKadBaseTest *test = ref.Kind == kind.Code ? ref.Test(dm) : nullptr;
+                const CKadBaseTest *test = ref.Kind == kind.Kind ? ref.Test(dm) : nullptr;
                 if (test && test->GetPerson()) {
-                    write(CsvExport::Line(csv.Row(kind.Code, *test, *test->GetPerson())));
+                    write(CsvExport::Line(csv.Row(kind.Kind, *test, *test->GetPerson())));
                     ++rows;
                 }
             }
@@ -67,13 +67,13 @@ void TMainForm::ExportTestsToCsvClick()
         name = PersonName(*person);
         write(CsvExport::Line(CsvExport::Columns()));
         for (const KadTestKind &kind : KadTestKinds::All)
-            rows += PersonLines(csv, dm, kind.Code, *person, write);
+            rows += PersonLines(csv, dm, kind.Kind, *person, write);
     } else if (group) {
         name = KadText::toDisplay(group->GetName());
         write(CsvExport::Line(CsvExport::Columns()));
         for (const KadTestKind &kind : KadTestKinds::All)
             for (const CKadPerson &member : group->GetMembers())
-                rows += PersonLines(csv, dm, kind.Code, member, write);
+                rows += PersonLines(csv, dm, kind.Kind, member, write);
     } else {
         name = QStringLiteral("all");
         rows = csv.Write({}, write);

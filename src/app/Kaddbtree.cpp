@@ -47,7 +47,7 @@ int TestCountOf(const CKadPerson &person)
 {
     int n = 0;
     for (const KadTestKind &kind : KadTestKinds::All)
-        n += static_cast<int>(CKadBDataManager::Instance().TestsOfKind(kind.Code, &person).size());
+        n += static_cast<int>(CKadBDataManager::Instance().TestsOfKind(kind.Kind, &person).size());
     return n;
 }
 
@@ -557,8 +557,8 @@ bool KADDBTreeView::CanDrop(const QTreeWidgetItem *target, const QMimeData *mime
 {
     if (!target || !mime)
         return false;
-    int kind = 0, id = 0;
-    if (KadDrag::DecodeContentsRow(mime, kind, id))
+    int rowKind = 0, id = 0;
+    if (KadDrag::DecodeContentsRow(mime, rowKind, id))
         return NodeImage(target) == ImgContainer;
     if (KadDrag::DecodePersonNode(mime, id))
         return NodeImage(target) == groupImage_;
@@ -569,18 +569,18 @@ bool KADDBTreeView::HandleDrop(QTreeWidgetItem *target, const QMimeData *mime)
 {
     if (!CanDrop(target, mime))
         return false;
-    int kind = 0, id = 0;
-    if (KadDrag::DecodeContentsRow(mime, kind, id)) {
+    int rowKind = 0, id = 0;
+    if (KadDrag::DecodeContentsRow(mime, rowKind, id)) {
         if (!testContainer_)
             return false;
         const std::size_t before = testContainer_->Size();
-        if (kind == 0) {
+        if (rowKind == RowGroup) {
             testContainer_->AddTestsOfGroup(dm(), dm().FindGroupById(id));
-        } else if (kind == 1) {
+        } else if (rowKind == RowPerson) {
             testContainer_->AddTestsOf(dm(), dm().FindPersonById(id));
-        } else if (kind >= 2 && kind <= 4) {
-            if (CDataReference{kind - 2, id}.Test(dm()))
-                testContainer_->Add(kind - 2, id);
+        } else if (const std::optional<TestKind> testKind = KadAppKinds::OfRow(rowKind)) {
+            if (CDataReference{*testKind, id}.Test(dm()))
+                testContainer_->Add(*testKind, id);
         }
         return testContainer_->Size() != before;
     }

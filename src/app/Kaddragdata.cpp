@@ -46,8 +46,11 @@ bool DecodePersonNode(const QMimeData *mime, int &personId)
     return decode(mime, PersonNodeType(), personId, unused);
 }
 
-QMimeData *ContentsRow(int kind, int id) { return encode(ContentsRowType(), kind, id); }
+QMimeData *ContentsRow(int rowKind, int id) { return encode(ContentsRowType(), rowKind, id); }
 
-bool DecodeContentsRow(const QMimeData *mime, int &kind, int &id) { return decode(mime, ContentsRowType(), kind, id); }
+bool DecodeContentsRow(const QMimeData *mime, int &rowKind, int &id)
+{
+    return decode(mime, ContentsRowType(), rowKind, id);
+}
 
 } // namespace KadDrag

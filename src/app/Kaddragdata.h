@@ -11,9 +11,10 @@ namespace KadDrag {
 QMimeData *PersonNode(int personId);
 bool DecodePersonNode(const QMimeData *mime, int &personId);
 
-// A row of the contents list (its row kind and ID).
-QMimeData *ContentsRow(int kind, int id);
-bool DecodeContentsRow(const QMimeData *mime, int &kind, int &id);
+// A row of the contents list (its row kind, ContentsRowKind, and ID). The
+// row kind is decoded where the drop lands (KadAppKinds::OfRow).
+QMimeData *ContentsRow(int rowKind, int id);
+bool DecodeContentsRow(const QMimeData *mime, int &rowKind, int &id);
 
 // The MIME types of the two.
 const char *PersonNodeType();

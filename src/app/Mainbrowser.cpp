@@ -338,8 +338,9 @@ void TMainBrowserForm::ShowContainerView()
 void TMainBrowserForm::SetFilterTexts(const ContentsCounts &counts)
 {
     filterRadios_[0]->setText(BrowserText::FilterText(0, counts.Total()));
-    for (int k = 0; k < 3; ++k)
-        filterRadios_[k + 1]->setText(BrowserText::FilterText(k + 1, counts.OfKind(k)));
+    for (std::size_t k = 0; k < KadAppKinds::All.size(); ++k)
+        filterRadios_[k + 1]->setText(
+            BrowserText::FilterText(static_cast<int>(k + 1), counts.OfKind(KadAppKinds::All[k].Kind)));
 }
 
 void TMainBrowserForm::ExpandHeadings()
@@ -413,11 +414,11 @@ void TMainBrowserForm::SelectRow(const ContentsRow *row)
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-bool TMainBrowserForm::SelectTest(int kind, int testId)
+bool TMainBrowserForm::SelectTest(TestKind kind, int testId)
 {
     const auto find = [this, kind, testId]() -> const ContentsRow * {
         for (const ContentsRow *r : model_->List().Flattened())
-            if (r->Kind == RowAstrand + kind && r->ID == testId)
+            if (r->Kind == KadAppKinds::Of(kind).Row && r->ID == testId)
                 return r;
         return nullptr;
     };
@@ -455,13 +456,13 @@ void TMainBrowserForm::ContentsDrawTreeDblClick(const QModelIndex &index)
     const ContentsRow *row = model_->RowAt(index);
     if (!row)
         return;
-    const int kind = row->Kind;
+    const int rowKind = row->Kind;
     const int id = row->ID;
-    if (kind == RowGroup)
+    if (rowKind == RowGroup)
         tree_->SelectGroupChild(id);
-    else if (kind == RowPerson)
+    else if (rowKind == RowPerson)
         tree_->SelectPersonChild(id);
-    else if (IsTestRow(kind)) {
+    else if (IsTestRow(rowKind)) {
         SelectRow(row);
         AnalyzeSelected();
     }
@@ -574,13 +575,14 @@ void TMainBrowserForm::CreateKeyboardCommands()
 void TMainBrowserForm::AnalyzeSelected()
 {
     const ContentsRow *row = SelectedRow();
-    if (!row || !IsTestRow(row->Kind))
+    const std::optional<TestKind> kind = row ? KadAppKinds::OfRow(row->Kind) : std::nullopt;
+    if (!kind)
         return;
     // The window belongs to the main window and registers its actions there.
     if (mainForm_)
-        mainForm_->AnalyzeTest(row->Kind - RowAstrand, row->ID);
+        mainForm_->AnalyzeTest(*kind, row->ID);
     else
-        OpenAnalysisWindow(row->Kind - RowAstrand, row->ID, this);
+        OpenAnalysisWindow(*kind, row->ID, this);
 }
 
 void TMainBrowserForm::RebuildTestView()
@@ -594,14 +596,14 @@ void TMainBrowserForm::RebuildTestView()
 void TMainBrowserForm::DeleteSelectedTest()
 {
     const ContentsRow *row = SelectedRow();
-    if (!row || !IsTestRow(row->Kind))
+    const std::optional<TestKind> kind = row ? KadAppKinds::OfRow(row->Kind) : std::nullopt;
+    if (!kind)
         return;
-    const int refKind = row->Kind - RowAstrand;
     const int id = row->ID;
     if (!Notify::askYesNo("Remove test?", Notify::Icon::Question))
         return;
-    if (dm().RemoveTestOfKind(refKind, id))
-        container_.RemoveAllOf(refKind, id);
+    if (dm().RemoveTestOfKind(*kind, id))
+        container_.RemoveAllOf(*kind, id);
     RebuildTestView();
 }
 
@@ -663,9 +665,10 @@ void TMainBrowserForm::AddRowTestsToContainer()
 
 void TMainBrowserForm::AddTestToContainer()
 {
-    if (!IsTestRow(popupKind_))
+    const std::optional<TestKind> kind = KadAppKinds::OfRow(popupKind_);
+    if (!kind)
         return;
-    const CDataReference ref{popupKind_ - RowAstrand, popupId_};
+    const CDataReference ref{*kind, popupId_};
     if (ref.Test(dm()))
         container_.Add(ref.Kind, ref.ID);
 }
@@ -674,9 +677,10 @@ void TMainBrowserForm::AddAllTestsToContainer() { tree_->AddTestsToContainer(tre
 
 void TMainBrowserForm::RemoveTestFromContainer()
 {
-    if (!IsTestRow(popupKind_))
+    const std::optional<TestKind> kind = KadAppKinds::OfRow(popupKind_);
+    if (!kind)
         return;
-    container_.RemoveAllOf(popupKind_ - RowAstrand, popupId_);
+    container_.RemoveAllOf(*kind, popupId_);
     ShowContainerView();
 }
 

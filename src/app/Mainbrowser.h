@@ -86,10 +86,9 @@ public:
     void RemoveSelectedNode();
     // Selects a row of the list (tests and popup commands use it).
     void SelectRow(const ContentsRow *row);
-    // Selects a test's row (kind 0 Astrand, 1 WHO, 2 YMCA) and scrolls it
-    // into view; a filter that hides its kind shows all tests again. False
+    // Selects a test's row and scrolls it into view; a filter that hides its kind shows all tests again. False
     // when the list does not hold the test.
-    bool SelectTest(int kind, int testId);
+    bool SelectTest(TestKind kind, int testId);
     const ContentsRow *SelectedRow() const;
 
     // The filter "Show": 0 all tests, 1 Astrand, 2 WHO, 3 YMCA.

@@ -12,6 +12,7 @@
 #include "Fwelcomescreen.h"
 #include "Mainbrowser.h"
 #include "KadDateTime.h"
+#include "KadAppKinds.h"
 #include "KadIcons.h"
 #include "KadTestKind.h"
 #include "KadText.h"
@@ -107,10 +108,10 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     if (startupOk_)
         WindowState::Restore(*this);
     // "Analyze Test" at the end of a guided test opens the analysis here.
-    TTestForm::SetAnalysisOpener([this](int kind, int testId) { AnalyzeTest(kind, testId); });
+    TTestForm::SetAnalysisOpener([this](TestKind kind, int testId) { AnalyzeTest(kind, testId); });
 }
 
-void TMainForm::AnalyzeTest(int kind, int testId) { OpenAnalysisWindow(kind, testId, this); }
+void TMainForm::AnalyzeTest(TestKind kind, int testId) { OpenAnalysisWindow(kind, testId, this); }
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
@@ -312,18 +313,12 @@ void TMainForm::CreateMenu()
     // Filled with the tool bar's actions once they exist.
 
     QMenu *test = menuBar()->addMenu(QStringLiteral("&Test"));
-    const struct {
-        const char *name;
-        const char *caption;
-        Qt::Key key;
-    } tests[] = {{"AstrandMenuItem", "\u00C5&strand", Qt::Key_F5},
-                 {"WHOMenuItem", "&WHO", Qt::Key_F6},
-                 {"YMCAMenuItem", "&YMCA", Qt::Key_F7}};
-    for (int kind = 0; kind < 3; ++kind) {
-        auto *a = test->addAction(QString::fromUtf8(tests[kind].caption));
-        a->setObjectName(QString::fromLatin1(tests[kind].name));
-        a->setShortcut(QKeySequence(tests[kind].key));
+    for (const KadAppKind &k : KadAppKinds::All) {
+        auto *a = test->addAction(QString::fromUtf8(k.MenuCaption));
+        a->setObjectName(QString::fromLatin1(k.Name) + QStringLiteral("MenuItem"));
+        a->setShortcut(QKeySequence(k.Key));
         a->setEnabled(false);
+        const TestKind kind = k.Kind;
         connect(a, &QAction::triggered, this, [this, kind] { TestCommand(kind); });
     }
     add(test, QStringLiteral("AddManuallyItem"), QStringLiteral("&Add Manually..."), &TMainForm::AddManuallyItemClick)
@@ -468,10 +463,10 @@ void TMainForm::CreateToolBar()
         connect(action(QString::fromLatin1(h.name)), &QAction::triggered, this, h.handler);
     connect(action(QStringLiteral("ExportToolButtonAction")), &QAction::triggered, this,
             &TMainForm::ExportToolButtonClick);
-    for (int kind = 0; kind < 3; ++kind) {
-        const QString name = QStringList{QStringLiteral("Astrand"), QStringLiteral("WHO"), QStringLiteral("YMCA")}[kind]
-                             + QStringLiteral("ToolButtonAction");
-        connect(action(name), &QAction::triggered, this, [this, kind] { TestCommand(kind); });
+    for (const KadAppKind &k : KadAppKinds::All) {
+        const TestKind kind = k.Kind;
+        connect(action(QString::fromLatin1(k.Name) + QStringLiteral("ToolButtonAction")), &QAction::triggered, this,
+                [this, kind] { TestCommand(kind); });
     }
 }
 
@@ -494,10 +489,11 @@ void TMainForm::CreateStatusBar()
 QString TMainForm::SelectionIdsText() const
 {
     if (browser_) {
-        if (const ContentsRow *row = browser_->SelectedRow(); row && IsTestRow(row->Kind))
-            return QStringLiteral("Test ID %1 (%2)")
-                .arg(row->ID)
-                .arg(QString::fromLatin1(KadTestKinds::Of(row->Kind - RowAstrand).Word));
+        if (const ContentsRow *row = browser_->SelectedRow())
+            if (const std::optional<TestKind> kind = KadAppKinds::OfRow(row->Kind))
+                return QStringLiteral("Test ID %1 (%2)")
+                    .arg(row->ID)
+                    .arg(QString::fromLatin1(KadTestKinds::Of(*kind).Word));
     }
     return currentPersonId_ >= 0 ? QStringLiteral("Person ID %1").arg(currentPersonId_) : QString();
 }
@@ -564,9 +560,9 @@ void TMainForm::SelectionChanged(const CKadGroup *group, const CKadPerson *perso
         currentGroupId_ = -1;
     }
     // The guided tests need a person.
-    for (int kind = 0; kind < 3; ++kind) {
-        const bool on = currentPersonId_ >= 0 && GuidedTestAvailable(kind);
-        const QString name = QStringList{QStringLiteral("Astrand"), QStringLiteral("WHO"), QStringLiteral("YMCA")}[kind];
+    for (const KadAppKind &k : KadAppKinds::All) {
+        const bool on = currentPersonId_ >= 0 && GuidedTestAvailable(k.Kind);
+        const QString name = QString::fromLatin1(k.Name);
         action(name + QStringLiteral("MenuItem"))->setEnabled(on);
         action(name + QStringLiteral("ToolButtonAction"))->setEnabled(on);
     }
@@ -670,7 +666,7 @@ void TMainForm::ExitMenuItemClick()
     QCoreApplication::exit(0);
 }
 
-void TMainForm::TestCommand(int kind)
+void TMainForm::TestCommand(TestKind kind)
 {
     if (!CurrentPerson()) {
         Notify::show("Please select a test person from the database first.");
@@ -687,7 +683,7 @@ void TMainForm::AddManuallyItemClick()
         Notify::show("Please select a test person from the database first.");
         return;
     }
-    int kind = -1;
+    TestKind kind = TestKind::Astrand;
     int testId = -1;
     {
         TAddTestForm form(*person, this);
@@ -698,7 +694,7 @@ void TMainForm::AddManuallyItemClick()
     ShowPersonAfterTest(kind, testId);
 }
 
-void TMainForm::ShowPersonAfterTest(int kind, int testId)
+void TMainForm::ShowPersonAfterTest(TestKind kind, int testId)
 {
     int groupId = -1;
     int personId = -1;

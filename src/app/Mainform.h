@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestKind.h"
+
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
@@ -55,10 +57,9 @@ public:
     const QString &GroupStatusText() const { return groupStatusText_; }
     const QString &PersonStatusText() const { return personStatusText_; }
 
-    // Opens the analysis window of a stored test (kind 0 Astrand, 1 WHO,
-    // 2 YMCA). The browser's "Analyze Test" and the end of a guided test
-    // come here.
-    void AnalyzeTest(int kind, int testId);
+    // Opens the analysis window of a stored test. The browser's "Analyze
+    // Test" and the end of a guided test come here.
+    void AnalyzeTest(TestKind kind, int testId);
 
     // The embedded browser, or null until it exists.
     TMainBrowserForm *Browser() const;
@@ -87,8 +88,8 @@ public:
     void ExportToolButtonClick();
     void PrintToolButtonClick();
     // Test > "Å&strand", "&WHO", "&YMCA": the guided test of the current
-    // person (kind 0, 1, 2).
-    void TestCommand(int kind);
+    // person.
+    void TestCommand(TestKind kind);
     // File > "Export Tests to CSV...": the tests of the selected group,
     // person or test container (all tests at the database's root) as the
     // command line's export-csv writes them.
@@ -144,8 +145,8 @@ private:
     void ShowWelcomeOnce();
     // After a test was added (or a guided test ended without one): the
     // person's tests and counts as they are now, with the new test selected
-    // (kind 0, 1, 2; testId -1 for none).
-    void ShowPersonAfterTest(int kind, int testId);
+    // (testId -1 for none).
+    void ShowPersonAfterTest(TestKind kind, int testId);
     // Print, Export, Print Preview and Save as PDF follow the report
     // commands of the analysis or comparison window activated last.
     void ReportCommandsChanged();

@@ -1,36 +1,10 @@
 #include "Astrandcalc.h"
 
 #include "Datafiles.h"
-#include "Kadbdatamanager.h"
 
 #include <utility>
 
-namespace {
-
-// The working database's HR-factor table unless something else is installed.
-HrFactorLookup dataManagerLookup()
-{
-    return [](int &maxHr, int &age, double &factor) {
-        return CKadBDataManager::Instance().LookupHrFactor(maxHr, age, factor);
-    };
-}
-
-HrFactorLookup &defaultLookup()
-{
-    static HrFactorLookup lookup = dataManagerLookup();
-    return lookup;
-}
-
-} // namespace
-
-AstrandCalc::AstrandCalc() : lookup_(defaultLookup()) { loadTables(); }
-
 AstrandCalc::AstrandCalc(HrFactorLookup lookup) : lookup_(std::move(lookup)) { loadTables(); }
-
-void AstrandCalc::SetDefaultHrFactorLookup(HrFactorLookup lookup)
-{
-    defaultLookup() = lookup ? std::move(lookup) : dataManagerLookup();
-}
 
 void AstrandCalc::loadTables()
 {

@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-// The heart-rate factor lookup: by default the working data manager's
-// `CKadBDataManager::LookupHrFactor` over the table Korvel725HrFactor; tests
-// and the synchronisation's private model can install another one.
+// The heart-rate factor lookup: the caller's data manager's
+// `CKadBDataManager::HrFactorLookup` over the table Korvel725HrFactor of its
+// file, or what a test gives. A calculator never picks a data manager itself.
 // Contract (`LookupFactor`): sets age = -1 and factor = -1.0, then
 // copies maxHr, age and factor from every row whose MaxHR equals maxHr (the
 // last row wins) and returns true; returns false with the outputs unchanged
@@ -24,16 +24,10 @@ public:
     // (in that order). Each file that is missing or shorter than its table
     // shows "Unable to read from data files. Application will be
     // terminated." (error icon), asks the application to terminate and makes
-    // every estimate of this calculator 0.
-    // The default constructor uses the process-wide default lookup as it is
-    // at construction time.
-    AstrandCalc();
+    // every estimate of this calculator 0. When the lookup's query cannot run
+    // (or there is no lookup) the factor stays 0.0, so the estimate is 0.
     explicit AstrandCalc(HrFactorLookup lookup);
 
-    // The lookup that default-constructed calculators use (nullptr/empty:
-    // the working data manager's). When the query cannot run the factor
-    // stays 0.0, so the estimate is 0.
-    static void SetDefaultHrFactorLookup(HrFactorLookup lookup);
     void SetHrFactorLookup(HrFactorLookup lookup) { lookup_ = std::move(lookup); }
 
     void SetPersonData(int age, const std::string &sex, int maxHeartRate);

@@ -173,13 +173,12 @@ private:
     bool readTransaction_ = false;
 };
 
-// The kind code of its word as the commands take it ("astrand", "who",
-// "ymca").
-std::optional<int> kindOf(const QString &word)
+// The kind of its word as the commands take it ("astrand", "who", "ymca").
+std::optional<TestKind> kindOf(const QString &word)
 {
     for (const KadTestKind &k : KadTestKinds::All)
         if (word == QString::fromLatin1(k.Word).toLower())
-            return k.Code;
+            return k.Kind;
     return std::nullopt;
 }
 
@@ -410,7 +409,7 @@ int CliCommands::Info(const Options &o)
     CKadBDataManager &dm = working.Manager();
     // The tests as the program and the export see them: those of the persons
     // it holds.
-    const auto tests = [&dm](int kind) {
+    const auto tests = [&dm](TestKind kind) {
         int n = 0;
         for (const CKadGroup &g : dm.GetGroups())
             n += dm.CountTestsOfKind(kind, &g);
@@ -425,11 +424,10 @@ int CliCommands::Info(const Options &o)
 
     out_ << "File: " << QFileInfo(o.Database()).absoluteFilePath().toStdString() << '\n'
          << "Groups: " << dm.GetGroups().size() << '\n'
-         << "Persons: " << dm.PersonCount() << '\n'
-         << "Astrand tests: " << tests(RefAstrand) << '\n'
-         << "WHO tests: " << tests(RefWHO) << '\n'
-         << "YMCA tests: " << tests(RefYMCA) << '\n'
-         << "Integrity check: " << (checked ? integrity.toStdString() : std::string("not possible")) << '\n'
+         << "Persons: " << dm.PersonCount() << '\n';
+    for (const KadTestKind &k : KadTestKinds::All)
+        out_ << k.Word << " tests: " << tests(k.Kind) << '\n';
+    out_ << "Integrity check: " << (checked ? integrity.toStdString() : std::string("not possible")) << '\n'
          << "Change counter: " << counter << '\n';
     if (!checked || integrity != QLatin1String("ok"))
         return Fail(QStringLiteral("the integrity check found faults in %1").arg(named(o.Database())));
@@ -592,7 +590,7 @@ int CliCommands::WithReport(const Options &o, const ReportDrawing &draw)
 {
     if (!o.Positional.isEmpty())
         return Usage(QStringLiteral("%1 takes no file name; use --pdf FILE").arg(o.Command));
-    const std::optional<int> kind = kindOf(o.Value("kind"));
+    const std::optional<TestKind> kind = kindOf(o.Value("kind"));
     if (!kind)
         return Usage(QStringLiteral("--kind astrand, who or ymca is needed"));
     const QString pdf = o.Value("pdf");
@@ -621,7 +619,7 @@ int CliCommands::Report(const Options &o)
     const int testId = o.Value("test-id").toInt(&isNumber);
     if (!isNumber)
         return Usage(QStringLiteral("--test-id N is needed"));
-    return WithReport(o, [&](CKadBDataManager &dm, int kind, const ReportContext &context, QByteArray &pdf) {
+    return WithReport(o, [&](CKadBDataManager &dm, TestKind kind, const ReportContext &context, QByteArray &pdf) {
         QString error;
         return TestReportPdf(dm, context, kind, testId, pdf, &error) ? Success : Fail(error);
     });
@@ -638,7 +636,7 @@ int CliCommands::Compare(const Options &o)
     if (!isNumber)
         return Usage(QStringLiteral("--person takes a person's ID"));
     const QString groupName = o.Value("group");
-    return WithReport(o, [&](CKadBDataManager &dm, int kind, const ReportContext &context, QByteArray &pdf) {
+    return WithReport(o, [&](CKadBDataManager &dm, TestKind kind, const ReportContext &context, QByteArray &pdf) {
         CKadComparison comparison(KadTestKinds::Of(kind).TypeCode);
         if (byPerson) {
             if (!dm.FindPersonById(personId))

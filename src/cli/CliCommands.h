@@ -12,6 +12,8 @@
 // it cannot write to it. The report commands draw pages, which needs a
 // QGuiApplication (main() makes one, on the offscreen platform, for them).
 
+#include "TestKind.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -57,7 +59,7 @@ private:
                              const std::vector<std::string> &tables);
     int Sync(const Options &o);
     using ReportDrawing =
-        std::function<int(CKadBDataManager &dm, int kind, const ReportContext &context, QByteArray &pdf)>;
+        std::function<int(CKadBDataManager &dm, TestKind kind, const ReportContext &context, QByteArray &pdf)>;
     int WithReport(const Options &o, const ReportDrawing &draw);
     int Report(const Options &o);
     int Compare(const Options &o);

@@ -24,17 +24,20 @@
 // cannot change meanwhile. Calculators built during the export (the makers')
 // take the same answers.
 struct CsvExport::Calculators {
+    explicit Calculators(CKadBDataManager &manager) : Manager(manager) {}
+
     struct Factor {
         bool Ok;
         int MaxHr, Age;
         double Value;
     };
+    CKadBDataManager &Manager;
     std::map<int, Factor> Factors;
     HrFactorLookup Lookup = [this](int &maxHr, int &age, double &factor) {
         auto it = Factors.find(maxHr);
         if (it == Factors.end()) {
             Factor f{false, maxHr, age, factor};
-            f.Ok = CKadBDataManager::Instance().LookupHrFactor(f.MaxHr, f.Age, f.Value);
+            f.Ok = Manager.LookupHrFactor(f.MaxHr, f.Age, f.Value);
             it = Factors.emplace(maxHr, f).first;
         }
         if (it->second.Ok) {
@@ -44,18 +47,14 @@ struct CsvExport::Calculators {
         }
         return it->second.Ok;
     };
-    struct DefaultLookup {
-        explicit DefaultLookup(const HrFactorLookup &lookup) { AstrandCalc::SetDefaultHrFactorLookup(lookup); }
-        ~DefaultLookup() { AstrandCalc::SetDefaultHrFactorLookup(nullptr); }
-    } Default{Lookup};
     AstrandCalc Astrand{Lookup};
     std::array<std::unique_ptr<ComparisonRowMaker>, KadTestKinds::All.size()> Makers;
 
-    ComparisonRowMaker &Maker(int kind)
+    ComparisonRowMaker &Maker(TestKind kind)
     {
-        auto &m = Makers[std::size_t(kind)];
+        auto &m = Makers[static_cast<std::size_t>(kind)];
         if (!m)
-            m = std::make_unique<ComparisonRowMaker>(KadTestKinds::Of(kind).TypeCode);
+            m = std::make_unique<ComparisonRowMaker>(kind, Lookup);
         return *m;
     }
 };
@@ -88,7 +87,7 @@ void results(Levels &l, const Analysis &a)
 
 } // namespace
 
-CsvExport::CsvExport(CKadBDataManager &manager) : manager_(manager), calc_(std::make_unique<Calculators>()) {}
+CsvExport::CsvExport(CKadBDataManager &manager) : manager_(manager), calc_(std::make_unique<Calculators>(manager)) {}
 
 CsvExport::~CsvExport() = default;
 
@@ -152,48 +151,76 @@ QString CsvExport::Line(const QStringList &fields, Texts texts)
     return line + QStringLiteral("\r\n");
 }
 
-QStringList CsvExport::Row(int kind, const CKadBaseTest &test, const CKadPerson &person)
+namespace {
+
+// The export fields of one kind: the levels, results and class of the test
+// as its analysis window has them.
+Levels astrandLevels(const CKadBaseTest &test, const AnalysisPerson &shown, AstrandCalc &calc)
+{
+    Levels l;
+    AstrandAnalysis a = AstrandAnalysis::Read(static_cast<const CKadAstrand &>(test), shown);
+    a.CalculateResults(calc);
+    // The test workload and the accepted rate; one level only.
+    l.Fields = {num(a.Workload), num(a.AcceptedHr), {}, {}, {}, {}, {}};
+    l.VO2 = orEmpty(a.VO2Text());
+    l.VO2PerKg = orEmpty(a.VO2mlkgminText());
+    l.Class = className(a.ClassifyTest());
+    return l;
+}
+
+Levels whoLevels(const CKadBaseTest &test, const AnalysisPerson &shown, AstrandCalc &)
+{
+    Levels l;
+    WHOAnalysis w = WHOAnalysis::Read(static_cast<const CKadWHO &>(test), shown);
+    w.CalculateResults();
+    l.Fields = {num(w.W1), num(w.HR1), num(w.W2), num(w.HR2), num(w.W3), num(w.HR3), {}};
+    results(l, w);
+    return l;
+}
+
+Levels ymcaLevels(const CKadBaseTest &test, const AnalysisPerson &shown, AstrandCalc &)
+{
+    Levels l;
+    YMCAAnalysis y = YMCAAnalysis::Read(static_cast<const CKadYMCA &>(test), shown);
+    y.CalculateResults();
+    // The first workload follows from the sex; the third level only when it
+    // was passed, as the analysis window shows it.
+    l.Fields = {YMCAAnalysis::WorkloadText(y.W1),
+                num(y.HR1),
+                num(KadStoredWhole(y.W2)),
+                num(y.HR2),
+                y.Passed3 ? num(KadStoredWhole(y.W3)) : QString(),
+                y.Passed3 ? num(y.HR3) : QString(),
+                y.Passed3 ? QStringLiteral("1") : QStringLiteral("0")};
+    results(l, y);
+    return l;
+}
+
+struct ExportKind {
+    TestKind Kind;
+    Levels (*Fields)(const CKadBaseTest &test, const AnalysisPerson &shown, AstrandCalc &astrand);
+};
+
+const ExportKind kExportKinds[] = {
+    {TestKind::Astrand, &astrandLevels},
+    {TestKind::WHO, &whoLevels},
+    {TestKind::YMCA, &ymcaLevels},
+};
+
+} // namespace
+
+QStringList CsvExport::Row(TestKind kind, const CKadBaseTest &test, const CKadPerson &person)
 {
     return Row(kind, test, person, AnalysisPerson::From(&person));
 }
 
-QStringList CsvExport::Row(int kind, const CKadBaseTest &test, const CKadPerson &person, const AnalysisPerson &shown)
+QStringList CsvExport::Row(TestKind kind, const CKadBaseTest &test, const CKadPerson &person,
+                           const AnalysisPerson &shown)
 {
     Levels l;
-    switch (kind) {
-    case RefAstrand: {
-        AstrandAnalysis a = AstrandAnalysis::Read(static_cast<const CKadAstrand &>(test), shown);
-        a.CalculateResults(calc_->Astrand);
-        // The test workload and the accepted rate; one level only.
-        l.Fields = {num(a.Workload), num(a.AcceptedHr), {}, {}, {}, {}, {}};
-        l.VO2 = orEmpty(a.VO2Text());
-        l.VO2PerKg = orEmpty(a.VO2mlkgminText());
-        l.Class = className(a.ClassifyTest());
-        break;
-    }
-    case RefWHO: {
-        WHOAnalysis w = WHOAnalysis::Read(static_cast<const CKadWHO &>(test), shown);
-        w.CalculateResults();
-        l.Fields = {num(w.W1), num(w.HR1), num(w.W2), num(w.HR2), num(w.W3), num(w.HR3), {}};
-        results(l, w);
-        break;
-    }
-    default: {
-        YMCAAnalysis y = YMCAAnalysis::Read(static_cast<const CKadYMCA &>(test), shown);
-        y.CalculateResults();
-        // The first workload follows from the sex; the third level only
-        // when it was passed, as the analysis window shows it.
-        l.Fields = {YMCAAnalysis::WorkloadText(y.W1),
-                    num(y.HR1),
-                    num(KadStoredWhole(y.W2)),
-                    num(y.HR2),
-                    y.Passed3 ? num(KadStoredWhole(y.W3)) : QString(),
-                    y.Passed3 ? num(y.HR3) : QString(),
-                    y.Passed3 ? QStringLiteral("1") : QStringLiteral("0")};
-        results(l, y);
-        break;
-    }
-    }
+    for (const ExportKind &e : kExportKinds)
+        if (e.Kind == kind)
+            l = e.Fields(test, shown, calc_->Astrand);
     // A test the comparisons leave out has no estimate: no number is made up.
     if (!calc_->Maker(kind).Make(test, person)) {
         l.VO2.clear();
@@ -218,18 +245,18 @@ int CsvExport::Write(const Selection &selection, const std::function<void(const 
     write(Line(Columns()));
     int rows = 0;
     for (const KadTestKind &kind : KadTestKinds::All) {
-        if (selection.Kind && *selection.Kind != kind.Code)
+        if (selection.Kind && *selection.Kind != kind.Kind)
             continue;
         for (const CKadGroup &g : manager_.GetGroups()) {
             if (selection.Group && KadText::toDisplay(g.GetName()) != *selection.Group)
                 continue;
             for (const CKadPerson &p : g.GetMembers()) {
-                const std::vector<const CKadBaseTest *> tests = manager_.TestsOfKind(kind.Code, &p);
+                const std::vector<const CKadBaseTest *> tests = manager_.TestsOfKind(kind.Kind, &p);
                 if (tests.empty())
                     continue;
                 const AnalysisPerson shown = AnalysisPerson::From(&p);
                 for (const CKadBaseTest *t : tests) {
-                    write(Line(Row(kind.Code, *t, p, shown), texts_));
+                    write(Line(Row(kind.Kind, *t, p, shown), texts_));
                     ++rows;
                 }
             }

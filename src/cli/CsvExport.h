@@ -12,6 +12,8 @@
 // show; numbers (-5, +1.5) stay as they are. Raw text turns this off for
 // statistics programs that would keep the apostrophe.
 
+#include "TestKind.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,10 +28,10 @@ class CKadPerson;
 
 class CsvExport {
 public:
-    // Which tests: one kind (its code, see KadTestKind.h) or all, and the
-    // members of the groups of one name or of every group.
+    // Which tests: one kind or all, and the members of the groups of one
+    // name or of every group.
     struct Selection {
-        std::optional<int> Kind;
+        std::optional<TestKind> Kind;
         std::optional<QString> Group;
     };
 
@@ -54,9 +56,8 @@ public:
     // Every text as it is stored, without the apostrophe (--raw-text).
     void SetRawText(bool raw) { texts_ = raw ? Texts::Raw : Texts::Guarded; }
 
-    // The fields of one stored test of the person, in column order. kind is
-    // the test's kind code.
-    QStringList Row(int kind, const CKadBaseTest &test, const CKadPerson &person);
+    // The fields of one stored test of the person, in column order.
+    QStringList Row(TestKind kind, const CKadBaseTest &test, const CKadPerson &person);
 
     // Calls write with the header line, then with one line per selected test:
     // kind by kind, the groups in the manager's order, each member's tests in
@@ -68,7 +69,7 @@ public:
 
 private:
     struct Calculators;
-    QStringList Row(int kind, const CKadBaseTest &test, const CKadPerson &person, const AnalysisPerson &shown);
+    QStringList Row(TestKind kind, const CKadBaseTest &test, const CKadPerson &person, const AnalysisPerson &shown);
 
     CKadBDataManager &manager_;
     std::unique_ptr<Calculators> calc_;

@@ -4,7 +4,10 @@
 #include "Ckadwhodatactrl.h"
 #include "Ckadymcadatactrl.h"
 
+#include "TestKind.h"
+
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -13,17 +16,9 @@
 // by-kind accessors (FindTestOfKind, TestsOfKind, CountTestsOfKind,
 // RemoveTestOfKind) spare callers a switch of their own.
 
-// The kind of a stored test, as the program passes it around. Codes from
-// outside (SQL rows, drag data, comparison types, command-line words) are
-// decoded once where they enter, with FromCode, FromTypeCode or FromWord.
-enum class TestKind : int { Astrand = 0, WHO = 1, YMCA = 2 };
-
-// Kind codes, as the test container and the views keep them.
-enum TestRefKind : int { RefAstrand = 0, RefWHO = 1, RefYMCA = 2 };
-
 struct KadTestKind {
     TestKind Kind;
-    // 0 Astrand, 1 WHO, 2 YMCA.
+    // The stored code: 0 Astrand, 1 WHO, 2 YMCA.
     int Code;
     // The comparisons' type code: 1 Astrand, 2 WHO, 3 YMCA.
     int TypeCode;
@@ -36,27 +31,29 @@ struct KadTestKind {
 namespace KadTestKinds {
 
 inline constexpr std::array<KadTestKind, 3> All{{
-    {TestKind::Astrand, RefAstrand, 1, "Astrand", CKadAstrandDataCtrl::TableName},
-    {TestKind::WHO, RefWHO, 2, "WHO", CKadWHODataCtrl::TableName},
-    {TestKind::YMCA, RefYMCA, 3, "YMCA", CKadYMCADataCtrl::TableName},
+    {TestKind::Astrand, 0, 1, "Astrand", CKadAstrandDataCtrl::TableName},
+    {TestKind::WHO, 1, 2, "WHO", CKadWHODataCtrl::TableName},
+    {TestKind::YMCA, 2, 3, "YMCA", CKadYMCADataCtrl::TableName},
 }};
 
 inline constexpr const KadTestKind &Of(TestKind kind) { return All[static_cast<int>(kind)]; }
 
-// The kind of a container/view code (0 to 2), or nothing.
+// The kind of a stored code (0 to 2), or nothing.
 inline constexpr std::optional<TestKind> FromCode(long long code)
 {
-    if (code < RefAstrand || code > RefYMCA)
-        return std::nullopt;
-    return All[static_cast<std::size_t>(code)].Kind;
+    for (const KadTestKind &k : All)
+        if (k.Code == code)
+            return k.Kind;
+    return std::nullopt;
 }
 
 // The kind of a comparison type code (1 to 3), or nothing.
 inline constexpr std::optional<TestKind> FromTypeCode(long long typeCode)
 {
-    if (typeCode < 1 || typeCode > 3)
-        return std::nullopt;
-    return All[static_cast<std::size_t>(typeCode - 1)].Kind;
+    for (const KadTestKind &k : All)
+        if (k.TypeCode == typeCode)
+            return k.Kind;
+    return std::nullopt;
 }
 
 // The kind named by its word ("Astrand", "WHO", "YMCA"; case ignored), or nothing.
@@ -75,18 +72,6 @@ inline std::optional<TestKind> FromWord(std::string_view word)
             return k.Kind;
     }
     return std::nullopt;
-}
-
-inline constexpr bool IsKind(int code) { return code >= RefAstrand && code <= RefYMCA; }
-
-// The kind of a code; an unknown code is taken for YMCA, the last kind, as
-// the views always did.
-inline constexpr const KadTestKind &Of(int code) { return All[IsKind(code) ? code : RefYMCA]; }
-
-// The kind of a comparison type code (1 to 3), or null.
-inline constexpr const KadTestKind *OfTypeCode(int typeCode)
-{
-    return typeCode >= 1 && typeCode <= 3 ? &All[typeCode - 1] : nullptr;
 }
 
 } // namespace KadTestKinds

@@ -330,30 +330,27 @@ CKadWHO *CKadBDataManager::FindWHOTestById(int id) { return FindTestById(WHOTest
 CKadYMCA *CKadBDataManager::FindYMCATestById(int id) { return FindTestById(YMCATests, id); }
 
 template <class F>
-decltype(auto) CKadBDataManager::WithShelf(int kind, F &&f)
+decltype(auto) CKadBDataManager::WithShelf(TestKind kind, F &&f)
 {
     switch (kind) {
-    case RefAstrand:
+    case TestKind::Astrand:
         return f(AstrandTests);
-    case RefWHO:
+    case TestKind::WHO:
         return f(WHOTests);
-    default:
-        return f(YMCATests);
+    case TestKind::YMCA:
+        break;
     }
+    return f(YMCATests);
 }
 
-CKadBaseTest *CKadBDataManager::FindTestOfKind(int kind, int id)
+CKadBaseTest *CKadBDataManager::FindTestOfKind(TestKind kind, int id)
 {
-    if (!KadTestKinds::IsKind(kind))
-        return nullptr;
     return WithShelf(kind, [&](auto &shelf) -> CKadBaseTest * { return FindTestById(shelf, id); });
 }
 
-std::vector<const CKadBaseTest *> CKadBDataManager::TestsOfKind(int kind, const CKadPerson *person)
+std::vector<const CKadBaseTest *> CKadBDataManager::TestsOfKind(TestKind kind, const CKadPerson *person)
 {
     std::vector<const CKadBaseTest *> out;
-    if (!KadTestKinds::IsKind(kind))
-        return out;
     WithShelf(kind, [&](auto &shelf) {
         for (const auto &t : TestsOf(shelf, person))
             out.push_back(&t);
@@ -361,17 +358,13 @@ std::vector<const CKadBaseTest *> CKadBDataManager::TestsOfKind(int kind, const 
     return out;
 }
 
-int CKadBDataManager::CountTestsOfKind(int kind, const CKadGroup *g)
+int CKadBDataManager::CountTestsOfKind(TestKind kind, const CKadGroup *g)
 {
-    if (!KadTestKinds::IsKind(kind))
-        return 0;
     return WithShelf(kind, [&](auto &shelf) { return CountTests(shelf, g); });
 }
 
-bool CKadBDataManager::RemoveTestOfKind(int kind, int id)
+bool CKadBDataManager::RemoveTestOfKind(TestKind kind, int id)
 {
-    if (!KadTestKinds::IsKind(kind))
-        return false;
     return WithShelf(kind, [&](auto &shelf) { return RemoveTest(shelf, FindTestById(shelf, id)); });
 }
 

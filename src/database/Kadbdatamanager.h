@@ -10,6 +10,7 @@
 #include "Ckadwhodatactrl.h"
 #include "Ckadymca.h"
 #include "Ckadymcadatactrl.h"
+#include "TestKind.h"
 #include "Kadlegacyquery.h"
 #include "KadTestKind.h"
 #include "Kadmerge.h"
@@ -123,15 +124,14 @@ public:
     CKadWHO *FindWHOTestById(int id);
     CKadYMCA *FindYMCATestById(int id);
 
-    // The same by kind code (TestRefKind); an unknown code finds, counts
-    // and removes nothing.
-    CKadBaseTest *FindTestOfKind(int kind, int id);
+    // The same by kind.
+    CKadBaseTest *FindTestOfKind(TestKind kind, int id);
     // The stored tests of the person, in the order of the typed list.
-    std::vector<const CKadBaseTest *> TestsOfKind(int kind, const CKadPerson *person);
-    int CountTestsOfKind(int kind, const CKadGroup *g);
+    std::vector<const CKadBaseTest *> TestsOfKind(TestKind kind, const CKadPerson *person);
+    int CountTestsOfKind(TestKind kind, const CKadGroup *g);
     // Removes the stored test of the kind and ID; false when there is none
     // or its row could not be deleted.
-    bool RemoveTestOfKind(int kind, int id);
+    bool RemoveTestOfKind(TestKind kind, int id);
 
     // The heart-rate factor of the Astrand estimate (true with age -1 and
     // factor -1.0 when the heart rate has no row; false when the table
@@ -194,9 +194,9 @@ private:
     T *FindTestById(KadTestShelf<T, Ctrl> &shelf, int id);
     template <class T, class Ctrl>
     bool LoadShelf(KadTestShelf<T, Ctrl> &shelf);
-    // Calls f with the shelf of the kind (YMCA for an unknown code).
+    // Calls f with the shelf of the kind.
     template <class F>
-    decltype(auto) WithShelf(int kind, F &&f);
+    decltype(auto) WithShelf(TestKind kind, F &&f);
     template <class T, class Ctrl>
     bool RemoveAllTestsOf(KadTestShelf<T, Ctrl> &shelf, const CKadPerson *person);
 

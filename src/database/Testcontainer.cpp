@@ -6,21 +6,21 @@
 
 CKadBaseTest *CDataReference::Test(CKadBDataManager &dm) const { return dm.FindTestOfKind(Kind, ID); }
 
-int CKadTestContainer::Count(int kind) const
+int CKadTestContainer::Count(TestKind kind) const
 {
     return static_cast<int>(
         std::count_if(entries_.begin(), entries_.end(), [kind](const CDataReference &r) { return r.Kind == kind; }));
 }
 
-void CKadTestContainer::Add(int kind, int id) { entries_.push_back({kind, id}); }
+void CKadTestContainer::Add(TestKind kind, int id) { entries_.push_back({kind, id}); }
 
 void CKadTestContainer::AddTestsOf(CKadBDataManager &dm, const CKadPerson *person)
 {
     if (!person)
         return;
     for (const KadTestKind &kind : KadTestKinds::All)
-        for (const CKadBaseTest *t : dm.TestsOfKind(kind.Code, person))
-            Add(kind.Code, t->GetID());
+        for (const CKadBaseTest *t : dm.TestsOfKind(kind.Kind, person))
+            Add(kind.Kind, t->GetID());
 }
 
 void CKadTestContainer::AddTestsOfGroup(CKadBDataManager &dm, const CKadGroup *group)
@@ -31,7 +31,7 @@ void CKadTestContainer::AddTestsOfGroup(CKadBDataManager &dm, const CKadGroup *g
         AddTestsOf(dm, &p);
 }
 
-void CKadTestContainer::RemoveAllOf(int kind, int id)
+void CKadTestContainer::RemoveAllOf(TestKind kind, int id)
 {
     std::erase_if(entries_, [kind, id](const CDataReference &r) { return r.Kind == kind && r.ID == id; });
 }

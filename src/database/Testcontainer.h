@@ -15,7 +15,7 @@ class CKadPerson;
 // the data manager reloads (the test is found again by the same key) and
 // simply finds nothing when the test has gone.
 struct CDataReference {
-    int Kind = RefAstrand;
+    TestKind Kind = TestKind::Astrand;
     int ID = -1;
 
     friend bool operator==(const CDataReference &, const CDataReference &) = default;
@@ -31,11 +31,11 @@ public:
     const std::vector<CDataReference> &Entries() const { return entries_; }
     std::size_t Size() const { return entries_.size(); }
     bool Empty() const { return entries_.empty(); }
-    // Entries of one reference kind.
-    int Count(int kind) const;
+    // Entries of one kind.
+    int Count(TestKind kind) const;
 
     // Appends one entry; no check for entries already present.
-    void Add(int kind, int id);
+    void Add(TestKind kind, int id);
     // Every Astrand test, then every WHO test, then every YMCA test of the
     // person, each in the data manager's order.
     void AddTestsOf(CKadBDataManager &dm, const CKadPerson *person);
@@ -43,7 +43,7 @@ public:
     void AddTestsOfGroup(CKadBDataManager &dm, const CKadGroup *group);
 
     // Removes every copy of the test.
-    void RemoveAllOf(int kind, int id);
+    void RemoveAllOf(TestKind kind, int id);
     void Clear() { entries_.clear(); }
     // Drops the entries whose tests the data manager no longer has (removed
     // here or by the other program). Returns how many went.

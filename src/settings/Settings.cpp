@@ -22,8 +22,8 @@ const char *const secSync = "Sync";
 const char *const secTestPreSettings = "Test Pre-Settings";
 const char *const pacingNames[Settings::TestKindCount] = {"Astrand", "WHO", "YMCA"};
 
-std::string speedKey(int kind) { return std::string(pacingNames[kind]) + " Speed"; }
-std::string metronomeKey(int kind) { return std::string(pacingNames[kind]) + " Metronome"; }
+std::string speedKey(int index) { return std::string(pacingNames[index]) + " Speed"; }
+std::string metronomeKey(int index) { return std::string(pacingNames[index]) + " Metronome"; }
 
 // The pre-settings offer 50, 60 and 70 rpm; anything else in the file is
 // not a choice they can show.
@@ -142,16 +142,9 @@ bool Settings::Save()
     }
 }
 
-Settings::TestPacing Settings::GetTestPacing(int kind) const
-{
-    return kind >= 0 && kind < TestKindCount ? Pacing[kind] : TestPacing{};
-}
+Settings::TestPacing Settings::GetTestPacing(TestKind kind) const { return Pacing[static_cast<std::size_t>(kind)]; }
 
-void Settings::SetTestPacing(int kind, const TestPacing &pacing)
-{
-    if (kind >= 0 && kind < TestKindCount)
-        Pacing[kind] = pacing;
-}
+void Settings::SetTestPacing(TestKind kind, const TestPacing &pacing) { Pacing[static_cast<std::size_t>(kind)] = pacing; }
 
 bool Settings::Reload()
 {

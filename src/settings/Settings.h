@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestKind.h"
+
 #include <array>
 #include <string>
 
@@ -98,9 +100,8 @@ public:
     bool GetSIUnits() const { return SIUnits; }
     void SetSIUnits(bool v) { SIUnits = v; }
 
-    // A kind outside 0..2 reads the defaults and sets nothing.
-    TestPacing GetTestPacing(int kind) const;
-    void SetTestPacing(int kind, const TestPacing &pacing);
+    TestPacing GetTestPacing(TestKind kind) const;
+    void SetTestPacing(TestKind kind, const TestPacing &pacing);
 
     Settings(const Settings &) = delete;
     Settings &operator=(const Settings &) = delete;

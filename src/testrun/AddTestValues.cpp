@@ -14,8 +14,9 @@
 #include <limits>
 
 CKadAddTestValues::CKadAddTestValues(const CKadPerson &person, bool siUnits, const Settings::AgeRanges &ageRanges,
-                                     std::string defaultSupervisor)
-    : person_(person), si_(siUnits), ranges_(ageRanges), supervisor_(std::move(defaultSupervisor))
+                                     std::string defaultSupervisor, HrFactorLookup hrFactors)
+    : person_(person), si_(siUnits), ranges_(ageRanges), supervisor_(std::move(defaultSupervisor)),
+      astrand_(std::move(hrFactors))
 {
     person_.SetGroup(nullptr);
     // The entry shows classes at once; the tables are read again so that a
@@ -25,7 +26,7 @@ CKadAddTestValues::CKadAddTestValues(const CKadPerson &person, bool siUnits, con
 
 CKadAddTestValues::CKadAddTestValues(const CKadPerson &person)
     : CKadAddTestValues(person, SIUnitsInUse, Settings::Instance().GetAgeRanges(),
-                        Settings::Instance().GetSupervisorName())
+                        Settings::Instance().GetSupervisorName(), CKadBDataManager::Instance().HrFactorLookup())
 {
 }
 
@@ -94,7 +95,7 @@ ManualEstimate CKadAddTestValues::Calculate(const ManualTestEntry &e)
     const int weight = CalculationWeight(e.ShownWeight);
     ManualEstimate r;
     switch (e.Kind) {
-    case ManualTestKind::Astrand: {
+    case TestKind::Astrand: {
         astrand_.SetPersonData(age, person_.GetSex(), e.MaxHeartRate);
         astrand_.SetTestData(e.AWorkload, e.ARate);
         r.LitresPerMin = astrand_.CalculateVO2Max();
@@ -104,7 +105,7 @@ ManualEstimate CKadAddTestValues::Calculate(const ManualTestEntry &e)
         r.MlPerKgMin = perKilogram(r.LitresPerMin, weight);
         break;
     }
-    case ManualTestKind::WHO: {
+    case TestKind::WHO: {
         who_.SetPersonData(age, e.MaxHeartRate, static_cast<float>(weight));
         who_.SetStageData(e.WRate[0], e.WRate[1], e.WRate[2], e.WPower[0], e.WPower[1], e.WPower[2]);
         r.MlPerKgMin = who_.CalculateVO2Max();
@@ -112,7 +113,7 @@ ManualEstimate CKadAddTestValues::Calculate(const ManualTestEntry &e)
         r.LitresPerMin = weight * r.MlPerKgMin * 0.001;
         break;
     }
-    case ManualTestKind::YMCA: {
+    case TestKind::YMCA: {
         ymca_.SetPersonData(age, person_.GetSex(), e.MaxHeartRate);
         ymca_.SetStageData(e.YRate[0], e.YRate[1], e.YRate[2], static_cast<float>(e.YWorkload2),
                            static_cast<float>(e.YWorkload3), e.Passed3);
@@ -234,19 +235,19 @@ CKadAddTestValues::StoreResult CKadAddTestValues::Store(const ManualTestEntry &e
     Added added = Added::Failed;
     int id = -1;
     switch (e.Kind) {
-    case ManualTestKind::Astrand: {
+    case TestKind::Astrand: {
         CKadAstrand t = BuildAstrand(*stored, e);
         added = dm.AddNewTest(t);
         id = t.GetID();
         break;
     }
-    case ManualTestKind::WHO: {
+    case TestKind::WHO: {
         CKadWHO t = BuildWHO(*stored, e);
         added = dm.AddNewTest(t);
         id = t.GetID();
         break;
     }
-    case ManualTestKind::YMCA: {
+    case TestKind::YMCA: {
         CKadYMCA t = BuildYMCA(*stored, e);
         added = dm.AddNewTest(t);
         id = t.GetID();

@@ -13,6 +13,7 @@
 #include "Classification.h"
 #include "KadDateTime.h"
 #include "Settings.h"
+#include "TestKind.h"
 
 #include <QDate>
 #include <QString>
@@ -22,13 +23,10 @@
 
 class CKadBDataManager;
 
-// The protocols of the three tab sheets, numbered as the sheets' tags.
-enum class ManualTestKind { Astrand = 1, WHO = 2, YMCA = 3 };
-
 // What the dialog's controls hold when a value changes or "Add Test" is
 // clicked.
 struct ManualTestEntry {
-    ManualTestKind Kind = ManualTestKind::Astrand;
+    TestKind Kind = TestKind::Astrand;
     QDate TestDate;
     int MaxHeartRate = 180;
     // The weight spin edit as shown: kilograms with SI units, pounds
@@ -77,10 +75,11 @@ public:
     // manager's record may be reloaded while the dialog is open; the person
     // is found again by ID when the test is stored). Creates the
     // calculators, which read the Astrand tables, and loads the
-    // classification tables.
+    // classification tables. The Astrand estimate takes its heart-rate
+    // factor from hrFactors.
     CKadAddTestValues(const CKadPerson &person, bool siUnits, const Settings::AgeRanges &ageRanges,
-                      std::string defaultSupervisor);
-    // The same with the program's units flag and settings.
+                      std::string defaultSupervisor, HrFactorLookup hrFactors);
+    // The same with the program's units flag, settings and data manager.
     explicit CKadAddTestValues(const CKadPerson &person);
 
     int PersonId() const { return person_.GetID(); }

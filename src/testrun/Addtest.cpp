@@ -2,6 +2,7 @@
 
 #include "Ckadperson.h"
 #include "KadDateTime.h"
+#include "KadTestKind.h"
 #include "KadText.h"
 #include "Kadbdatamanager.h"
 #include "TestStore.h"
@@ -45,10 +46,10 @@ QSpinBox *spinEdit(const char *name, int min, int max, int value, int step = 1)
 // The tags of the tab sheets name their protocols.
 constexpr const char *kTag = "Tag";
 
-QWidget *tabSheet(const char *name, ManualTestKind kind)
+QWidget *tabSheet(const char *name, TestKind kind)
 {
     auto *sheet = named(new QWidget, name);
-    sheet->setProperty(kTag, static_cast<int>(kind));
+    sheet->setProperty(kTag, KadTestKinds::Of(kind).TypeCode);
     return sheet;
 }
 
@@ -109,7 +110,7 @@ void TAddTestForm::buildControls()
     pl->addRow(QStringLiteral("Additional Info"), AddInfoMemo);
 
     // Astrand
-    AstrandTabSheet = tabSheet("AstrandTabSheet", ManualTestKind::Astrand);
+    AstrandTabSheet = tabSheet("AstrandTabSheet", TestKind::Astrand);
     AWorkloadComboBox = named(new QComboBox, "AWorkloadComboBox");
     AWorkloadComboBox->setEditable(false);
     ARateCSpinEdit = spinEdit("ARateCSpinEdit", CKadAddTestValues::kLowestAcceptedHr,
@@ -121,7 +122,7 @@ void TAddTestForm::buildControls()
     al->addRow(QStringLiteral("Test Time [min]"), ATestTimeCSpinEdit);
 
     // WHO
-    WHOTabSheet = tabSheet("WHOTabSheet", ManualTestKind::WHO);
+    WHOTabSheet = tabSheet("WHOTabSheet", TestKind::WHO);
     WPower1CSpinEdit = spinEdit("WPower1CSpinEdit", 0, 995, 50, 5);
     WPower2CSpinEdit = spinEdit("WPower2CSpinEdit", 0, 995, 100, 5);
     WPower3CSpinEdit = spinEdit("WPower3CSpinEdit", 0, 995, 150, 5);
@@ -134,7 +135,7 @@ void TAddTestForm::buildControls()
         ->setRowStretch(4, 1);
 
     // YMCA; the first level's workload follows from the sex.
-    YMCATabSheet = tabSheet("YMCATabSheet", ManualTestKind::YMCA);
+    YMCATabSheet = tabSheet("YMCATabSheet", TestKind::YMCA);
     YWorkload2CSpinEdit = spinEdit("YWorkload2CSpinEdit", 0, 2500, 600, 25);
     YWorkload3CSpinEdit = spinEdit("YWorkload3CSpinEdit", 0, 2500, 900, 25);
     YRate1CSpinEdit = rateEdit("YRate1CSpinEdit", 100);
@@ -250,10 +251,12 @@ void TAddTestForm::FormShow()
 
 void TAddTestForm::ProposeMaxHr() { MaxHRCSpinEdit->setValue(values_->ProposedMaxHr(TestDateTimePicker->date())); }
 
-ManualTestKind TAddTestForm::ActiveKind() const
+TestKind TAddTestForm::ActiveKind() const
 {
     const QWidget *page = TestTypePageControl->currentWidget();
-    return page ? static_cast<ManualTestKind>(page->property(kTag).toInt()) : ManualTestKind::Astrand;
+    const std::optional<TestKind> kind =
+        page ? KadTestKinds::FromTypeCode(page->property(kTag).toInt()) : std::nullopt;
+    return kind.value_or(TestKind::Astrand);
 }
 
 ManualTestEntry TAddTestForm::Entry() const
@@ -302,7 +305,7 @@ void TAddTestForm::OKBitBtnClick()
     while (r == R::Busy && TestStore::WaitUntilFree(CKadAddTestValues::BusyText(), this))
         r = values_->Store(Entry(), CKadBDataManager::Instance(), &storedId_);
     if (r == R::Stored) {
-        storedKind_ = static_cast<int>(ActiveKind()) - static_cast<int>(ManualTestKind::Astrand);
+        storedKind_ = ActiveKind();
         accept();
     }
 }

@@ -45,10 +45,9 @@ public:
     CKadAddTestValues &Values() { return *values_; }
     // The estimate shown last.
     const ManualEstimate &Shown() const { return shown_; }
-    // The ID of the test stored by "Add Test", -1 before, and its kind
-    // (0 Astrand, 1 WHO, 2 YMCA).
+    // The ID of the test stored by "Add Test", -1 before, and its kind.
     int StoredTestId() const { return storedId_; }
-    int StoredTestKind() const { return storedKind_; }
+    TestKind StoredTestKind() const { return storedKind_; }
 
     QSpinBox *MaxHRCSpinEdit;
     QLabel *WeightLabel;
@@ -90,10 +89,10 @@ protected:
 private:
     void buildControls();
     void ProposeMaxHr();
-    ManualTestKind ActiveKind() const;
+    TestKind ActiveKind() const;
 
     std::unique_ptr<CKadAddTestValues> values_;
     ManualEstimate shown_;
     int storedId_ = -1;
-    int storedKind_ = -1;
+    TestKind storedKind_ = TestKind::Astrand;
 };

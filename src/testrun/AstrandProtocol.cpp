@@ -51,7 +51,7 @@ QString AstrandWorkloads::RangeText(int i) const
 }
 
 AstrandProtocol::AstrandProtocol(const std::string &sex, const TestPreSettings &preSettings)
-    : TestProtocol(TestProtocolKind::Astrand, preSettings), list_(&AstrandWorkloads::ForSex(sex))
+    : TestProtocol(TestKind::Astrand, preSettings), list_(&AstrandWorkloads::ForSex(sex))
 {
 }
 

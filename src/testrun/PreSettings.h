@@ -1,13 +1,12 @@
 #pragma once
 
+#include "TestKind.h"
+
 #include <QString>
 
 #include <string>
 
 class CKadPerson;
-
-// The three guided protocols; the number is also the test kind code.
-enum class TestProtocolKind : int { Astrand = 0, WHO = 1, YMCA = 2 };
 
 // The values a pre-settings dialog hands to the test window. One set for the
 // whole program; each protocol keeps its own pedalling speed and metronome,
@@ -22,8 +21,8 @@ struct TestPreSettings {
     float MaxHeartRate = 0;   // bpm, confirmed by "Continue >>"
     float Weight = 0;         // kg, confirmed by "Continue >>"
 
-    Protocol &Of(TestProtocolKind kind) { return Protocols[static_cast<int>(kind)]; }
-    const Protocol &Of(TestProtocolKind kind) const { return Protocols[static_cast<int>(kind)]; }
+    Protocol &Of(TestKind kind) { return Protocols[static_cast<int>(kind)]; }
+    const Protocol &Of(TestKind kind) const { return Protocols[static_cast<int>(kind)]; }
 
     static TestPreSettings &Current();
 };

@@ -31,7 +31,7 @@ CKadPerson personOrEmpty(int id)
 
 const char *TPreSettingsForm::InfoCaption = "Test Pre-setting info";
 
-TPreSettingsForm::TPreSettingsForm(TestProtocolKind kind, int personId, const QString &caption, QWidget *parent)
+TPreSettingsForm::TPreSettingsForm(TestKind kind, int personId, const QString &caption, QWidget *parent)
     : QDialog(parent), kind_(kind), personId_(personId), weight_(personOrEmpty(personId), SIUnitsInUse)
 {
     setObjectName(QStringLiteral("PreSettingsForm"));
@@ -45,7 +45,7 @@ TPreSettingsForm::TPreSettingsForm(TestProtocolKind kind, int personId, const QS
                                     {QStringLiteral("50 rpm"), QStringLiteral("60 rpm"), QStringLiteral("70 rpm")}, this);
     RpmRadioGroup->setObjectName(QStringLiteral("RpmRadioGroup"));
     // The speed and metronome confirmed last time for this protocol.
-    const Settings::TestPacing pacing = Settings::Instance().GetTestPacing(static_cast<int>(kind));
+    const Settings::TestPacing pacing = Settings::Instance().GetTestPacing(kind);
     RpmRadioGroup->SetItemIndex((pacing.Rpm - 50) / 10);
     MetronomRadioGroup = new TRadioGroup(QStringLiteral("Metronome"), {QStringLiteral("On"), QStringLiteral("Off")}, this);
     MetronomRadioGroup->setObjectName(QStringLiteral("MetronomRadioGroup"));
@@ -173,13 +173,13 @@ void TPreSettingsForm::ContinueButtonClick()
     // Offered again by the next pre-settings of this protocol, also after a
     // restart. A file that cannot be written only loses that offer.
     Settings &settings = Settings::Instance();
-    settings.SetTestPacing(static_cast<int>(kind_), {pre.Of(kind_).Rpm, pre.Of(kind_).MetronomeOn});
+    settings.SetTestPacing(kind_, {pre.Of(kind_).Rpm, pre.Of(kind_).MetronomeOn});
     settings.Save();
     accept();
 }
 
 TAstrandPreSettingsForm::TAstrandPreSettingsForm(int personId, QWidget *parent)
-    : TPreSettingsForm(TestProtocolKind::Astrand, personId, QStringLiteral("\u00C5strand Test Pre-Settings"), parent)
+    : TPreSettingsForm(TestKind::Astrand, personId, QStringLiteral("\u00C5strand Test Pre-Settings"), parent)
 {
     SteadyHRLimitRadioGroup = new TRadioGroup(QStringLiteral("HR Limit"),
                                               {QStringLiteral("Within 4 bpm"), QStringLiteral("Within 5 bpm")}, this);
@@ -196,11 +196,11 @@ void TAstrandPreSettingsForm::SteadyHRLimitRadioGroupClick(int index)
 }
 
 TWHOPreSettingsForm::TWHOPreSettingsForm(int personId, QWidget *parent)
-    : TPreSettingsForm(TestProtocolKind::WHO, personId, QStringLiteral("WHO Test Pre-Settings"), parent)
+    : TPreSettingsForm(TestKind::WHO, personId, QStringLiteral("WHO Test Pre-Settings"), parent)
 {
 }
 
 TYMCAPreSettingsForm::TYMCAPreSettingsForm(int personId, QWidget *parent)
-    : TPreSettingsForm(TestProtocolKind::YMCA, personId, QStringLiteral("YMCA Test Pre-Settings"), parent)
+    : TPreSettingsForm(TestKind::YMCA, personId, QStringLiteral("YMCA Test Pre-Settings"), parent)
 {
 }

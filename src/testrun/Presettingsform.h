@@ -21,7 +21,7 @@ class TPreSettingsForm : public QDialog {
 public:
     ~TPreSettingsForm() override;
 
-    TestProtocolKind Kind() const { return kind_; }
+    TestKind Kind() const { return kind_; }
     const PreSettingsWeight &Weight() const { return weight_; }
 
     void ContinueButtonClick();
@@ -44,12 +44,12 @@ public:
     static const char *InfoCaption;
 
 protected:
-    TPreSettingsForm(TestProtocolKind kind, int personId, const QString &caption, QWidget *parent);
+    TPreSettingsForm(TestKind kind, int personId, const QString &caption, QWidget *parent);
     // Where a derived dialog adds its own groups.
     QVBoxLayout *ExtraLayout() const { return extra_; }
 
 private:
-    TestProtocolKind kind_;
+    TestKind kind_;
     int personId_;
     PreSettingsWeight weight_;
     QVBoxLayout *extra_;

@@ -9,7 +9,7 @@ QString PendulumForceText(int workload, int rpm)
     return QString::number(rpm > 0 ? workload / (rpm * 6.0) : 0.0, 'f', 2);
 }
 
-TestProtocol::TestProtocol(TestProtocolKind kind, const TestPreSettings &preSettings) : kind_(kind), pre_(preSettings)
+TestProtocol::TestProtocol(TestKind kind, const TestPreSettings &preSettings) : kind_(kind), pre_(preSettings)
 {
     memo_ = {QStringLiteral("Press Start Button "), QStringLiteral("to begin the test.")};
     timeComment_ = QStringLiteral("Time description:");

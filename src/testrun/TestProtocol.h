@@ -39,12 +39,12 @@ class TestProtocol {
 public:
     enum class State { Ready, Running, Finished, Abandoned };
 
-    TestProtocol(TestProtocolKind kind, const TestPreSettings &preSettings);
+    TestProtocol(TestKind kind, const TestPreSettings &preSettings);
     virtual ~TestProtocol() = default;
     TestProtocol(const TestProtocol &) = delete;
     TestProtocol &operator=(const TestProtocol &) = delete;
 
-    TestProtocolKind Kind() const { return kind_; }
+    TestKind Kind() const { return kind_; }
     const TestPreSettings &PreSettings() const { return pre_; }
     int Rpm() const { return pre_.Of(kind_).Rpm; }
     bool MetronomeOn() const { return pre_.Of(kind_).MetronomeOn; }
@@ -138,7 +138,7 @@ private:
     void CountdownCatchUp();
     void NotifyChanged();
 
-    TestProtocolKind kind_;
+    TestKind kind_;
     TestPreSettings pre_;
     State state_ = State::Ready;
     TestClockCore clock_;

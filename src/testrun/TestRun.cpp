@@ -8,57 +8,70 @@
 
 #include <QDialog>
 
-bool GuidedTestAvailable(int kind)
-{
-    return kind == static_cast<int>(TestProtocolKind::Astrand) || kind == static_cast<int>(TestProtocolKind::WHO)
-           || kind == static_cast<int>(TestProtocolKind::YMCA);
-}
+#include <memory>
 
 namespace {
 
-// Shows the test window modally; the ID of the test it stored, or -1.
-int RunWindow(TTestForm &form)
-{
-    DialogRunner::execFollowingReloads(form);
-    return form.StoredTestId();
-}
-
 // Shows the protocol's pre-settings dialog; true when it was confirmed.
 template <class Settings>
-bool PreSettingsConfirmed(int personId, QWidget *parent)
+bool preSettingsConfirmed(int personId, QWidget *parent)
 {
     Settings settings(personId, parent);
     return DialogRunner::exec(settings) == QDialog::Accepted;
 }
 
+template <class Form>
+std::unique_ptr<TTestForm> plainWindow(int personId, QWidget *parent)
+{
+    return std::make_unique<Form>(personId, parent);
+}
+
+// The WHO window needs its workloads, which follow from the weight the
+// pre-settings confirmed; null when there are none for the person.
+std::unique_ptr<TTestForm> whoWindow(int personId, QWidget *parent)
+{
+    TWHOTestForm::Setup setup;
+    if (!TWHOTestForm::Prepare(personId, TestPreSettings::Current().Weight, setup))
+        return nullptr;
+    return std::make_unique<TWHOTestForm>(personId, setup, parent);
+}
+
+// What a guided test of one kind runs, in order: the check before anything
+// opens (null: none), the pre-settings dialog, then the prepared window (null
+// when the preparation refuses).
+struct GuidedRun {
+    TestKind Kind;
+    bool (*Admits)(int personId);
+    bool (*PreSettings)(int personId, QWidget *parent);
+    std::unique_ptr<TTestForm> (*Window)(int personId, QWidget *parent);
+};
+
+const GuidedRun kGuidedRuns[] = {
+    {TestKind::Astrand, nullptr, &preSettingsConfirmed<TAstrandPreSettingsForm>, &plainWindow<TAstrandTestForm>},
+    {TestKind::WHO, &TWHOTestForm::SexAccepted, &preSettingsConfirmed<TWHOPreSettingsForm>, &whoWindow},
+    {TestKind::YMCA, nullptr, &preSettingsConfirmed<TYMCAPreSettingsForm>, &plainWindow<TYMCATestForm>},
+};
+
+const GuidedRun *guidedRunOf(TestKind kind)
+{
+    for (const GuidedRun &run : kGuidedRuns)
+        if (run.Kind == kind)
+            return &run;
+    return nullptr;
+}
+
 } // namespace
 
-int RunGuidedTest(int kind, int personId, QWidget *parent)
+bool GuidedTestAvailable(TestKind kind) { return guidedRunOf(kind) != nullptr; }
+
+int RunGuidedTest(TestKind kind, int personId, QWidget *parent)
 {
-    switch (static_cast<TestProtocolKind>(kind)) {
-    case TestProtocolKind::Astrand: {
-        if (!PreSettingsConfirmed<TAstrandPreSettingsForm>(personId, parent))
-            return -1;
-        TAstrandTestForm form(personId, parent);
-        return RunWindow(form);
-    }
-    case TestProtocolKind::WHO: {
-        if (!TWHOTestForm::SexAccepted(personId))
-            return -1;
-        if (!PreSettingsConfirmed<TWHOPreSettingsForm>(personId, parent))
-            return -1;
-        TWHOTestForm::Setup setup;
-        if (!TWHOTestForm::Prepare(personId, TestPreSettings::Current().Weight, setup))
-            return -1;
-        TWHOTestForm form(personId, setup, parent);
-        return RunWindow(form);
-    }
-    case TestProtocolKind::YMCA: {
-        if (!PreSettingsConfirmed<TYMCAPreSettingsForm>(personId, parent))
-            return -1;
-        TYMCATestForm form(personId, parent);
-        return RunWindow(form);
-    }
-    }
-    return -1;
+    const GuidedRun *run = guidedRunOf(kind);
+    if (!run || (run->Admits && !run->Admits(personId)) || !run->PreSettings(personId, parent))
+        return -1;
+    const std::unique_ptr<TTestForm> form = run->Window(personId, parent);
+    if (!form)
+        return -1;
+    DialogRunner::execFollowingReloads(*form);
+    return form->StoredTestId();
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "TestKind.h"
+
 class QWidget;
 
 // A guided test of a stored person: the protocol's pre-settings dialog and,
-// when it is confirmed, the protocol's test window, both modal. kind: 0
-// Astrand, 1 WHO, 2 YMCA. Returns the ID of the stored test, or -1 when
-// none was stored.
-int RunGuidedTest(int kind, int personId, QWidget *parent);
+// when it is confirmed, the protocol's test window, both modal. Returns the
+// ID of the stored test, or -1 when none was stored.
+int RunGuidedTest(TestKind kind, int personId, QWidget *parent);
 
 // Whether the guided run of a test kind is part of the program.
-bool GuidedTestAvailable(int kind);
+bool GuidedTestAvailable(TestKind kind);

@@ -237,7 +237,7 @@ void TTestForm::StartTest()
 void TTestForm::ShowAnalysis()
 {
     if (analysisOpener && storedTestId_ >= 0)
-        analysisOpener(static_cast<int>(protocol_->Kind()), storedTestId_);
+        analysisOpener(protocol_->Kind(), storedTestId_);
 }
 
 void TTestForm::StopTest()

@@ -52,10 +52,10 @@ public:
     // The metronome's sound and its state.
     const TestMetronome &Metronome() const { return *metronome_; }
 
-    // Opens the analysis window of a stored test (kind 0 Astrand, 1 WHO,
-    // 2 YMCA). Installed by whoever provides the analysis windows; without
-    // it "Analyze Test" only closes the window.
-    using AnalysisOpener = std::function<void(int kind, int testId)>;
+    // Opens the analysis window of a stored test. Installed by whoever
+    // provides the analysis windows; without it "Analyze Test" only closes
+    // the window.
+    using AnalysisOpener = std::function<void(TestKind kind, int testId)>;
     static void SetAnalysisOpener(AnalysisOpener opener);
 
     // Asked by "Abort" while a test runs.

@@ -24,7 +24,7 @@ QString WhoForceText(const QString &workloadText, int rpm)
 }
 
 WHOProtocol::WHOProtocol(int age, const WhoPowerRanges &ranges, const TestPreSettings &preSettings)
-    : TestProtocol(TestProtocolKind::WHO, preSettings), age_(age), ranges_(ranges)
+    : TestProtocol(TestKind::WHO, preSettings), age_(age), ranges_(ranges)
 {
 }
 

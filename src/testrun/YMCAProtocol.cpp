@@ -75,7 +75,7 @@ QStringList YmcaWorkloadTree::HrTexts(const View &v) const
 }
 
 YMCAProtocol::YMCAProtocol(const std::string &sex, const TestPreSettings &preSettings)
-    : TestProtocol(TestProtocolKind::YMCA, preSettings), tree_(YmcaWorkloadTree::ForSex(sex)), view_(tree_.First())
+    : TestProtocol(TestKind::YMCA, preSettings), tree_(YmcaWorkloadTree::ForSex(sex)), view_(tree_.First())
 {
 }
 

@@ -53,20 +53,23 @@ inline AnalysisPerson person(const std::string &sex = "M")
 }
 
 // The data files in the program directory, the classification tables loaded
-// from them and a heart-rate factor of 1 for every maximum heart rate.
+// from them and a heart-rate factor of 1 for every maximum heart rate
+// (unitFactor, for the Astrand estimates).
 class CalcFixture : public ::testing::Test {
 protected:
     CalcFixture()
     {
         env.installDataFiles();
         TTestClassification::LoadTables();
-        AstrandCalc::SetDefaultHrFactorLookup([](int &, int &age, double &factor) {
+    }
+    static HrFactorLookup unitFactor()
+    {
+        return [](int &, int &age, double &factor) {
             age = -1;
             factor = 1.0;
             return true;
-        });
+        };
     }
-    ~CalcFixture() override { AstrandCalc::SetDefaultHrFactorLookup(nullptr); }
 
     TestEnv env;
     RecordingSink sink;

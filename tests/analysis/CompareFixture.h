@@ -91,7 +91,7 @@ protected:
     }
 
     // The row of a stored test as the calculators give it.
-    std::optional<ComparisonRow> expectedRow(int kind, int id)
+    std::optional<ComparisonRow> expectedRow(TestKind kind, int id)
     {
         const CKadBaseTest *t = dm().FindTestOfKind(kind, id);
         if (!t)
@@ -99,14 +99,14 @@ protected:
         const CKadPerson &p = *t->GetPerson();
         ComparisonRow row{PersonFirstLast(p), t->GetCreated(), 0, 0, p.GetSex(),
                           KadDateTime::ageInYears(p.GetDateOfBirth(), t->GetCreated())};
-        if (kind == RefAstrand) {
+        if (kind == TestKind::Astrand) {
             const auto &a = static_cast<const CKadAstrand &>(*t);
-            AstrandCalc calc;
+            AstrandCalc calc(dm().HrFactorLookup());
             calc.SetPersonData(row.Age, row.Sex, a.GetMaxHeartRate());
             calc.SetTestData(a.GetWorkload(), a.GetAcceptedHr());
             row.VO2 = calc.CalculateVO2Max();
             row.VO2PerKg = row.VO2 * 1000 / a.GetPersonWeight();
-        } else if (kind == RefWHO) {
+        } else if (kind == TestKind::WHO) {
             const auto &w = static_cast<const CKadWHO &>(*t);
             WHOCalc calc;
             calc.SetPersonData(row.Age, w.GetMaxHeartRate(), static_cast<float>(w.GetPersonWeight()));
@@ -143,7 +143,7 @@ protected:
             out.push_back(key(r));
         return out;
     }
-    std::vector<RowKey> expectedKeys(int kind, const std::vector<int> &ids)
+    std::vector<RowKey> expectedKeys(TestKind kind, const std::vector<int> &ids)
     {
         std::vector<RowKey> out;
         for (int id : ids)

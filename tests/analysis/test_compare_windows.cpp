@@ -68,7 +68,7 @@ TEST_F(CompareWindows, ThePersonWindowShowsGridStatisticsAndChart)
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Compare One Person's Tests"));
     EXPECT_EQ(f->Pages()->currentIndex(), 1) << "the chart page comes first";
-    const auto expected = expectedKeys(RefAstrand, ids);
+    const auto expected = expectedKeys(TestKind::Astrand, ids);
     ASSERT_EQ(f->Grid()->model()->rowCount(), 3);
     std::vector<double> values;
     for (int r = 0; r < 3; ++r) {
@@ -110,9 +110,9 @@ TEST_F(CompareWindows, EachPointIsInTheColourOfItsClassAndAChildCannotBeClassifi
     CKadPerson *child = person(g, "Aho", "Ida", "F", born(2013));
     const int kid = astrand(child, day(2024, 12, 1), 140, 40, 300);
     CKadTestContainer c;
-    c.Add(RefAstrand, astrand(eva, day(2024, 1, 1), 140));
-    c.Add(RefAstrand, kid);
-    c.Add(RefAstrand, astrand(jan, day(2024, 1, 1), 125));
+    c.Add(TestKind::Astrand, astrand(eva, day(2024, 1, 1), 140));
+    c.Add(TestKind::Astrand, kid);
+    c.Add(TestKind::Astrand, astrand(jan, day(2024, 1, 1), 125));
     TCompareForm *f = TCompareForm::Present(new TWithinContainerCompareForm(&browser(), c.Entries(), 1));
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(f->Comparison().Rows()[1].Age, 11);
@@ -239,7 +239,7 @@ TEST_F(CompareWindows, RemovingARowRenumbersTheGridAndRecomputesStatisticsAndCha
 TEST_F(CompareWindows, WithoutRowsTheMessageShowsAndNoWindowIsLeft)
 {
     ymca(eva, day(2024, 1, 1), 96, 97);
-    ASSERT_FALSE(expectedRow(RefYMCA, dm().YMCATestsOf(eva).front().GetID()).has_value());
+    ASSERT_FALSE(expectedRow(TestKind::YMCA, dm().YMCATestsOf(eva).front().GetID()).has_value());
     EXPECT_EQ(openPerson(eva, 3), nullptr);
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(sink.messages[0].text, "There are no tests of this kind for comparision.");
@@ -274,7 +274,7 @@ TEST_F(CompareWindows, TheGroupWindowKeepsTheGroupItWasOpenedFor)
     tree().Build(g->GetID(), -1);
     TCompareForm *f = TCompareForm::Present(new TWithinGroupCompareForm(&browser(), other->GetID(), 2));
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(keys(f->Comparison().Rows()), expectedKeys(RefWHO, {mine}));
+    EXPECT_EQ(keys(f->Comparison().Rows()), expectedKeys(TestKind::WHO, {mine}));
     EXPECT_EQ(edit(*f, "SubjectEdit"), QStringLiteral("Group"));
     EXPECT_EQ(edit(*f, "WhoEdit"), QStringLiteral("Swimmers"));
 }
@@ -284,12 +284,12 @@ TEST_F(CompareWindows, ReloadsAndRemovedTestsLeaveAnOpenComparisonAsItWas)
     const int w1 = who(eva, day(2024, 1, 1), 150);
     who(eva, day(2024, 1, 2), 145);
     TCompareForm *person = openPerson(eva, 2);
-    browser().TestContainer().Add(RefWHO, w1);
+    browser().TestContainer().Add(TestKind::WHO, w1);
     TCompareForm *container = TCompareForm::Present(
         new TWithinContainerCompareForm(&browser(), browser().TestContainer().Entries(), 2));
     ASSERT_TRUE(person && container);
     const auto before = keys(person->Comparison().Rows());
-    ASSERT_TRUE(dm().RemoveTestOfKind(RefWHO, w1));
+    ASSERT_TRUE(dm().RemoveTestOfKind(TestKind::WHO, w1));
     ASSERT_TRUE(form->DatabaseOwner().Reload());
     EXPECT_EQ(keys(person->Comparison().Rows()), before);
     EXPECT_EQ(cell(*person, 0, 1), QStringLiteral("Eva Aho"));

@@ -170,7 +170,7 @@ TEST_F(ComparisonCollect, APersonsAstrandTestsGiveOneRowEachInTheDataManagersOrd
     astrand(jan, day(2024, 1, 1), 140);
     CKadComparison cmp(1);
     EXPECT_EQ(cmp.CollectPerson(dm(), eva->GetID()), 3);
-    EXPECT_EQ(keys(cmp.Rows()), expectedKeys(RefAstrand, ids));
+    EXPECT_EQ(keys(cmp.Rows()), expectedKeys(TestKind::Astrand, ids));
     EXPECT_EQ(cmp.Rows()[0].Name, QStringLiteral("Eva Aho")) << "first name first";
     EXPECT_EQ(cmp.Rows()[0].Age, 33);
     EXPECT_GT(cmp.Rows()[0].VO2PerKg, 0) << "the fixture's inputs have an estimate";
@@ -179,7 +179,7 @@ TEST_F(ComparisonCollect, APersonsAstrandTestsGiveOneRowEachInTheDataManagersOrd
 
 struct LeftOutCase {
     const char *title;
-    int kind;
+    TestKind kind;
     // Stores one test of the kind that must be left out.
     std::function<int(CompareFixture &, const CKadPerson *)> store;
 };
@@ -205,8 +205,8 @@ TEST_P(ComparisonLeftOut, ATestWithoutAUsableEstimateHasNoRowAndNoMessage)
 {
     const LeftOutCase &c = GetParam();
     // One good test of the kind first.
-    const int good = c.kind == RefAstrand ? astrand(eva, day(2024, 1, 1), 140)
-                     : c.kind == RefWHO   ? who(eva, day(2024, 1, 1), 150)
+    const int good = c.kind == TestKind::Astrand ? astrand(eva, day(2024, 1, 1), 140)
+                     : c.kind == TestKind::WHO   ? who(eva, day(2024, 1, 1), 150)
                                           : ymca(eva, day(2024, 1, 1), 130, 160);
     ASSERT_TRUE(expectedRow(c.kind, good).has_value());
     c.store(*this, eva);
@@ -220,15 +220,15 @@ TEST_P(ComparisonLeftOut, ATestWithoutAUsableEstimateHasNoRowAndNoMessage)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ComparisonLeftOut,
     ::testing::Values(
-        LeftOutCase{"YmcaMaximumWorkloadOutOfRange", RefYMCA,
+        LeftOutCase{"YmcaMaximumWorkloadOutOfRange", TestKind::YMCA,
                     [](CompareFixture &f, const CKadPerson *p) { return ComparisonLeftOut::ymcaOf(f, p, 96, 97, 70); }},
-        LeftOutCase{"WhoWithoutEstimate", RefWHO,
+        LeftOutCase{"WhoWithoutEstimate", TestKind::WHO,
                     [](CompareFixture &f, const CKadPerson *p) { return ComparisonLeftOut::whoOf(f, p, 110, 70); }},
-        LeftOutCase{"AstrandWeightZero", RefAstrand,
+        LeftOutCase{"AstrandWeightZero", TestKind::Astrand,
                     [](CompareFixture &f, const CKadPerson *p) { return ComparisonLeftOut::astrandOf(f, p, 140, 0); }},
-        LeftOutCase{"WhoWeightZero", RefWHO,
+        LeftOutCase{"WhoWeightZero", TestKind::WHO,
                     [](CompareFixture &f, const CKadPerson *p) { return ComparisonLeftOut::whoOf(f, p, 150, 0); }},
-        LeftOutCase{"YmcaWeightZero", RefYMCA,
+        LeftOutCase{"YmcaWeightZero", TestKind::YMCA,
                     [](CompareFixture &f, const CKadPerson *p) { return ComparisonLeftOut::ymcaOf(f, p, 130, 160, 0); }}),
     [](const auto &info) { return std::string(info.param.title); });
 
@@ -250,7 +250,7 @@ TEST_F(ComparisonCollect, AGroupGivesItsPersonsInTheGroupsOrderAndNoOneElse)
     who(outsider, day(2024, 1, 1), 150);
     std::vector<RowKey> expected;
     for (const CKadPerson &p : g->GetMembers()) {
-        const auto part = expectedKeys(RefWHO, p.GetID() == eva->GetID() ? std::vector<int>{e1, e2}
+        const auto part = expectedKeys(TestKind::WHO, p.GetID() == eva->GetID() ? std::vector<int>{e1, e2}
                                                                            : std::vector<int>{j1});
         expected.insert(expected.end(), part.begin(), part.end());
     }
@@ -266,16 +266,16 @@ TEST_F(ComparisonCollect, AContainerComparedAsWhoGivesItsWhoEntriesInContainerOr
     const int w2 = who(eva, day(2022, 1, 1), 145);
     const int w3 = who(jan, day(2023, 1, 1), 155);
     const int gone = who(eva, day(2021, 1, 1), 150);
-    c.Add(RefAstrand, astrand(eva, day(2024, 1, 1), 140));
-    c.Add(RefWHO, w1);
-    c.Add(RefWHO, gone);
-    c.Add(RefAstrand, astrand(jan, day(2024, 1, 1), 140));
-    c.Add(RefWHO, w2);
-    c.Add(RefWHO, w3);
-    ASSERT_TRUE(dm().RemoveTestOfKind(RefWHO, gone));
+    c.Add(TestKind::Astrand, astrand(eva, day(2024, 1, 1), 140));
+    c.Add(TestKind::WHO, w1);
+    c.Add(TestKind::WHO, gone);
+    c.Add(TestKind::Astrand, astrand(jan, day(2024, 1, 1), 140));
+    c.Add(TestKind::WHO, w2);
+    c.Add(TestKind::WHO, w3);
+    ASSERT_TRUE(dm().RemoveTestOfKind(TestKind::WHO, gone));
     CKadComparison cmp(2);
     EXPECT_EQ(cmp.CollectContainer(dm(), c.Entries()), 3);
-    EXPECT_EQ(keys(cmp.Rows()), expectedKeys(RefWHO, {w1, w2, w3}));
+    EXPECT_EQ(keys(cmp.Rows()), expectedKeys(TestKind::WHO, {w1, w2, w3}));
 }
 
 TEST_F(ComparisonCollect, OnlyTheComparedTypesCalculatorReadsItsTables)
@@ -323,9 +323,9 @@ TEST_F(CompareMenus, ItemsCountTheTestsOfEachTypeThatHasAny)
     ymca(eva, day(2024, 1, 3), 130, 160);
     who(jan, day(2024, 1, 3), 150);
     CKadTestContainer c;
-    c.Add(RefYMCA, 1);
-    c.Add(RefYMCA, 1);
-    c.Add(RefWHO, 1);
+    c.Add(TestKind::YMCA, 1);
+    c.Add(TestKind::YMCA, 1);
+    c.Add(TestKind::WHO, 1);
     EXPECT_EQ(flat(CompareMenu::PersonItems(dm(), *eva)),
               (Items{{"Select to compare from 'Aho Eva' person's tests:", -1}, {"-", -1},
                      {"Astrand Tests - 2", 4}, {"YMCA Tests - 1", 6}}));

@@ -61,11 +61,11 @@ protected:
     {
         switch (which) {
         case AstrandWindow:
-            return CreateAnalysisWindow(RefAstrand, astrandId, form.get());
+            return CreateAnalysisWindow(TestKind::Astrand, astrandId, form.get());
         case WHOWindow:
-            return CreateAnalysisWindow(RefWHO, whoIds[0], form.get());
+            return CreateAnalysisWindow(TestKind::WHO, whoIds[0], form.get());
         case YMCAWindow:
-            return CreateAnalysisWindow(RefYMCA, ymcaId, form.get());
+            return CreateAnalysisWindow(TestKind::YMCA, ymcaId, form.get());
         case PersonComparison:
             return TCompareForm::Present(new TOnePersonCompareForm(&browser(), 2, eva->GetID()));
         case GroupComparison:
@@ -73,7 +73,7 @@ protected:
         case ContainerComparison: {
             std::vector<CDataReference> entries;
             for (int id : whoIds)
-                entries.push_back({RefWHO, id});
+                entries.push_back({TestKind::WHO, id});
             return TCompareForm::Present(new TWithinContainerCompareForm(&browser(), entries, 2));
         }
         }
@@ -91,7 +91,7 @@ protected:
         QString error;
         const ReportContext context = ReportContext::Current();
         if (which <= YMCAWindow) {
-            const int kind = which == AstrandWindow ? RefAstrand : which == WHOWindow ? RefWHO : RefYMCA;
+            const TestKind kind = which == AstrandWindow ? TestKind::Astrand : which == WHOWindow ? TestKind::WHO : TestKind::YMCA;
             const int id = which == AstrandWindow ? astrandId : which == WHOWindow ? whoIds[0] : ymcaId;
             return WriteTestReportPdf(dm(), context, kind, id, path, &error);
         }
@@ -219,7 +219,7 @@ TEST_F(CompareFixture, PrintSetupOpensThePrinterDialogAndCancelKeepsThePrinter)
 TEST_F(CompareFixture, TheMenusPreviewAndPdfReachTheActiveWindowOnly)
 {
     const int id = astrand(eva, day(2024, 1, 1, 9), 150);
-    QPointer<TAnalyzeForm> w = CreateAnalysisWindow(RefAstrand, id, form.get());
+    QPointer<TAnalyzeForm> w = CreateAnalysisWindow(TestKind::Astrand, id, form.get());
     ASSERT_NE(w, nullptr);
     int asked = 0;
     FileDialogs::setHandler([&](const FileDialogs::Request &) {
@@ -242,11 +242,11 @@ TEST_F(CompareFixture, TheMenusPreviewAndPdfReachTheActiveWindowOnly)
 TEST_F(CompareFixture, ATestThatIsGoneWritesNoReportAndSaysWhy)
 {
     const int id = who(eva, day(2024, 1, 2, 9), 150);
-    for (const auto &[kind, testId] : {std::pair{int(RefWHO), id + 100}, std::pair{int(RefAstrand), id},
-                                       std::pair{7, id}}) {
+    for (const auto &[kind, testId] : {std::pair{TestKind::WHO, id + 100}, std::pair{TestKind::Astrand, id}}) {
         const QString path = env.path(QStringLiteral("gone.pdf"));
         QString error;
-        EXPECT_FALSE(WriteTestReportPdf(dm(), ReportContext::Current(), kind, testId, path, &error)) << kind;
+        EXPECT_FALSE(WriteTestReportPdf(dm(), ReportContext::Current(), kind, testId, path, &error))
+            << static_cast<int>(kind);
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(QFile::exists(path));
     }

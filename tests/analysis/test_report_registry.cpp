@@ -62,7 +62,7 @@ protected:
 
 TEST_P(ReportRegistry, ActivateActivateCloseLeavesTheCommandsWithTheWindowStillOpen)
 {
-    analysis = CreateAnalysisWindow(RefAstrand, astrandId, form.get());
+    analysis = CreateAnalysisWindow(TestKind::Astrand, astrandId, form.get());
     comparison = TCompareForm::Present(new TOnePersonCompareForm(&browser(), 2, eva->GetID()));
     ASSERT_TRUE(analysis && comparison);
     for (const char *name :
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Order, ReportRegistry,
 TEST_F(CompareFixture, AWindowDestroyedWithoutClosingTakesItsCommandsAlong)
 {
     const int id = astrand(eva, day(2024, 1, 1, 9), 150);
-    QPointer<TAnalyzeForm> w = CreateAnalysisWindow(RefAstrand, id, form.get());
+    QPointer<TAnalyzeForm> w = CreateAnalysisWindow(TestKind::Astrand, id, form.get());
     ASSERT_NE(w, nullptr);
     QEvent e(QEvent::WindowActivate);
     QApplication::sendEvent(w, &e);

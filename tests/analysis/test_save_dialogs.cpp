@@ -53,18 +53,18 @@ protected:
         switch (s) {
         case Source::AstrandReport:
         case Source::AstrandChart:
-            return CreateAnalysisWindow(RefAstrand, astrandId, form.get());
+            return CreateAnalysisWindow(TestKind::Astrand, astrandId, form.get());
         case Source::PersonComparison:
             return TCompareForm::Present(new TOnePersonCompareForm(&browser(), 2, eva->GetID()));
         case Source::GroupComparison:
             return TCompareForm::Present(new TWithinGroupCompareForm(&browser(), g->GetID(), 2));
         case Source::ContainerComparison:
             return TCompareForm::Present(new TWithinContainerCompareForm(
-                &browser(), std::vector<CDataReference>{{RefWHO, whoOf(eva)}, {RefWHO, whoOf(jan)}}, 2));
+                &browser(), std::vector<CDataReference>{{TestKind::WHO, whoOf(eva)}, {TestKind::WHO, whoOf(jan)}}, 2));
         }
         return nullptr;
     }
-    int whoOf(const CKadPerson *p) { return dm().TestsOfKind(RefWHO, p).front()->GetID(); }
+    int whoOf(const CKadPerson *p) { return dm().TestsOfKind(TestKind::WHO, p).front()->GetID(); }
 
     int astrandId = -1;
     QPointer<QWidget> window;

@@ -337,7 +337,7 @@ TEST_F(Browser, EachRowHasItsPopupMenu)
     EXPECT_FALSE(browser().PersonPopupMenu->findChild<QAction *>(QStringLiteral("AnalyzeTestItem"))->isEnabled());
     EXPECT_FALSE(browser().PersonPopupMenu->findChild<QAction *>(QStringLiteral("RemoveTestItem"))->isEnabled());
     tree().SelectContainer();
-    browser().TestContainer().Add(RefWHO, t);
+    browser().TestContainer().Add(TestKind::WHO, t);
     browser().ShowContainerView();
     EXPECT_EQ(menuFor(findRow(RowWHO, t)), "ContainerPopupMenu");
 }
@@ -429,7 +429,7 @@ TEST_F(ChangeDatabase, AFileThatDoesNotOpenKeepsThePreviousDatabase)
     const QString bad = env.path(QStringLiteral("bad.s3db"));
     ASSERT_TRUE(writeFile(bad, std::string(4096, 'x')));
     CKadGroup *g = addGroup("Here");
-    browser().TestContainer().Add(RefAstrand, 1);
+    browser().TestContainer().Add(TestKind::Astrand, 1);
     CKadDatabase_BDE *before = form->Database();
 
     answerFileDialog(bad);
@@ -579,7 +579,7 @@ TEST_F(DatabaseCommands, SynchronizeRunsTheWindowWithTheTimerOffAndRebuilds)
     EXPECT_FALSE(timerWasOn);
     EXPECT_TRUE(form->TriggerTimer()->isActive());
     EXPECT_NE(tree().FindGroupNode(77), nullptr);
-    EXPECT_EQ(browser().TestContainer().Entries(), (std::vector<CDataReference>{{RefAstrand, kept}}));
+    EXPECT_EQ(browser().TestContainer().Entries(), (std::vector<CDataReference>{{TestKind::Astrand, kept}}));
     ASSERT_NE(form->CurrentPerson(), nullptr);
     EXPECT_EQ(form->CurrentPerson()->GetID(), pid);
 }

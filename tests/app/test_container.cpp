@@ -61,7 +61,7 @@ TEST_F(Container, ATestAddedTwiceIsListedAndCountedTwiceAndLeavesAtOnce)
     popup(findRow(RowAstrand, a1), "AddTestToContainerItem");
     popup(findRow(RowWHO, w1), "AddTestToContainerItem");
     EXPECT_EQ(browser().View(), TMainBrowserForm::PersonView) << "adding does not change the view";
-    EXPECT_EQ(entries(), (std::vector<CDataReference>{{RefAstrand, a1}, {RefAstrand, a1}, {RefWHO, w1}}));
+    EXPECT_EQ(entries(), (std::vector<CDataReference>{{TestKind::Astrand, a1}, {TestKind::Astrand, a1}, {TestKind::WHO, w1}}));
 
     tree().SelectContainer();
     EXPECT_EQ(headings(), (std::vector<std::string>{"Astrand Tests - 2 (2)", "WHO Tests - 1 (1)", "YMCA Tests - 0 (0)"}));
@@ -69,7 +69,7 @@ TEST_F(Container, ATestAddedTwiceIsListedAndCountedTwiceAndLeavesAtOnce)
                                                    "YMCA Tests - 0"}));
 
     popup(findRow(RowAstrand, a1), "RemoveFromContainerItem");
-    EXPECT_EQ(entries(), (std::vector<CDataReference>{{RefWHO, w1}}));
+    EXPECT_EQ(entries(), (std::vector<CDataReference>{{TestKind::WHO, w1}}));
     EXPECT_EQ(headings(), (std::vector<std::string>{"Astrand Tests - 0 (0)", "WHO Tests - 1 (1)", "YMCA Tests - 0 (0)"}));
     EXPECT_NE(dm().FindAstrandTestById(a1), nullptr) << "the test itself stays";
 
@@ -93,8 +93,8 @@ TEST_F(Container, TheFilterListsOneTypeWhileTheHeadingsCountAll)
 TEST_F(Container, DropsAndMenusAddTestsInTheirOrder)
 {
     tree().Build(-1, -1);
-    const std::vector<CDataReference> p1Tests{{RefAstrand, a1}, {RefWHO, w1}, {RefYMCA, y1}};
-    const std::vector<CDataReference> p2Tests{{RefAstrand, a2}, {RefWHO, w2}};
+    const std::vector<CDataReference> p1Tests{{TestKind::Astrand, a1}, {TestKind::WHO, w1}, {TestKind::YMCA, y1}};
+    const std::vector<CDataReference> p2Tests{{TestKind::Astrand, a2}, {TestKind::WHO, w2}};
     auto join = [](std::vector<CDataReference> a, const std::vector<CDataReference> &b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
@@ -106,7 +106,7 @@ TEST_F(Container, DropsAndMenusAddTestsInTheirOrder)
     } drops[] = {
         {RowGroup, g->GetID(), join(p1Tests, p2Tests)},
         {RowPerson, p2->GetID(), p2Tests},
-        {RowYMCA, y1, {{RefYMCA, y1}}},
+        {RowYMCA, y1, {{TestKind::YMCA, y1}}},
         {RowWHO, 99999, {}}, // a test that is not there
     };
     for (const auto &d : drops) {
@@ -142,7 +142,7 @@ TEST_F(Container, DropsAndMenusAddTestsInTheirOrder)
 TEST_F(Container, RemovedTestsLeaveTheContainer)
 {
     browser().TestContainer().AddTestsOfGroup(dm(), g);
-    browser().TestContainer().Add(RefAstrand, a1);
+    browser().TestContainer().Add(TestKind::Astrand, a1);
     tree().Build(-1, -1);
     tree().SelectContainer();
 
@@ -152,14 +152,14 @@ TEST_F(Container, RemovedTestsLeaveTheContainer)
     popup(findRow(RowAstrand, a1), "RemoveTestItem2");
     EXPECT_EQ(dm().FindAstrandTestById(a1), nullptr);
     EXPECT_EQ(browser().View(), TMainBrowserForm::ContainerView);
-    EXPECT_EQ(entries(), (std::vector<CDataReference>{{RefWHO, w1}, {RefYMCA, y1}, {RefAstrand, a2}, {RefWHO, w2}}));
+    EXPECT_EQ(entries(), (std::vector<CDataReference>{{TestKind::WHO, w1}, {TestKind::YMCA, y1}, {TestKind::Astrand, a2}, {TestKind::WHO, w2}}));
     EXPECT_EQ(headings()[0], "Astrand Tests - 1 (1)");
 
     // Removing a person takes its tests out as well.
     tree().Build(-1, p2->GetID());
     sink.answers = {true};
     ASSERT_TRUE(tree().RemoveSelectedPerson());
-    EXPECT_EQ(entries(), (std::vector<CDataReference>{{RefWHO, w1}, {RefYMCA, y1}}));
+    EXPECT_EQ(entries(), (std::vector<CDataReference>{{TestKind::WHO, w1}, {TestKind::YMCA, y1}}));
 }
 
 TEST_F(Container, TheRefreshTimerKeepsTheEntriesWhoseTestsRemain)
@@ -171,7 +171,7 @@ TEST_F(Container, TheRefreshTimerKeepsTheEntriesWhoseTestsRemain)
     form->TriggerTimerTimer();
     const int reloads = form->ReloadCount();
     browser().TestContainer().AddTestsOfGroup(dm(), dm().FindGroupById(gid));
-    browser().TestContainer().Add(RefAstrand, a1);
+    browser().TestContainer().Add(TestKind::Astrand, a1);
     const auto before = entries();
     tree().SelectContainer();
 
@@ -195,7 +195,7 @@ TEST_F(Container, TheRefreshTimerKeepsTheEntriesWhoseTestsRemain)
     ASSERT_EQ(runSibling({QStringLiteral("insert-person"), dbPath()}), 0);
     form->TriggerTimerTimer();
     ASSERT_EQ(form->ReloadCount(), reloads + 2);
-    EXPECT_EQ(entries(), (std::vector<CDataReference>{{RefWHO, w1}, {RefYMCA, y1}, {RefAstrand, a2}, {RefWHO, w2}}));
+    EXPECT_EQ(entries(), (std::vector<CDataReference>{{TestKind::WHO, w1}, {TestKind::YMCA, y1}, {TestKind::Astrand, a2}, {TestKind::WHO, w2}}));
     EXPECT_EQ(headings()[0], "Astrand Tests - 1 (1)");
 
     // "Refresh" empties it.

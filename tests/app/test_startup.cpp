@@ -235,7 +235,7 @@ TEST_F(MainWindow, TestCommandsNeedAPerson)
 {
     TMainForm form;
     ASSERT_TRUE(form.StartupSucceeded());
-    form.TestCommand(0);
+    form.TestCommand(TestKind::Astrand);
     EXPECT_TRUE(sink.saw("Please select a test person from the database first."));
 }
 

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include "Kadbdatamanager.h"
+#include "Kaddatabase.h"
 #include "ParamNames.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cctype>
+#include <memory>
+#include <vector>
 #include <cstdlib>
 
 using namespace calctest;
@@ -149,35 +152,40 @@ TEST(AstrandFactorLookup, TheLookupIsAskedWithThePersonsMaximumHeartRate)
     EXPECT_EQ(asked, 187);
 }
 
-TEST(AstrandFactorLookup, DefaultConstructedCalculatorsUseTheInstalledLookup)
+// Two data managers over two files whose factor tables differ, in one
+// process: each calculator takes the factor of the manager it was given.
+TEST(AstrandFactorLookup, EachCalculatorAsksTheDataManagerItWasGiven)
 {
-    AstrandCalc::SetDefaultHrFactorLookup(defaultTableLookup());
-    AstrandCalc wired;
-    AstrandCalc::SetDefaultHrFactorLookup(nullptr);
-    AstrandCalc unwired;
-    for (AstrandCalc *calc : {&wired, &unwired}) {
-        calc->SetPersonData(50, "M", 170);
-        calc->SetTestData(900, 150);
-        calc->CalculateVO2Max();
-    }
-    EXPECT_EQ(wired.GetCorrelationFactor(), 0.75);
-    EXPECT_EQ(unwired.GetCorrelationFactor(), 0.0);
-}
-
-TEST(AstrandFactorLookup, WithoutAnInstalledLookupTheWorkingDatabasesTableServes)
-{
+    // The working manager has no file: a factor from it would be 0.
+    ASSERT_EQ(CKadBDataManager::Instance().GetDatabase(), nullptr);
     QTemporaryDir dir;
-    auto *db = new CKadDatabase_BDE("Kad Database v.3.0");
-    ASSERT_TRUE(db->Open((dir.path() + QStringLiteral("/kad.s3db")).toStdString()));
-    auto &dm = CKadBDataManager::Instance();
-    ASSERT_TRUE(dm.SetDatabase(db));
-    AstrandCalc calc;
-    calc.SetPersonData(50, "M", 170);
-    calc.SetTestData(900, 150);
-    calc.CalculateVO2Max();
-    EXPECT_EQ(calc.GetCorrelationFactor(), 0.75);
-    dm.SetDatabase(nullptr);
-    delete db;
+    const struct {
+        const char *file;
+        const char *change; // the factor row of 170 bpm in this file
+        double factor;
+    } files[] = {
+        {"/first.s3db", nullptr, 0.75},
+        {"/second.s3db", "UPDATE Korvel725HrFactor SET Factor = 0.5 WHERE MaxHR = 170", 0.5},
+    };
+    std::vector<std::unique_ptr<CKadBDataManager>> managers;
+    for (const auto &f : files) {
+        auto db = std::make_unique<CKadDatabase_BDE>("Kad Database v.3.0");
+        ASSERT_TRUE(db->Open((dir.path() + QString::fromLatin1(f.file)).toStdString()));
+        if (f.change)
+            ASSERT_TRUE(db->Exec(f.change));
+        managers.push_back(std::make_unique<CKadBDataManager>(std::move(db)));
+    }
+    std::vector<double> estimates;
+    for (std::size_t i = 0; i < managers.size(); ++i) {
+        AstrandCalc calc(managers[i]->HrFactorLookup());
+        calc.SetPersonData(50, "M", 170);
+        calc.SetTestData(900, 150);
+        estimates.push_back(calc.CalculateVO2Max());
+        EXPECT_EQ(calc.GetCorrelationFactor(), files[i].factor) << files[i].file;
+        EXPECT_DOUBLE_EQ(estimates.back(), files[i].factor * calc.GetTableValue()) << files[i].file;
+    }
+    ASSERT_GT(estimates[1], 0.0);
+    EXPECT_DOUBLE_EQ(estimates[0] / estimates[1], 0.75 / 0.5);
 }
 
 // --- Worked example and tables -----------------------------------------------------

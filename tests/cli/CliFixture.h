@@ -149,7 +149,7 @@ struct Shown {
     bool estimate = true;
 };
 
-inline Shown analysed(int kind, const CKadBaseTest &t, const CKadPerson &p)
+inline Shown analysed(TestKind kind, const CKadBaseTest &t, const CKadPerson &p)
 {
     const AnalysisPerson person = AnalysisPerson::From(&p);
     Shown s;
@@ -158,11 +158,11 @@ inline Shown analysed(int kind, const CKadBaseTest &t, const CKadPerson &p)
         s.perKg = perKg;
         s.cls = QString::fromStdString(TTestClassification::ClassName(cls));
     };
-    if (kind == RefAstrand) {
+    if (kind == TestKind::Astrand) {
         AstrandAnalysis a = AstrandAnalysis::Read(static_cast<const CKadAstrand &>(t), person);
-        a.CalculateResults();
+        a.CalculateResults(CKadBDataManager::Instance().HrFactorLookup());
         take(a.VO2Text(), a.VO2mlkgminText(), a.ClassifyTest());
-    } else if (kind == RefWHO) {
+    } else if (kind == TestKind::WHO) {
         WHOAnalysis w = WHOAnalysis::Read(static_cast<const CKadWHO &>(t), person);
         w.CalculateResults();
         take(w.VO2Text(), w.MaxO2ConsumptionText(), w.ClassifyTest());

@@ -27,7 +27,7 @@ protected:
         int personId = -1;
         Shown shown;
     };
-    Expected expected(int kind, const QString &lastName)
+    Expected expected(TestKind kind, const QString &lastName)
     {
         Expected e;
         CKadDatabase_BDE db("Check");
@@ -69,7 +69,7 @@ protected:
 
 struct ReportCase {
     const char *what;
-    int kind;
+    TestKind kind;
     const char *lastName; // UTF-8
     const char *firstName;
 };
@@ -94,15 +94,15 @@ TEST_P(CliTestReportTest, ThePdfHoldsThePersonAndTheResults)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliTestReportTest,
-                         ::testing::Values(ReportCase{"astrand", RefAstrand, "Virtanen", "Anna"},
-                                           ReportCase{"who", RefWHO, "M\xC3\xBCller", "J\xC3\xB6rg"},
-                                           ReportCase{"ymca", RefYMCA, "Carlsson", "Cay"}),
+                         ::testing::Values(ReportCase{"astrand", TestKind::Astrand, "Virtanen", "Anna"},
+                                           ReportCase{"who", TestKind::WHO, "M\xC3\xBCller", "J\xC3\xB6rg"},
+                                           ReportCase{"ymca", TestKind::YMCA, "Carlsson", "Cay"}),
                          NameByWhat());
 
 TEST_F(CliReportTest, AGroupComparisonListsItsMembersUnlessNamesAreHidden)
 {
     const QString group = QStringLiteral("Runners, \"fast\"");
-    const Expected anna = expected(RefAstrand, QStringLiteral("Virtanen"));
+    const Expected anna = expected(TestKind::Astrand, QStringLiteral("Virtanen"));
     const Result shown = runExe({"compare", "--group", group, "--kind", "astrand", "--pdf", pdf, "--db", dbPath});
     ASSERT_EQ(shown.code, 0) << shown.err;
     const QString text = reporttest::pdfText(pdf);
@@ -127,7 +127,7 @@ TEST_F(CliReportTest, AGroupComparisonListsItsMembersUnlessNamesAreHidden)
 
 TEST_F(CliReportTest, APersonComparisonWithHiddenNamesNamesNobody)
 {
-    const Expected joerg = expected(RefWHO, QString::fromUtf8("M\xC3\xBCller"));
+    const Expected joerg = expected(TestKind::WHO, QString::fromUtf8("M\xC3\xBCller"));
     const Result r = runExe({"compare", "--person", QString::number(joerg.personId), "--kind", "who", "--pdf", pdf,
                              "--hide-names", "--db", dbPath});
     ASSERT_EQ(r.code, 0) << r.err;
@@ -139,7 +139,7 @@ TEST_F(CliReportTest, APersonComparisonWithHiddenNamesNamesNobody)
 
 TEST_F(CliReportTest, APersonComparisonHoldsTheResults)
 {
-    const Expected joerg = expected(RefWHO, QString::fromUtf8("M\xC3\xBCller"));
+    const Expected joerg = expected(TestKind::WHO, QString::fromUtf8("M\xC3\xBCller"));
     const Result r = runExe({"compare", "--person", QString::number(joerg.personId), "--kind", "who", "--pdf", pdf,
                              "--db", dbPath});
     ASSERT_EQ(r.code, 0) << r.err;

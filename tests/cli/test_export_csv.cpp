@@ -100,15 +100,15 @@ TEST_F(ExportCsvTest, EstimatesAndClassesAreThoseOfTheAnalysisAndNoEstimateStays
     int withEstimate = 0, without = 0, outsideNomogram = 0;
     for (std::size_t i = 1; i < rows.size(); ++i) {
         const QStringList &row = rows[i];
-        int kind = -1;
+        std::optional<TestKind> kind;
         for (const KadTestKind &k : KadTestKinds::All)
             if (at(row, "kind") == QString::fromLatin1(k.Word).toLower())
-                kind = k.Code;
-        ASSERT_NE(kind, -1) << at(row, "kind").toStdString();
-        const CKadBaseTest *t = dm.FindTestOfKind(kind, at(row, "test_id").toInt());
+                kind = k.Kind;
+        ASSERT_TRUE(kind.has_value()) << at(row, "kind").toStdString();
+        const CKadBaseTest *t = dm.FindTestOfKind(*kind, at(row, "test_id").toInt());
         ASSERT_NE(t, nullptr);
         ASSERT_EQ(at(row, "person_id").toInt(), t->GetPerson()->GetID());
-        const Shown shown = analysed(kind, *t, *t->GetPerson());
+        const Shown shown = analysed(*kind, *t, *t->GetPerson());
         const bool noEstimate = t->GetPersonWeight() <= 0 || shown.vo2 == QLatin1String("???")
                                 || shown.perKg == QLatin1String("???");
         SCOPED_TRACE(row.join(QLatin1Char(',')).toStdString());

@@ -1,3 +1,4 @@
+#include "KadTestKind.h"
 #include "Kadbdatamanager.h"
 #include "kad_store_fixture.h"
 
@@ -583,36 +584,44 @@ TEST_F(DataManager, EveryKindFindsCountsListsAndRemovesItsOwnTests)
 
     for (const KadTestKind &kind : KadTestKinds::All) {
         SCOPED_TRACE(kind.Word);
-        EXPECT_EQ(&KadTestKinds::Of(kind.Code), &kind);
-        EXPECT_EQ(KadTestKinds::OfTypeCode(kind.TypeCode), &kind);
+        EXPECT_EQ(&KadTestKinds::Of(kind.Kind), &kind);
+        EXPECT_EQ(KadTestKinds::FromCode(kind.Code), kind.Kind);
+        EXPECT_EQ(KadTestKinds::FromTypeCode(kind.TypeCode), kind.Kind);
+        EXPECT_EQ(KadTestKinds::FromWord(kind.Word), kind.Kind);
         EXPECT_EQ(kind.TypeCode, kind.Code + 1);
         const std::vector<int> &mine = ids[static_cast<std::size_t>(kind.Code)];
         EXPECT_EQ(scalarInt(std::string("SELECT COUNT(*) FROM ") + kind.Table), static_cast<int>(mine.size()));
-        EXPECT_EQ(dm->CountTestsOfKind(kind.Code, g), static_cast<int>(mine.size()));
+        EXPECT_EQ(dm->CountTestsOfKind(kind.Kind, g), static_cast<int>(mine.size()));
         std::vector<int> listed;
-        for (const CKadBaseTest *t : dm->TestsOfKind(kind.Code, p))
+        for (const CKadBaseTest *t : dm->TestsOfKind(kind.Kind, p))
             listed.push_back(t->GetID());
         EXPECT_EQ(listed, mine);
-        ASSERT_NE(dm->FindTestOfKind(kind.Code, mine.front()), nullptr);
-        EXPECT_EQ(dm->FindTestOfKind(kind.Code, mine.front())->GetID(), mine.front());
+        ASSERT_NE(dm->FindTestOfKind(kind.Kind, mine.front()), nullptr);
+        EXPECT_EQ(dm->FindTestOfKind(kind.Kind, mine.front())->GetID(), mine.front());
     }
-    EXPECT_EQ(std::string(KadTestKinds::All[RefAstrand].Word) + KadTestKinds::All[RefWHO].Word
-                  + KadTestKinds::All[RefYMCA].Word,
+    EXPECT_EQ(std::string(KadTestKinds::Of(TestKind::Astrand).Word) + KadTestKinds::Of(TestKind::WHO).Word
+                  + KadTestKinds::Of(TestKind::YMCA).Word,
               "AstrandWHOYMCA");
-    EXPECT_EQ(KadTestKinds::OfTypeCode(0), nullptr);
-    EXPECT_EQ(KadTestKinds::OfTypeCode(4), nullptr);
-    EXPECT_EQ(dm->FindTestOfKind(7, a.GetID()), nullptr);
-    EXPECT_EQ(dm->CountTestsOfKind(-1, g), 0);
-    EXPECT_TRUE(dm->TestsOfKind(3, p).empty());
-    EXPECT_FALSE(dm->RemoveTestOfKind(3, y.GetID()));
 
     // Same IDs in other tables are not touched.
-    ASSERT_TRUE(dm->RemoveTestOfKind(RefWHO, w1.GetID()));
-    EXPECT_EQ(dm->FindTestOfKind(RefWHO, w1.GetID()), nullptr);
-    EXPECT_EQ(dm->CountTestsOfKind(RefWHO, g), 1);
-    EXPECT_EQ(dm->CountTestsOfKind(RefAstrand, g), 1);
-    EXPECT_EQ(dm->CountTestsOfKind(RefYMCA, g), 1);
-    EXPECT_FALSE(dm->RemoveTestOfKind(RefWHO, w1.GetID())) << "already gone";
+    ASSERT_TRUE(dm->RemoveTestOfKind(TestKind::WHO, w1.GetID()));
+    EXPECT_EQ(dm->FindTestOfKind(TestKind::WHO, w1.GetID()), nullptr);
+    EXPECT_EQ(dm->CountTestsOfKind(TestKind::WHO, g), 1);
+    EXPECT_EQ(dm->CountTestsOfKind(TestKind::Astrand, g), 1);
+    EXPECT_EQ(dm->CountTestsOfKind(TestKind::YMCA, g), 1);
+    EXPECT_FALSE(dm->RemoveTestOfKind(TestKind::WHO, w1.GetID())) << "already gone";
+}
+
+// Codes from outside that name no kind decode to nothing, whichever encoding.
+TEST(TestKindCodes, UnknownCodesNameNoKind)
+{
+    for (long long code : {-1LL, 3LL, 4LL, 1LL << 40})
+        EXPECT_FALSE(KadTestKinds::FromCode(code).has_value()) << code;
+    for (long long code : {-1LL, 0LL, 4LL})
+        EXPECT_FALSE(KadTestKinds::FromTypeCode(code).has_value()) << code;
+    for (const char *word : {"", "astrand ", "ymc", "WHOM", "Åstrand"})
+        EXPECT_FALSE(KadTestKinds::FromWord(word).has_value()) << word;
+    EXPECT_EQ(KadTestKinds::FromWord("ymca"), TestKind::YMCA) << "case is ignored";
 }
 
 } // namespace

@@ -99,8 +99,8 @@ void expectDefaults(const Settings &s)
     EXPECT_EQ(s.GetAgeRanges(), (Settings::AgeRanges{0, 999, 0, 0, 0, 0}));
     EXPECT_EQ(s.GetUnitSystem(), TUnitSystem::SI);
     EXPECT_TRUE(s.GetSIUnits());
-    for (int k = 0; k < Settings::TestKindCount; ++k)
-        EXPECT_EQ(s.GetTestPacing(k), (Settings::TestPacing{50, false})) << "kind " << k;
+    for (TestKind k : {TestKind::Astrand, TestKind::WHO, TestKind::YMCA})
+        EXPECT_EQ(s.GetTestPacing(k), (Settings::TestPacing{50, false})) << "kind " << static_cast<int>(k);
 }
 
 // Files that hold none of the program's values, readable or not.
@@ -209,15 +209,15 @@ TEST_F(SettingsStoreTest, ReadsEveryKeyUnderItsExactName)
          [](const Settings &s) { return s.GetCountry() == "Chad" && s.GetHeartRateOption() == 1; }},
         {"[Test Pre-Settings]\nAstrand Speed=70\nAstrand Metronome=1\nYMCA Speed=60\n",
          [](const Settings &s) {
-             return s.GetTestPacing(0) == Settings::TestPacing{70, true}
-                    && s.GetTestPacing(1) == Settings::TestPacing{50, false}
-                    && s.GetTestPacing(2) == Settings::TestPacing{60, false};
+             return s.GetTestPacing(TestKind::Astrand) == Settings::TestPacing{70, true}
+                    && s.GetTestPacing(TestKind::WHO) == Settings::TestPacing{50, false}
+                    && s.GetTestPacing(TestKind::YMCA) == Settings::TestPacing{60, false};
          }},
         // A speed the pre-settings cannot offer gives the first one.
         {"[Test Pre-Settings]\nAstrand Speed=65\nWHO Speed=fast\nWHO Metronome=yes\nYMCA Speed=-70\n",
          [](const Settings &s) {
-             return s.GetTestPacing(0).Rpm == 50 && s.GetTestPacing(1) == Settings::TestPacing{50, false}
-                    && s.GetTestPacing(2).Rpm == 50;
+             return s.GetTestPacing(TestKind::Astrand).Rpm == 50 && s.GetTestPacing(TestKind::WHO) == Settings::TestPacing{50, false}
+                    && s.GetTestPacing(TestKind::YMCA).Rpm == 50;
          }},
         {"[Settings]\nF1H=lots\n[Sync]\nSync Selection=\n",
          [](const Settings &s) { return s.GetAgeRanges()[1] == 999 && s.GetSyncSelection() == -1; }},
@@ -246,9 +246,9 @@ TEST_F(SettingsStoreTest, RoundTripKeepsEveryValue)
     s.SetAgeRanges({1, 2, 3, 4, 5, -6});
     s.SetUnitSystem(TUnitSystem::US);
     s.SetSIUnits(false);
-    s.SetTestPacing(0, {70, true});
-    s.SetTestPacing(1, {60, false});
-    s.SetTestPacing(2, {50, true});
+    s.SetTestPacing(TestKind::Astrand, {70, true});
+    s.SetTestPacing(TestKind::WHO, {60, false});
+    s.SetTestPacing(TestKind::YMCA, {50, true});
     ASSERT_TRUE(s.Save());
 
     const std::string saved = readFile(file());
@@ -268,9 +268,9 @@ TEST_F(SettingsStoreTest, RoundTripKeepsEveryValue)
     EXPECT_EQ(s.GetAgeRanges(), (Settings::AgeRanges{1, 2, 3, 4, 5, -6}));
     EXPECT_EQ(s.GetUnitSystem(), TUnitSystem::US);
     EXPECT_FALSE(s.GetSIUnits());
-    EXPECT_EQ(s.GetTestPacing(0), (Settings::TestPacing{70, true}));
-    EXPECT_EQ(s.GetTestPacing(1), (Settings::TestPacing{60, false}));
-    EXPECT_EQ(s.GetTestPacing(2), (Settings::TestPacing{50, true}));
+    EXPECT_EQ(s.GetTestPacing(TestKind::Astrand), (Settings::TestPacing{70, true}));
+    EXPECT_EQ(s.GetTestPacing(TestKind::WHO), (Settings::TestPacing{60, false}));
+    EXPECT_EQ(s.GetTestPacing(TestKind::YMCA), (Settings::TestPacing{50, true}));
 
     // Saving what was read changes nothing.
     ASSERT_TRUE(s.Save());

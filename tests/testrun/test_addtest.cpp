@@ -110,7 +110,7 @@ protected:
                + rows(CKadYMCADataCtrl::TableName);
     }
     void exec(const std::string &sql) { ASSERT_TRUE(dm().GetDatabase()->Exec(sql.c_str())) << sql; }
-    static ManualTestEntry entry(ManualTestKind kind, QDate date = kToday)
+    static ManualTestEntry entry(TestKind kind, QDate date = kToday)
     {
         ManualTestEntry e;
         e.Kind = kind;
@@ -291,7 +291,7 @@ TEST_F(ManualEntry, SwitchingTabsRecomputesForTheNewProtocolAtOnce)
     form.AWorkloadComboBox->setCurrentIndex(form.AWorkloadComboBox->findText(QStringLiteral("375")));
     form.ARateCSpinEdit->setValue(140);
 
-    AstrandCalc astrand;
+    AstrandCalc astrand(CKadBDataManager::Instance().HrFactorLookup());
     astrand.SetPersonData(39, "F", 181);
     astrand.SetTestData(375, 140);
     const double a = astrand.CalculateVO2Max();
@@ -319,7 +319,7 @@ TEST_F(ManualEntry, SwitchingTabsRecomputesForTheNewProtocolAtOnce)
 
 struct NoEstimateCase {
     const char *what;
-    ManualTestKind kind;
+    TestKind kind;
     int weight;
     void (*fill)(ManualTestEntry &);
     bool litresShown; // the absolute value exists, only the relative one is missing
@@ -351,22 +351,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ManualEntryNoEstimate,
     ::testing::Values(
         // Rate 3 equals the truncated mean of rates 1 and 2: the line has no slope.
-        NoEstimateCase{"who_flat_line", ManualTestKind::WHO, 70, [](ManualTestEntry &e) { e.WRate = {100, 131, 115}; },
+        NoEstimateCase{"who_flat_line", TestKind::WHO, 70, [](ManualTestEntry &e) { e.WRate = {100, 131, 115}; },
                        false},
-        NoEstimateCase{"who_weight_0", ManualTestKind::WHO, 0, [](ManualTestEntry &) {}, false},
-        NoEstimateCase{"ymca_equal_workloads", ManualTestKind::YMCA, 70,
+        NoEstimateCase{"who_weight_0", TestKind::WHO, 0, [](ManualTestEntry &) {}, false},
+        NoEstimateCase{"ymca_equal_workloads", TestKind::YMCA, 70,
                        [](ManualTestEntry &e) { e.YWorkload3 = e.YWorkload2; }, false},
-        NoEstimateCase{"ymca_beyond_the_table", ManualTestKind::YMCA, 70,
+        NoEstimateCase{"ymca_beyond_the_table", TestKind::YMCA, 70,
                        [](ManualTestEntry &e) { e.YRate = {100, 101, 102}; }, false},
-        NoEstimateCase{"astrand_weight_0", ManualTestKind::Astrand, 0, [](ManualTestEntry &e) { e.ARate = 140; },
+        NoEstimateCase{"astrand_weight_0", TestKind::Astrand, 0, [](ManualTestEntry &e) { e.ARate = 140; },
                        true},
-        NoEstimateCase{"ymca_weight_0", ManualTestKind::YMCA, 0, [](ManualTestEntry &) {}, true}),
+        NoEstimateCase{"ymca_weight_0", TestKind::YMCA, 0, [](ManualTestEntry &) {}, true}),
     NameByWhat());
 
 TEST_F(ManualEntry, AnAstrandRateWithoutANomogramRowShowsZeroAsTheAnalysisDoes)
 {
     CKadAddTestValues values(*addPerson("M"));
-    ManualTestEntry e = entry(ManualTestKind::Astrand);
+    ManualTestEntry e = entry(TestKind::Astrand);
     e.ShownWeight = 70;
     e.ARate = 175;
     const ManualEstimate r = values.Calculate(e);
@@ -402,14 +402,14 @@ TEST_F(ManualEntry, TheClassComesFromTheComputedNumberWhateverTheLocale)
 
 struct StoreCase {
     const char *what;
-    ManualTestKind kind;
+    TestKind kind;
 };
 
 class ManualEntryStore : public ManualEntry, public ::testing::WithParamInterface<StoreCase> {};
 
 TEST_P(ManualEntryStore, EachTabStoresItsTestAsReadBackFromTheFile)
 {
-    const ManualTestKind kind = GetParam().kind;
+    const TestKind kind = GetParam().kind;
     CKadPerson *p = addPerson("F", 61800);
     const int personId = p->GetID();
     TAddTestForm form(*p);
@@ -452,7 +452,7 @@ TEST_P(ManualEntryStore, EachTabStoresItsTestAsReadBackFromTheFile)
     CKadBDataManager fresh(std::move(db));
     const CKadBaseTest *base = nullptr;
     switch (kind) {
-    case ManualTestKind::Astrand: {
+    case TestKind::Astrand: {
         const CKadAstrand *t = fresh.FindAstrandTestById(form.StoredTestId());
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->GetWorkload(), 525);
@@ -460,7 +460,7 @@ TEST_P(ManualEntryStore, EachTabStoresItsTestAsReadBackFromTheFile)
         base = t;
         break;
     }
-    case ManualTestKind::WHO: {
+    case TestKind::WHO: {
         const CKadWHO *t = fresh.FindWHOTestById(form.StoredTestId());
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->GetPower1(), 55.0f);
@@ -472,7 +472,7 @@ TEST_P(ManualEntryStore, EachTabStoresItsTestAsReadBackFromTheFile)
         base = t;
         break;
     }
-    case ManualTestKind::YMCA: {
+    case TestKind::YMCA: {
         const CKadYMCA *t = fresh.FindYMCATestById(form.StoredTestId());
         ASSERT_NE(t, nullptr);
         EXPECT_FALSE(t->GetPassed3());
@@ -503,9 +503,9 @@ TEST_P(ManualEntryStore, EachTabStoresItsTestAsReadBackFromTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabs, ManualEntryStore,
-                         ::testing::Values(StoreCase{"astrand", ManualTestKind::Astrand},
-                                           StoreCase{"who", ManualTestKind::WHO},
-                                           StoreCase{"ymca", ManualTestKind::YMCA}),
+                         ::testing::Values(StoreCase{"astrand", TestKind::Astrand},
+                                           StoreCase{"who", TestKind::WHO},
+                                           StoreCase{"ymca", TestKind::YMCA}),
                          NameByWhat());
 
 TEST_F(ManualEntry, TwoTestsEnteredForOneDayKeepTheirOrder)
@@ -515,9 +515,9 @@ TEST_F(ManualEntry, TwoTestsEnteredForOneDayKeepTheirOrder)
     const QDate day(2025, 6, 2);
     int first = -1, second = -1;
     clock.set(QDateTime(kToday, QTime(10, 0)));
-    ASSERT_EQ(values.Store(entry(ManualTestKind::Astrand, day), dm(), &first), CKadAddTestValues::StoreResult::Stored);
+    ASSERT_EQ(values.Store(entry(TestKind::Astrand, day), dm(), &first), CKadAddTestValues::StoreResult::Stored);
     clock.set(QDateTime(kToday, QTime(10, 7)));
-    ASSERT_EQ(values.Store(entry(ManualTestKind::Astrand, day), dm(), &second), CKadAddTestValues::StoreResult::Stored);
+    ASSERT_EQ(values.Store(entry(TestKind::Astrand, day), dm(), &second), CKadAddTestValues::StoreResult::Stored);
     const TDateTime a = dm().FindAstrandTestById(first)->GetCreated();
     const TDateTime b = dm().FindAstrandTestById(second)->GetCreated();
     EXPECT_EQ(KadDateTime::toQDate(a), day);

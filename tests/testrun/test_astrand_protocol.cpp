@@ -13,8 +13,8 @@ namespace {
 TestPreSettings astrandSettings(int rpm, int limit)
 {
     TestPreSettings s;
-    s.Of(TestProtocolKind::Astrand).Rpm = rpm;
-    s.Of(TestProtocolKind::Astrand).MetronomeOn = true;
+    s.Of(TestKind::Astrand).Rpm = rpm;
+    s.Of(TestKind::Astrand).MetronomeOn = true;
     s.SteadyStateLimit = limit;
     s.MaxHeartRate = 183.0f;
     s.Weight = 79.0f;

@@ -15,8 +15,8 @@ TEST_F(AstrandWindow, F5RunsASteadyTestAndStoresItNewestFirst)
 {
     ASSERT_TRUE(actionOn("AstrandMenuItem"));
     ASSERT_TRUE(actionOn("AstrandToolButtonAction"));
-    std::vector<std::pair<int, int>> opened;
-    TTestForm::SetAnalysisOpener([&](int kind, int id) { opened.emplace_back(kind, id); });
+    std::vector<std::pair<TestKind, int>> opened;
+    TTestForm::SetAnalysisOpener([&](TestKind kind, int id) { opened.emplace_back(kind, id); });
     int storedId = -1;
     onTestWindow = [&](TAstrandTestForm &w) {
         EXPECT_EQ(w.windowTitle().toStdString(), "Astrand test for Berg Anna");
@@ -33,7 +33,7 @@ TEST_F(AstrandWindow, F5RunsASteadyTestAndStoresItNewestFirst)
     EXPECT_EQ(preSettingsShown, 1);
     EXPECT_TRUE(sink.messages.empty()) << sink.texts().front();
     ASSERT_GE(storedId, 0);
-    EXPECT_EQ(opened, (std::vector<std::pair<int, int>>{{0, storedId}}));
+    EXPECT_EQ(opened, (std::vector<std::pair<TestKind, int>>{{TestKind::Astrand, storedId}}));
     EXPECT_EQ(StoredAstrandRows(), 1);
 
     // What a fresh load of the file holds.
@@ -62,7 +62,7 @@ TEST_F(AstrandWindow, WithoutAnOpenerAnalyzeTestOnlyCloses)
         w.ControlBitBtn->click();
         result = w.result();
     };
-    form->TestCommand(0);
+    form->TestCommand(TestKind::Astrand);
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(StoredAstrandRows(), 1);
 }
@@ -103,7 +103,7 @@ TEST_P(AstrandWindowSibling, ReloadDuringTheRun)
         storedId = w.StoredTestId();
         EXPECT_EQ(w.ControlBitBtn->isEnabled(), !GetParam().removesPerson);
     };
-    form->TestCommand(0);
+    form->TestCommand(TestKind::Astrand);
 
     if (GetParam().removesPerson) {
         EXPECT_EQ(sink.texts(), std::vector<std::string>{TestStore::PersonGoneText()});
@@ -145,7 +145,7 @@ TEST_P(AstrandWindowSaveFailure, AsksToTryAgainAndKeepsRunning)
         storedId = w.StoredTestId();
         EXPECT_EQ(w.ControlBitBtn->text().toStdString(), GetParam().yes ? "Analyze Test" : "Start");
     };
-    form->TestCommand(0);
+    form->TestCommand(TestKind::Astrand);
 
     EXPECT_FALSE(Notify::terminationRequested());
     ASSERT_GE(retrySink.messages.size(), 2u);
@@ -172,7 +172,7 @@ TEST_F(AstrandWindow, InvalidHeartRateClosesTheWindowWithTheMessage)
         At(w, 1, 15);
         result = w.result();
     };
-    form->TestCommand(0);
+    form->TestCommand(TestKind::Astrand);
     EXPECT_EQ(result, TTestForm::AbortResult);
     EXPECT_EQ(sink.texts(), std::vector<std::string>{"HR must be within limits (0,220)."});
     EXPECT_EQ(StoredAstrandRows(), 0);
@@ -193,7 +193,7 @@ TEST_F(AstrandWindow, HeartRateEditTakesDigitsOnly)
         EXPECT_EQ(v->validate(ok, pos), QValidator::Acceptable);
         w.AbortBitBtn->click();
     };
-    form->TestCommand(0);
+    form->TestCommand(TestKind::Astrand);
 }
 
 TEST_F(AstrandWindow, GridGrowsPastItsRows)
@@ -211,7 +211,7 @@ TEST_F(AstrandWindow, GridGrowsPastItsRows)
         last = w.InfoStringGrid->item(TAstrandTestForm::GridDataRows + 1, 0)->text();
         AbortRun(w);
     };
-    form->TestCommand(0);
+    form->TestCommand(TestKind::Astrand);
     // The entered minutes and the row of the minute that comes next.
     EXPECT_EQ(rows, TAstrandTestForm::GridDataRows + 3);
     EXPECT_EQ(last.toInt(), TAstrandTestForm::GridDataRows + 2);
@@ -236,7 +236,7 @@ TEST_F(AstrandWindowWoman, WorkloadListFollowsTheProtocol)
         EXPECT_EQ(w.InfoStringGrid->item(0, 1)->text().toStdString(), "1.25");
         AbortRun(w);
     };
-    form->TestCommand(0);
+    form->TestCommand(TestKind::Astrand);
 }
 
 // The metronome, on or off in the pre-settings, with or without an audio
@@ -315,7 +315,7 @@ TEST_P(AstrandWindowMetronome, SoundsEveryBeatUnlessMuted)
         // Without an output the window looked for one again at "Start".
         EXPECT_EQ(sound.opened, c.output ? 1 : 2);
     };
-    form->TestCommand(0);
+    form->TestCommand(TestKind::Astrand);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -357,8 +357,8 @@ TEST_F(AstrandWindowMetronomeLost, FallsBackToTheBeepUntilTheNextTest)
         }
         AbortRun(w);
     };
-    form->TestCommand(0);
-    form->TestCommand(0);
+    form->TestCommand(TestKind::Astrand);
+    form->TestCommand(TestKind::Astrand);
     EXPECT_EQ(run, 2);
     EXPECT_EQ(sound.opened, 2);
     EXPECT_EQ(sound.closed, 2);

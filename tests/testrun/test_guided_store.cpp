@@ -46,7 +46,7 @@ protected:
             YmcaRun(w, {95, 128, 142});
             finish(w);
         };
-        form->TestCommand(kind);
+        form->TestCommand(*KadTestKinds::FromCode(kind));
         return out;
     }
     // This program's tests in the kind's table (the other program's

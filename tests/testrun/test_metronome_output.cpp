@@ -78,7 +78,7 @@ protected:
             runFor(600);
             recorded = server.StopRecording();
         };
-        form->TestCommand(0);
+        form->TestCommand(TestKind::Astrand);
         return recorded;
     }
 
@@ -134,7 +134,7 @@ TEST_F(MetronomeAtTheOutput, ServerHungMidRunBeeps)
         AbortRun(w);
         server.Resume();
     };
-    form->TestCommand(0);
+    form->TestCommand(TestKind::Astrand);
 }
 
 // The server goes away in the middle of a run: the program goes on with the
@@ -167,7 +167,7 @@ TEST_F(MetronomeAtTheOutput, ServerGoneMidRunBeepsAndTheNextTestFindsANewServer)
         EXPECT_GE(output.beeps, beeps + 2) << "the beep stands in on every beat";
         AbortRun(w);
     };
-    form->TestCommand(0);
+    form->TestCommand(TestKind::Astrand);
     first.reset();
 
     // No server now: the next window says so from its opening.
@@ -175,7 +175,7 @@ TEST_F(MetronomeAtTheOutput, ServerGoneMidRunBeepsAndTheNextTestFindsANewServer)
         EXPECT_EQ(w.MetronomeStateLabel->text().toStdString(), beepText);
         w.AbortBitBtn->click();
     };
-    form->TestCommand(0);
+    form->TestCommand(TestKind::Astrand);
 
     SoundServer second;
     ASSERT_TRUE(second.Started()) << second.Problem().toStdString();

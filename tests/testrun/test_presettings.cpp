@@ -41,33 +41,33 @@ TEST_F(PreSettingsDialog, ProposesFromTheAgeTodayAndWritesTheProtocolValues)
     EXPECT_EQ(f.WeightLabel->text().toStdString(), "Weight [kg]:");
 
     const TestPreSettings &pre = TestPreSettings::Current();
-    EXPECT_EQ(pre.Of(TestProtocolKind::Astrand).Rpm, 50);
-    EXPECT_FALSE(pre.Of(TestProtocolKind::Astrand).MetronomeOn);
+    EXPECT_EQ(pre.Of(TestKind::Astrand).Rpm, 50);
+    EXPECT_FALSE(pre.Of(TestKind::Astrand).MetronomeOn);
     EXPECT_EQ(pre.SteadyStateLimit, 4);
     f.RpmRadioGroup->ClickItem(2);
     f.MetronomRadioGroup->ClickItem(0);
     f.SteadyHRLimitRadioGroup->ClickItem(1);
-    EXPECT_EQ(pre.Of(TestProtocolKind::Astrand).Rpm, 70);
-    EXPECT_TRUE(pre.Of(TestProtocolKind::Astrand).MetronomeOn);
+    EXPECT_EQ(pre.Of(TestKind::Astrand).Rpm, 70);
+    EXPECT_TRUE(pre.Of(TestKind::Astrand).MetronomeOn);
     EXPECT_EQ(pre.SteadyStateLimit, 5);
-    EXPECT_EQ(pre.Of(TestProtocolKind::WHO).Rpm, 50) << "each protocol keeps its own";
+    EXPECT_EQ(pre.Of(TestKind::WHO).Rpm, 50) << "each protocol keeps its own";
 }
 
 struct DialogCase {
     const char *what;
-    TestProtocolKind kind;
+    TestKind kind;
     const char *caption;
 };
 
 class PreSettingsOfEachProtocol : public TestRunFixture, public ::testing::WithParamInterface<DialogCase> {
 protected:
     std::unique_ptr<TPreSettingsForm> Make() { return Make(GetParam().kind); }
-    std::unique_ptr<TPreSettingsForm> Make(TestProtocolKind kind)
+    std::unique_ptr<TPreSettingsForm> Make(TestKind kind)
     {
         switch (kind) {
-        case TestProtocolKind::WHO:
+        case TestKind::WHO:
             return std::make_unique<TWHOPreSettingsForm>(personId);
-        case TestProtocolKind::YMCA:
+        case TestKind::YMCA:
             return std::make_unique<TYMCAPreSettingsForm>(personId);
         default:
             return std::make_unique<TAstrandPreSettingsForm>(personId);
@@ -100,7 +100,7 @@ TEST_P(PreSettingsOfEachProtocol, WritesItsOwnProtocolsValues)
 // not; the first time offers 50 rpm without the metronome.
 TEST_P(PreSettingsOfEachProtocol, OffersTheLastConfirmedChoiceAgain)
 {
-    const TestProtocolKind kind = GetParam().kind;
+    const TestKind kind = GetParam().kind;
     const auto offered = [](const TPreSettingsForm &f) {
         return std::make_pair(f.RpmRadioGroup->ItemIndex(), f.MetronomRadioGroup->ItemIndex());
     };
@@ -132,7 +132,7 @@ TEST_P(PreSettingsOfEachProtocol, OffersTheLastConfirmedChoiceAgain)
     EXPECT_EQ(TestPreSettings::Current().Of(kind).Rpm, 70);
     EXPECT_TRUE(TestPreSettings::Current().Of(kind).MetronomeOn);
     // The other protocols still offer the first-time choice.
-    for (const auto &other : {TestProtocolKind::Astrand, TestProtocolKind::WHO, TestProtocolKind::YMCA}) {
+    for (const auto &other : {TestKind::Astrand, TestKind::WHO, TestKind::YMCA}) {
         if (other != kind) {
             EXPECT_EQ(offered(*Make(other)), std::make_pair(0, 1)) << static_cast<int>(other);
         }
@@ -141,9 +141,9 @@ TEST_P(PreSettingsOfEachProtocol, OffersTheLastConfirmedChoiceAgain)
 
 INSTANTIATE_TEST_SUITE_P(
     PreSettings, PreSettingsOfEachProtocol,
-    ::testing::Values(DialogCase{"astrand", TestProtocolKind::Astrand, "\u00C5strand Test Pre-Settings"},
-                      DialogCase{"who", TestProtocolKind::WHO, "WHO Test Pre-Settings"},
-                      DialogCase{"ymca", TestProtocolKind::YMCA, "YMCA Test Pre-Settings"}),
+    ::testing::Values(DialogCase{"astrand", TestKind::Astrand, "\u00C5strand Test Pre-Settings"},
+                      DialogCase{"who", TestKind::WHO, "WHO Test Pre-Settings"},
+                      DialogCase{"ymca", TestKind::YMCA, "YMCA Test Pre-Settings"}),
     NameByWhat());
 
 struct LimitCase {
@@ -201,7 +201,7 @@ TEST_F(PreSettingsDialog, ChangedWeightReachesTheTestButNotThePerson)
         SteadyRun(w);
         storedId = w.StoredTestId();
     };
-    form->TestCommand(0);
+    form->TestCommand(TestKind::Astrand);
     ASSERT_GE(storedId, 0);
     EXPECT_EQ(dm().FindAstrandTestById(storedId)->GetPersonWeight(), 82.0);
 

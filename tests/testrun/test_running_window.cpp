@@ -100,7 +100,7 @@ TEST_P(RunningWindowAbort, AsksOnceTheTestRunsAndEscapeNeverEnds)
             w.AbortBitBtn->click();
         }
     };
-    form->TestCommand(0);
+    form->TestCommand(TestKind::Astrand);
 
     EXPECT_EQ(answer.seen, c.answer != QMessageBox::NoButton);
     if (answer.seen) {
@@ -186,7 +186,7 @@ protected:
 
 TEST_P(RunningWindowFit, KeepsItsSizeAndFitsTheScreen)
 {
-    form->TestCommand(GetParam());
+    form->TestCommand(*KadTestKinds::FromCode(GetParam()));
     EXPECT_TRUE(checked);
 }
 
@@ -218,7 +218,7 @@ TEST_F(RunningAstrandGrid, TheCurrentMinuteIsAlwaysInView)
         EXPECT_LT(grid->viewport()->height(), 30 * grid->rowHeight(0));
         AbortRun(w);
     };
-    form->TestCommand(0);
+    form->TestCommand(TestKind::Astrand);
     EXPECT_EQ(minutes, 30);
 }
 

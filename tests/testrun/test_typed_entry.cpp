@@ -223,7 +223,7 @@ TEST_P(TypedRefocus, TheWholeTextIsSelectedAgain)
             stored = w.Astrand().HeartRates().front();
         AbortRun(w);
     };
-    form->TestCommand(0);
+    form->TestCommand(TestKind::Astrand);
     EXPECT_TRUE(stillRunning);
     EXPECT_EQ(stored, c.stored);
 }

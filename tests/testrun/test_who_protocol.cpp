@@ -14,8 +14,8 @@ namespace {
 TestPreSettings whoSettings(int rpm)
 {
     TestPreSettings s;
-    s.Of(TestProtocolKind::WHO).Rpm = rpm;
-    s.Of(TestProtocolKind::WHO).MetronomeOn = true;
+    s.Of(TestKind::WHO).Rpm = rpm;
+    s.Of(TestKind::WHO).MetronomeOn = true;
     s.MaxHeartRate = 180.0f;
     s.Weight = 82.0f;
     return s;

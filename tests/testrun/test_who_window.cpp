@@ -17,8 +17,8 @@ TEST_F(WhoWindow, F6RunsAWholeTestAndStoresPowersAndRates)
     ASSERT_TRUE(actionOn("WHOMenuItem"));
     ASSERT_TRUE(actionOn("WHOToolButtonAction"));
     EXPECT_EQ(form->action(QStringLiteral("WHOMenuItem"))->shortcut(), QKeySequence(Qt::Key_F6));
-    std::vector<std::pair<int, int>> opened;
-    TTestForm::SetAnalysisOpener([&](int kind, int id) { opened.emplace_back(kind, id); });
+    std::vector<std::pair<TestKind, int>> opened;
+    TTestForm::SetAnalysisOpener([&](TestKind kind, int id) { opened.emplace_back(kind, id); });
     int storedId = -1;
     onWhoWindow = [&](TWHOTestForm &w) {
         EXPECT_EQ(w.windowTitle().toStdString(), "WHO test for Berg Anna");
@@ -69,7 +69,7 @@ TEST_F(WhoWindow, F6RunsAWholeTestAndStoresPowersAndRates)
     EXPECT_EQ(preSettingsShown, 1);
     EXPECT_TRUE(sink.messages.empty()) << sink.texts().front();
     ASSERT_GE(storedId, 0);
-    EXPECT_EQ(opened, (std::vector<std::pair<int, int>>{{1, storedId}}));
+    EXPECT_EQ(opened, (std::vector<std::pair<TestKind, int>>{{TestKind::WHO, storedId}}));
     EXPECT_EQ(StoredRows(CKadWHODataCtrl::TableName), 1);
 
     dm().SetDatabase(dm().GetDatabase());
@@ -102,7 +102,7 @@ TEST_F(WhoWindow, WorkloadOutsideTheSecondRangeClosesTheWindowAndStoresNothing)
         EXPECT_FALSE(w.ClockTimer->isActive());
         result = w.result();
     };
-    form->TestCommand(1);
+    form->TestCommand(TestKind::WHO);
     EXPECT_EQ(result, TTestForm::AbortResult);
     EXPECT_EQ(sink.texts(), std::vector<std::string>{WHOProtocol::BadWorkloadText()});
     EXPECT_EQ(StoredRows(CKadWHODataCtrl::TableName), 0);
@@ -136,7 +136,7 @@ TEST_P(WhoWindowRefused, ShowsWhyAndOpensNoWindow)
     bool windowShown = false;
     onWhoWindow = [&](TWHOTestForm &) { windowShown = true; };
     Notify::clearTermination();
-    form->TestCommand(1);
+    form->TestCommand(TestKind::WHO);
 
     EXPECT_FALSE(windowShown);
     EXPECT_EQ(preSettingsShown, c.preSettingsShown ? 1 : 0);

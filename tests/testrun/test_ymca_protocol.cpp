@@ -14,8 +14,8 @@ namespace {
 TestPreSettings ymcaSettings(int rpm)
 {
     TestPreSettings s;
-    s.Of(TestProtocolKind::YMCA).Rpm = rpm;
-    s.Of(TestProtocolKind::YMCA).MetronomeOn = true;
+    s.Of(TestKind::YMCA).Rpm = rpm;
+    s.Of(TestKind::YMCA).MetronomeOn = true;
     s.MaxHeartRate = 175.0f;
     s.Weight = 70.0f;
     return s;

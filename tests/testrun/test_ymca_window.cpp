@@ -106,7 +106,7 @@ TEST_F(YmcaWomansWindow, TreeWithoutTheMiddleBranch)
         EXPECT_TRUE(tree.WorkloadMiddleEdit->isHidden());
         AbortRun(w);
     };
-    form->TestCommand(2);
+    form->TestCommand(TestKind::YMCA);
     EXPECT_EQ(StoredRows(CKadYMCADataCtrl::TableName), 0);
 }
 
@@ -136,7 +136,7 @@ TEST_P(YmcaWindowEarlyEnd, StoresTheLevelsDoneWithTheBox)
         EXPECT_FALSE(w.RateEdit->isEnabled());
         storedId = w.StoredTestId();
     };
-    form->TestCommand(2);
+    form->TestCommand(TestKind::YMCA);
 
     EXPECT_EQ(timeAtEnd, c.stopAtMinute ? "07:30" : "06:15");
     ASSERT_EQ(sink.messages.size(), 1u);

@@ -286,13 +286,13 @@ bool saveAnalysisWindows(QWidget &owner, CKadPerson &person, const QString &out)
     if (!dm.AddAstrandTest(a, false) || !dm.AddWHOTest(w, false) || !dm.AddYMCATest(y, false))
         return false;
     const struct {
-        int kind;
+        TestKind kind;
         int id;
         const char *analysis;
         const char *general;
-    } shots[] = {{0, a.GetID(), "20-astrand-analysis.png", "21-astrand-general.png"},
-                 {1, w.GetID(), "22-who-analysis.png", "23-who-general.png"},
-                 {2, y.GetID(), "24-ymca-analysis.png", "25-ymca-general.png"}};
+    } shots[] = {{TestKind::Astrand, a.GetID(), "20-astrand-analysis.png", "21-astrand-general.png"},
+                 {TestKind::WHO, w.GetID(), "22-who-analysis.png", "23-who-general.png"},
+                 {TestKind::YMCA, y.GetID(), "24-ymca-analysis.png", "25-ymca-general.png"}};
     bool ok = true;
     for (const auto &s : shots) {
         TAnalyzeForm *win = CreateAnalysisWindow(s.kind, s.id, &owner);
@@ -324,18 +324,18 @@ bool saveReports(CKadBDataManager &dm, const CKadGroup &group, const CKadPerson 
                                                            QStringLiteral("70"), file, file.chopped(4)});
         ok &= written;
     };
-    const char *const testNames[] = {"report-astrand.pdf", "report-who.pdf", "report-ymca.pdf"};
-    for (int kind = 0; kind < 3; ++kind) {
-        const auto tests = dm.TestsOfKind(kind, &person);
+    for (const KadTestKind &k : KadTestKinds::All) {
+        const auto tests = dm.TestsOfKind(k.Kind, &person);
         if (tests.empty())
             continue;
         // The test with the most minute records, so the Astrand chart shows a curve.
         const CKadBaseTest *shown = *std::max_element(tests.begin(), tests.end(), [](auto *l, auto *r) {
             return l->GetData().size() < r->GetData().size();
         });
-        const QString file = out + QLatin1Char('/') + QLatin1String(testNames[kind]);
+        const QString file =
+            out + QStringLiteral("/report-") + QString::fromLatin1(k.Word).toLower() + QStringLiteral(".pdf");
         QString error;
-        done(WriteTestReportPdf(dm, context, kind, shown->GetID(), file, &error), file, error);
+        done(WriteTestReportPdf(dm, context, k.Kind, shown->GetID(), file, &error), file, error);
     }
     const struct {
         CompareReportRequest::Source Kind;
