@@ -171,9 +171,11 @@ TEST(AstrandFactorLookup, EachCalculatorAsksTheDataManagerItWasGiven)
     for (const auto &f : files) {
         auto db = std::make_unique<CKadDatabase_BDE>("Kad Database v.3.0");
         ASSERT_TRUE(db->Open((dir.path() + QString::fromLatin1(f.file)).toStdString()));
-        if (f.change)
-            ASSERT_TRUE(db->Exec(f.change));
+        // The manager writes the table's default rows into a new file.
         managers.push_back(std::make_unique<CKadBDataManager>(std::move(db)));
+        if (f.change) {
+            ASSERT_TRUE(managers.back()->GetDatabase()->Exec(f.change));
+        }
     }
     std::vector<double> estimates;
     for (std::size_t i = 0; i < managers.size(); ++i) {
