@@ -122,10 +122,9 @@ TEST_P(PreSettingsOfEachProtocol, OffersTheLastConfirmedChoiceAgain)
     }
     // The next start of the program reads the file again.
     ASSERT_TRUE(Settings::Instance().Reload());
-    for (int k = 0; k < 3; ++k) {
-        const Settings::TestPacing expected =
-            k == static_cast<int>(kind) ? Settings::TestPacing{70, true} : Settings::TestPacing{};
-        EXPECT_EQ(Settings::Instance().GetTestPacing(k), expected) << k;
+    for (const TestKind k : {TestKind::Astrand, TestKind::WHO, TestKind::YMCA}) {
+        const Settings::TestPacing expected = k == kind ? Settings::TestPacing{70, true} : Settings::TestPacing{};
+        EXPECT_EQ(Settings::Instance().GetTestPacing(k), expected) << static_cast<int>(k);
     }
     auto f = Make();
     EXPECT_EQ(offered(*f), std::make_pair(2, 0));
