@@ -12,6 +12,7 @@
 #include "DialogRunner.h"
 #include "FixedClock.h"
 #include "KadDateTime.h"
+#include "KadTestKind.h"
 #include "Kadbdatamanager.h"
 #include "Kaddatabase.h"
 #include "Mainbrowser.h"
@@ -435,7 +436,7 @@ TEST_P(ManualEntryStore, EachTabStoresItsTestAsReadBackFromTheFile)
     form.YRate2CSpinEdit->setValue(118);
     form.YRate3CSpinEdit->setValue(131);
     form.Passed3CheckBox->setChecked(false);
-    form.TestTypePageControl->setCurrentIndex(static_cast<int>(kind) - 1);
+    form.TestTypePageControl->setCurrentIndex(KadTestKinds::Of(kind).Code);
     int finished = 0;
     watchFinished(form, finished);
     clock.set(QDateTime(kToday, QTime(16, 45, 30)));
