@@ -42,9 +42,11 @@
 
 #include "Kaddatabase.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -161,20 +163,31 @@ public:
     void report() const;
 
     // The IDs that more than one of the records carry (getId(record) gives
-    // a record's ID), counted into this report; the caller leaves out every
-    // record of those IDs.
+    // a record's ID), counted into this report in ascending order; the
+    // caller leaves out every record of those IDs.
     template <class Range, class GetId>
     std::unordered_map<int32_t, std::size_t> sharedIds(const Range &records, GetId getId)
     {
-        std::unordered_map<int32_t, std::size_t> counts;
+        // The IDs sorted side by side rather than counted in a hash table:
+        // a load checks every row of a table, and one node per row cost more
+        // than reading the row.
+        std::vector<int32_t> ids;
+        ids.reserve(static_cast<std::size_t>(std::distance(std::begin(records), std::end(records))));
         for (const auto &r : records)
-            ++counts[getId(r)];
+            ids.push_back(getId(r));
+        std::sort(ids.begin(), ids.end());
         std::unordered_map<int32_t, std::size_t> shared;
-        for (const auto &[id, n] : counts)
-            if (n > 1)
-                shared.emplace(id, n);
-        for (const auto &[id, n] : shared)
-            addShared(id, n);
+        for (auto it = ids.begin(); it != ids.end();) {
+            auto next = it + 1;
+            while (next != ids.end() && *next == *it)
+                ++next;
+            const auto n = static_cast<std::size_t>(next - it);
+            if (n > 1) {
+                shared.emplace(*it, n);
+                addShared(*it, n);
+            }
+            it = next;
+        }
         return shared;
     }
 

@@ -107,7 +107,10 @@ bool CKadDatabase_BDE::Open(const char *path)
     if (QFileInfo(name).exists() && !KadRegularFile::isRegular(name))
         return false;
     sqlite3 *db = nullptr;
-    const int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    // A connection is used by the thread that opened it only, so SQLite need
+    // not lock it around every call (a load makes millions of them).
+    const int flags =
+        (readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path_.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);

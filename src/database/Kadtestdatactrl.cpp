@@ -8,6 +8,7 @@
 #include "KadText.h"
 
 #include <algorithm>
+#include <utility>
 
 using KadStore::Statement;
 
@@ -192,11 +193,12 @@ bool CaKadTestDataCtrl<T>::AddTest(T &test, bool reverseData)
         KadStore::ReportError(std::string("A test without a person cannot be stored."));
         return false;
     }
-    // Work on copies so that a failed write leaves the caller's record as it
-    // was.
-    std::vector<TestParams::TestData> data = test.GetData();
+    // A reversed copy of the minute records, so that a failed write leaves
+    // the caller's record as it was; records stored as they are need none.
+    std::vector<TestParams::TestData> reversed;
     if (reverseData)
-        std::reverse(data.begin(), data.end());
+        reversed.assign(test.GetData().rbegin(), test.GetData().rend());
+    const std::vector<TestParams::TestData> &data = reverseData ? reversed : test.GetData();
     const TDateTime created = test.GetCreated() == 0.0 ? KadDateTime::Now() : test.GetCreated();
     const int32_t personId = test.GetPerson()->GetID();
 
@@ -215,7 +217,7 @@ bool CaKadTestDataCtrl<T>::AddTest(T &test, bool reverseData)
     test.SetID(id);
     test.SetCreated(created);
     if (reverseData)
-        test.SetData(data);
+        test.SetData(std::move(reversed));
     return true;
 }
 

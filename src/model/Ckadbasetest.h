@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CKadPerson;
@@ -29,7 +30,7 @@ public:
     // Key of the test in the old Paradox database; only the import sets it
     // and it is never stored.
     const std::string &GetLegacyId() const { return LegacyId; }
-    void SetLegacyId(const std::string &s) { LegacyId = s; }
+    void SetLegacyId(std::string s) { LegacyId = std::move(s); }
     void SetLegacyId(const char *s) { LegacyId = s ? s : ""; }
 
     // 0 until set; a test still at 0 when stored gets the current date-time.
@@ -42,15 +43,15 @@ public:
 
     // Only the import fills it (with the old test's date-time as text).
     const std::string &GetName() const { return Name; }
-    void SetName(const std::string &s) { Name = s; }
+    void SetName(std::string s) { Name = std::move(s); }
     void SetName(const char *s) { Name = s ? s : ""; }
 
     const std::string &GetSupervisor() const { return Supervisor; }
-    void SetSupervisor(const std::string &s) { Supervisor = s; }
+    void SetSupervisor(std::string s) { Supervisor = std::move(s); }
     void SetSupervisor(const char *s) { Supervisor = s ? s : ""; }
 
     const std::string &GetAdditionalInfo() const { return AdditionalInfo; }
-    void SetAdditionalInfo(const std::string &s) { AdditionalInfo = s; }
+    void SetAdditionalInfo(std::string s) { AdditionalInfo = std::move(s); }
     void SetAdditionalInfo(const char *s) { AdditionalInfo = s ? s : ""; }
 
     // Kilograms at test time.
@@ -62,7 +63,7 @@ public:
 
     // Minute records, latest first once stored.
     const std::vector<TestParams::TestData> &GetData() const { return Data; }
-    void SetData(const std::vector<TestParams::TestData> &data) { Data = data; }
+    void SetData(std::vector<TestParams::TestData> data) { Data = std::move(data); }
     void AddData(const TestParams::TestData &record) { Data.push_back(record); }
     // Puts the minute records in the opposite order.
     void ReverseData();
@@ -70,12 +71,12 @@ public:
     // The workloads offered during an Astrand test; the other kinds do not
     // store it.
     const std::vector<int32_t> &GetWorkloadInfo() const { return WorkloadInfo; }
-    void SetWorkloadInfo(const std::vector<int32_t> &values) { WorkloadInfo = values; }
+    void SetWorkloadInfo(std::vector<int32_t> values) { WorkloadInfo = std::move(values); }
 
     // Perceived-exertion ratings. This program writes none, but carries along
     // what the sibling program wrote.
     const std::vector<int32_t> &GetBorgScale() const { return BorgScale; }
-    void SetBorgScale(const std::vector<int32_t> &values) { BorgScale = values; }
+    void SetBorgScale(std::vector<int32_t> values) { BorgScale = std::move(values); }
 
     bool GetBorgOn() const { return BorgOn; }
     void SetBorgOn(bool on) { BorgOn = on; }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <utility>
 
 // A named set of test persons with a contact person. A plain value record;
 // copying a group copies every member. Members live in a std::list so that
@@ -25,27 +26,27 @@ public:
     void SetID(int32_t id) { ID = id; }
 
     const std::string &GetName() const { return Name; }
-    void SetName(const std::string &s) { Name = s; }
+    void SetName(std::string s) { Name = std::move(s); }
     void SetName(const char *s) { Name = s ? s : ""; }
 
     const std::string &GetContactLastName() const { return ContactLastName; }
-    void SetContactLastName(const std::string &s) { ContactLastName = s; }
+    void SetContactLastName(std::string s) { ContactLastName = std::move(s); }
     void SetContactLastName(const char *s) { ContactLastName = s ? s : ""; }
 
     const std::string &GetContactFirstName() const { return ContactFirstName; }
-    void SetContactFirstName(const std::string &s) { ContactFirstName = s; }
+    void SetContactFirstName(std::string s) { ContactFirstName = std::move(s); }
     void SetContactFirstName(const char *s) { ContactFirstName = s ? s : ""; }
 
     const std::string &GetContactPhone() const { return ContactPhone; }
-    void SetContactPhone(const std::string &s) { ContactPhone = s; }
+    void SetContactPhone(std::string s) { ContactPhone = std::move(s); }
     void SetContactPhone(const char *s) { ContactPhone = s ? s : ""; }
 
     const std::string &GetContactEmail() const { return ContactEmail; }
-    void SetContactEmail(const std::string &s) { ContactEmail = s; }
+    void SetContactEmail(std::string s) { ContactEmail = std::move(s); }
     void SetContactEmail(const char *s) { ContactEmail = s ? s : ""; }
 
     const std::string &GetAdditionalInfo() const { return AdditionalInfo; }
-    void SetAdditionalInfo(const std::string &s) { AdditionalInfo = s; }
+    void SetAdditionalInfo(std::string s) { AdditionalInfo = std::move(s); }
     void SetAdditionalInfo(const char *s) { AdditionalInfo = s ? s : ""; }
 
     TDateTime GetCreated() const { return Created; }
@@ -54,7 +55,7 @@ public:
     // Key of the group in the old Paradox database; only the import sets it
     // and it is never stored.
     const std::string &GetLegacyId() const { return LegacyId; }
-    void SetLegacyId(const std::string &s) { LegacyId = s; }
+    void SetLegacyId(std::string s) { LegacyId = std::move(s); }
     void SetLegacyId(const char *s) { LegacyId = s ? s : ""; }
 
     // Appends a copy of p and returns the address of the stored copy. The

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 class CKadGroup;
 
@@ -27,40 +28,40 @@ public:
     void SetID(int32_t id) { ID = id; }
 
     const std::string &GetLastName() const { return LastName; }
-    void SetLastName(const std::string &s) { LastName = s; }
+    void SetLastName(std::string s) { LastName = std::move(s); }
     void SetLastName(const char *s) { LastName = s ? s : ""; }
 
     const std::string &GetFirstName() const { return FirstName; }
-    void SetFirstName(const std::string &s) { FirstName = s; }
+    void SetFirstName(std::string s) { FirstName = std::move(s); }
     void SetFirstName(const char *s) { FirstName = s ? s : ""; }
 
     const std::string &GetStreetAddress() const { return StreetAddress; }
-    void SetStreetAddress(const std::string &s) { StreetAddress = s; }
+    void SetStreetAddress(std::string s) { StreetAddress = std::move(s); }
     void SetStreetAddress(const char *s) { StreetAddress = s ? s : ""; }
 
     const std::string &GetPostCode() const { return PostCode; }
-    void SetPostCode(const std::string &s) { PostCode = s; }
+    void SetPostCode(std::string s) { PostCode = std::move(s); }
     void SetPostCode(const char *s) { PostCode = s ? s : ""; }
 
     const std::string &GetTown() const { return Town; }
-    void SetTown(const std::string &s) { Town = s; }
+    void SetTown(std::string s) { Town = std::move(s); }
     void SetTown(const char *s) { Town = s ? s : ""; }
 
     const std::string &GetCountry() const { return Country; }
-    void SetCountry(const std::string &s) { Country = s; }
+    void SetCountry(std::string s) { Country = std::move(s); }
     void SetCountry(const char *s) { Country = s ? s : ""; }
 
     const std::string &GetPhone() const { return Phone; }
-    void SetPhone(const std::string &s) { Phone = s; }
+    void SetPhone(std::string s) { Phone = std::move(s); }
     void SetPhone(const char *s) { Phone = s ? s : ""; }
 
     const std::string &GetEmail() const { return Email; }
-    void SetEmail(const std::string &s) { Email = s; }
+    void SetEmail(std::string s) { Email = std::move(s); }
     void SetEmail(const char *s) { Email = s ? s : ""; }
 
     // "M" is a man; the calculations treat every other value as a woman.
     const std::string &GetSex() const { return Sex; }
-    void SetSex(const std::string &s) { Sex = s; }
+    void SetSex(std::string s) { Sex = std::move(s); }
     void SetSex(const char *s) { Sex = s ? s : ""; }
     bool IsMale() const { return Sex == "M"; }
 
@@ -76,7 +77,7 @@ public:
     void SetWeight(int32_t grams) { Weight = grams; }
 
     const std::string &GetAdditionalInfo() const { return AdditionalInfo; }
-    void SetAdditionalInfo(const std::string &s) { AdditionalInfo = s; }
+    void SetAdditionalInfo(std::string s) { AdditionalInfo = std::move(s); }
     void SetAdditionalInfo(const char *s) { AdditionalInfo = s ? s : ""; }
 
     TDateTime GetCreated() const { return Created; }
@@ -85,7 +86,7 @@ public:
     // Key of the person in the old Paradox database; only the import sets it
     // and it is never stored.
     const std::string &GetLegacyId() const { return LegacyId; }
-    void SetLegacyId(const std::string &s) { LegacyId = s; }
+    void SetLegacyId(std::string s) { LegacyId = std::move(s); }
     void SetLegacyId(const char *s) { LegacyId = s ? s : ""; }
 
 private:

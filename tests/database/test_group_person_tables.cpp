@@ -3,6 +3,7 @@
 #include "kad_store_fixture.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -403,6 +404,43 @@ INSTANTIATE_TEST_SUITE_P(
                       UnusableIdCase{"shared", "(2, 'Twin')", {"One"}, true},
                       UnusableIdCase{"largest_32_bit", "(2147483647, 'Max'), (-2147483648, 'Min')",
                                      {"Max", "Min", "One", "Two"}, false}),
+    NameByWhat());
+
+// The IDs several records carry: every one counted with all its records,
+// named in the warning in ascending order whatever order the rows came in.
+using SharedCounts = std::map<int32_t, std::size_t>;
+struct SharedIdCase {
+    const char *what;
+    std::vector<int32_t> ids;
+    SharedCounts shared;
+    const char *named; // the list of values in the warning, empty for none
+};
+void PrintTo(const SharedIdCase &c, std::ostream *os) { *os << c.what; }
+
+class SharedIds : public ::testing::TestWithParam<SharedIdCase> {};
+
+TEST_P(SharedIds, AreCountedAndNamedInAscendingOrder)
+{
+    const SharedIdCase &c = GetParam();
+    KadStore::LeftOutRows leftOut("Persons");
+    const auto found = leftOut.sharedIds(c.ids, [](int32_t id) { return id; });
+    EXPECT_EQ(SharedCounts(found.begin(), found.end()), c.shared);
+    if (*c.named) {
+        EXPECT_NE(leftOut.text().find(std::string("one row): ") + c.named), std::string::npos)
+            << leftOut.text();
+    } else {
+        EXPECT_TRUE(leftOut.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedIds,
+    ::testing::Values(SharedIdCase{"none", {3, 1, 2}, {}, ""}, SharedIdCase{"empty", {}, {}, ""},
+                      SharedIdCase{"one_pair", {4, 1, 4}, {{4, 2}}, "4 (2 rows)"},
+                      SharedIdCase{"several_unsorted",
+                                   {9, 3, -7, 9, 3, 5, 3, -7},
+                                   {{-7, 2}, {3, 3}, {9, 2}},
+                                   "-7 (2 rows), 3 (3 rows), 9 (2 rows)"}),
     NameByWhat());
 
 } // namespace
