@@ -57,8 +57,10 @@ QTreeWidgetItem *KADDBTreeView::Find(const QString &text)
     firstFound_ = nullptr;
     const QString query = KadSearchText::fold(text.trimmed());
     const bool all = query.isEmpty();
-    // Hidden and expanded states change without a layout each; the view lays
-    // itself out once afterwards.
+    // With a layout pending, nodes are hidden and groups opened without a
+    // layout each (which would make a key over thousands of persons take
+    // seconds); the view lays itself out once afterwards.
+    scheduleDelayedItemsLayout();
     setUpdatesEnabled(false);
     if (container_node_)
         container_node_->setHidden(!all);
@@ -96,6 +98,7 @@ QTreeWidgetItem *KADDBTreeView::Find(const QString &text)
 
 void KADDBTreeView::ShowAllNodes()
 {
+    scheduleDelayedItemsLayout();
     setUpdatesEnabled(false);
     if (container_node_)
         container_node_->setHidden(false);
