@@ -39,7 +39,7 @@ void KADDBTreeView::BuildFindIndex()
     }
 }
 
-QTreeWidgetItem *KADDBTreeView::Find(const QString &text)
+void KADDBTreeView::StartFind()
 {
     if (!finding_) {
         finding_ = true;
@@ -53,6 +53,11 @@ QTreeWidgetItem *KADDBTreeView::Find(const QString &text)
         selectedIdBeforeFind_ = NodeId(current);
         BuildFindIndex();
     }
+}
+
+QTreeWidgetItem *KADDBTreeView::Find(const QString &text)
+{
+    StartFind();
     findText_ = text;
     firstFound_ = nullptr;
     const QString query = KadSearchText::fold(text.trimmed());
@@ -161,6 +166,8 @@ void TMainBrowserForm::OpenFind()
         FindEdit->clear();
         FindEdit->show();
     }
+    // The names are folded now, before the first key.
+    tree_->StartFind();
     FindEdit->setFocus(Qt::ShortcutFocusReason);
     FindEdit->selectAll();
 }

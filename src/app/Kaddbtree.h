@@ -92,6 +92,10 @@ public:
     // the first match in the tree's order, or null. A rebuild of the tree
     // meanwhile keeps the find.
     QTreeWidgetItem *Find(const QString &text);
+    // Begins a find without filtering yet: notes the open groups and the
+    // selection and folds the names, so that the first key is as quick as
+    // the next. Find begins one itself when none is under way.
+    void StartFind();
     // The first match of the find in the tree's order, or null.
     QTreeWidgetItem *FirstFound() const { return firstFound_; }
     bool Finding() const { return finding_; }
