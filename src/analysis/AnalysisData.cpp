@@ -109,7 +109,7 @@ GeneralPageValues GeneralPageValues::From(const AnalysisPerson &person)
     v.HeightCm = num(person.Height);
     v.WeightKg = num(kg);
     int feet = 0, inches = 0;
-    CKadDisplayConverter::CmToFeetAndInches(float(person.Height), feet, inches);
+    CKadConversions::CmToFeetInches(person.Height, feet, inches);
     v.Feet = num(feet);
     v.Inches = num(inches);
     v.WeightLbs = num(CKadDisplayConverter::KgToPounds(float(kg)));

@@ -213,7 +213,8 @@ void TAnalyzeForm::ShowTestInfo(const QString &testType, const CKadBaseTest &tes
     AdditionalInfoMemo->clear();
     AdditionalInfoMemo->setPlainText(KadText::toDisplay(test.GetAdditionalInfo()));
     TestTypeEdit->setText(testType);
-    setWindowTitle(testType + QStringLiteral(" Analysis"));
+    setWindowTitle(testType + QStringLiteral(" Analysis - ") + person_.FirstName + QLatin1Char(' ') + person_.LastName
+                   + QLatin1Char(' ') + DateOfTestEdit->text());
     testType_ = testType;
     testDate_ = KadDateTime::toQDateTime(test.GetCreated()).date();
 }

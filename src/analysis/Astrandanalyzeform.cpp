@@ -33,8 +33,6 @@ TAstrandAnalyzeForm::TAstrandAnalyzeForm(QWidget *owner, const CKadAstrand &test
     CalculateResults();
     ShowData();
     DrawChart();
-    setWindowTitle(QStringLiteral("Astrand Analysis - ") + Person().FirstName + QLatin1Char(' ') + Person().LastName
-                   + QLatin1Char(' ') + DateOfTestEdit->text());
 }
 
 void TAstrandAnalyzeForm::buildAnalyzePage()

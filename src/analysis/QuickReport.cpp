@@ -62,7 +62,7 @@ TestReportPerson TestReportPerson::From(const AnalysisPerson &person, bool siUni
         v.Weight = QString::number(kg);
     } else {
         int feet = 0, inches = 0;
-        CKadDisplayConverter::CmToFeetAndInches(float(person.Height), feet, inches);
+        CKadConversions::CmToFeetInches(person.Height, feet, inches);
         v.HeightCaption = QStringLiteral("Height [feet,inchs]:");
         v.WeightCaption = QStringLiteral("Weight [lbs]:");
         v.Height = QString::number(feet) + QStringLiteral("'  ") + QString::number(inches) + QStringLiteral("''");

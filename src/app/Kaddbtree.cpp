@@ -182,6 +182,11 @@ void KADDBTreeView::Build(int groupId, int personId)
         for (QTreeWidgetItem *node : expandedNodes)
             node->setExpanded(true);
         setCurrentItem(remembered ? remembered : root_);
+        // A find under way keeps filtering the new nodes.
+        if (finding_) {
+            BuildFindIndex();
+            Find(findText_);
+        }
     }
     if (remembered)
         scrollToItem(remembered);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QSet>
 #include <QTreeWidget>
+
+#include <vector>
 
 class CKadGroup;
 class CKadPerson;
@@ -83,6 +86,24 @@ public:
     // changed what the views show).
     void ReselectCurrent();
 
+    // Find: the tree shows only the persons whose first or last name holds
+    // the text, case and accents ignored, in their groups, expanded; an
+    // empty text shows the whole tree. The selection stays as it is. Returns
+    // the first match in the tree's order, or null. A rebuild of the tree
+    // meanwhile keeps the find.
+    QTreeWidgetItem *Find(const QString &text);
+    // Begins a find without filtering yet: notes the open groups and the
+    // selection and folds the names, so that the first key is as quick as
+    // the next. Find begins one itself when none is under way.
+    void StartFind();
+    // The first match of the find in the tree's order, or null.
+    QTreeWidgetItem *FirstFound() const { return firstFound_; }
+    bool Finding() const { return finding_; }
+    // Ends the find: the whole tree again, expanded as before. With a node,
+    // that node is selected and scrolled into sight; without, the selection
+    // from before the find comes back.
+    void EndFind(QTreeWidgetItem *select);
+
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -93,6 +114,10 @@ private:
     QTreeWidgetItem *NewNode(const QString &text, int image, int id);
     void SortTree();
     void ClearSelection();
+    // The folded names of every person node, made when a find starts and
+    // after each rebuild during one.
+    void BuildFindIndex();
+    void ShowAllNodes();
 
     TMainBrowserForm *browser_;
     TMainForm *mainForm_;
@@ -106,4 +131,24 @@ private:
     // The image list: IDI_SELECT, IDI_DATABASE, IDI_GROUP, IDI_PERSON,
     // IDI_CONTAINER.
     QIcon images_[5];
+
+    struct FindEntry {
+        QTreeWidgetItem *Node;
+        QString First, Last;
+        bool Shown;
+    };
+    struct FindGroup {
+        QTreeWidgetItem *Node;
+        std::size_t Begin, End; // its persons in findIndex_
+        bool Shown;
+    };
+    bool finding_ = false;
+    QString findText_;
+    std::vector<FindEntry> findIndex_;
+    std::vector<FindGroup> findGroups_;
+    QTreeWidgetItem *firstFound_ = nullptr;
+    // Before the find: the expanded groups and the selected node (image, ID).
+    QSet<int> expandedBeforeFind_;
+    int selectedImageBeforeFind_ = -1;
+    int selectedIdBeforeFind_ = -1;
 };

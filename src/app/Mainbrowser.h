@@ -97,6 +97,13 @@ public:
     void SetFilterItem(int item);
     void TestRadioGroupClick();
 
+    // The test container is kept between runs: read at start-up (entries
+    // whose tests have gone are left out, with one note in the status bar; a
+    // damaged file is named in a message and kept beside itself), written
+    // when the main window closes.
+    void LoadTestContainer();
+    void SaveTestContainer();
+
     // Database commands. ChangeDatabase returns true when another file was
     // opened.
     bool ChangeDatabase();
@@ -124,7 +131,14 @@ public:
     static void SetSyncRunner(SyncRunner runner);
     static bool HasSyncRunner();
 
+    // Find Person: opens the find field over the tree and gives it the
+    // focus. Typing filters the tree; Enter selects the first person found,
+    // Escape gives back the whole tree and the selection (both close the
+    // field).
+    void OpenFind();
+
     // Controls the tests and the main window reach.
+    QLineEdit *FindEdit = nullptr;
     QLabel *TypeLabel;
     QLineEdit *DatabaseEdit;
     QLabel *GroupCountLabel, *PersonCountLabel, *TestCountLabel, *AstrandTestsLabel, *WHOTestsLabel,
@@ -135,9 +149,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CreateLeftPanel(QWidget *left);
+    void CloseFind(bool selectFirst);
     QWidget *CreateInfoPanel();
     void CreateMenus();
     void CreateKeyboardCommands();

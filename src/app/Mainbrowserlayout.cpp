@@ -44,9 +44,19 @@ void TMainBrowserForm::CreateLeftPanel(QWidget *left)
     dbLayout->addStretch();
     layout->addWidget(dbPanel);
 
+    // The find field (Edit > Find Person...), over the tree while in use.
+    FindEdit = named(new QLineEdit, "FindEdit");
+    FindEdit->setPlaceholderText(QStringLiteral("Find person by first or last name"));
+    FindEdit->setClearButtonEnabled(true);
+    FindEdit->setToolTip(QStringLiteral("Enter selects the first person found, Escape shows the whole tree again"));
+    FindEdit->hide();
+    FindEdit->installEventFilter(this);
+    layout->addWidget(FindEdit);
+
     container_.Clear();
     tree_ = new KADDBTreeView(left, this, mainForm_, &container_);
     layout->addWidget(tree_, 1);
+    connect(FindEdit, &QLineEdit::textChanged, tree_, &KADDBTreeView::Find);
 }
 
 QWidget *TMainBrowserForm::CreateInfoPanel()

@@ -41,6 +41,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
@@ -115,8 +116,11 @@ void TMainForm::AnalyzeTest(TestKind kind, int testId) { OpenAnalysisWindow(kind
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-    if (startupOk_)
+    if (startupOk_) {
         WindowState::Save(*this);
+        if (browser_)
+            browser_->SaveTestContainer();
+    }
     QMainWindow::closeEvent(event);
 }
 
@@ -197,6 +201,7 @@ bool TMainForm::StartUp()
 
     browser_ = new TMainBrowserForm(this, this);
     setCentralWidget(browser_);
+    browser_->LoadTestContainer();
     return true;
 }
 
@@ -234,8 +239,6 @@ bool TMainForm::OpenDatabase()
 
 void TMainForm::FormCreate()
 {
-    // Hints (status tips of menu items and tool buttons) go to the status
-    // bar's simple text; QStatusBar shows them over the selection panel.
     TTestClassification::LoadTables();
 }
 
@@ -447,6 +450,15 @@ void TMainForm::CreateToolBar()
         else
             edit->addSeparator();
     }
+    edit->addSeparator();
+    QAction *find = edit->addAction(QStringLiteral("Find Person..."));
+    find->setObjectName(QStringLiteral("FindPersonItem"));
+    find->setShortcut(QKeySequence::Find);
+    find->setStatusTip(QStringLiteral("Find a person in the tree by first or last name"));
+    connect(find, &QAction::triggered, this, [this] {
+        if (browser_)
+            browser_->OpenFind();
+    });
     const struct {
         const char *name;
         void (TMainForm::*handler)();
@@ -479,12 +491,37 @@ void TMainForm::CreateStatusBar()
     statusPanel_->setObjectName(QStringLiteral("StatusBarSelection"));
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->addWidget(statusPanel_, 1);
+    hintLabel_ = new QLabel(this);
+    hintLabel_->setObjectName(QStringLiteral("StatusBarHint"));
+    statusBar()->addWidget(hintLabel_, 1);
     idLabel_ = new QLabel(this);
     idLabel_->setObjectName(QStringLiteral("SelectionIdLabel"));
     idLabel_->setToolTip(QStringLiteral("The ID that kad614-cli takes for this test or person"));
     idLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     statusBar()->addPermanentWidget(idLabel_);
 }
+
+bool TMainForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent *>(event)->tip();
+        if (!tip.isEmpty())
+            statusNote_.clear();
+        if (hintLabel_)
+            hintLabel_->setText(tip.isEmpty() ? statusNote_ : tip);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TMainForm::ShowStatusNote(const QString &text)
+{
+    statusNote_ = text;
+    if (hintLabel_)
+        hintLabel_->setText(text);
+}
+
+QString TMainForm::StatusHintText() const { return hintLabel_ ? hintLabel_->text() : QString(); }
 
 QString TMainForm::SelectionIdsText() const
 {

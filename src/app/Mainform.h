@@ -115,6 +115,12 @@ public:
     QAction *action(const QString &objectName) const;
     QToolButton *toolButton(const QString &objectName) const;
 
+    // A note for the user in the status bar's hint place (where menu and
+    // tool button hints show); it stays until a hint replaces it.
+    void ShowStatusNote(const QString &text);
+    // What the status bar's hint place shows now.
+    QString StatusHintText() const;
+
     // Draws the selection (group and person with their icons) into rect.
     void DBSelectionInsideStatusPanelDraw(class QPainter &painter, const QRect &rect) const;
 
@@ -129,6 +135,9 @@ signals:
 
 protected:
     void showEvent(class QShowEvent *event) override;
+    // Hints of menu items and tool buttons go to their own place in the
+    // status bar, beside the selection panel, which stays in sight.
+    bool event(QEvent *event) override;
     // Keeps the window's size, position, splitter and column widths for the
     // next run.
     void closeEvent(class QCloseEvent *event) override;
@@ -163,6 +172,8 @@ private:
     QTimer *triggerTimer_ = nullptr;
     SelectionStatusPanel *statusPanel_ = nullptr;
     class QLabel *idLabel_ = nullptr;
+    class QLabel *hintLabel_ = nullptr;
+    QString statusNote_;
     // The group and person pictograms of the status bar's selection panel.
     static constexpr int statusIconSize = 16;
     QPixmap statusIcons_[2];

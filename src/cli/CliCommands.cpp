@@ -54,11 +54,13 @@ const CommandHelp kCommands[] = {
      "out are named on standard error), SQLite's integrity check and the change counter. Exits with 1 when the "
      "integrity check finds faults."},
     {"export-csv",
-     "export-csv [--db FILE] [--kind astrand|who|ymca|all] [--group NAME] [--out FILE|-] [--raw-text]",
+     "export-csv [--db FILE] [--kind astrand|who|ymca|all] [--group NAME] [--out FILE|-] [--raw-text] [--units]",
      "Writes one comma-separated row per test (UTF-8, a header row first) with the estimates and classes the "
      "analysis windows show, to FILE or to standard output (-, the default). A text that begins with =, +, -, "
      "@, a tab or a carriage return is written with a leading apostrophe, so that a spreadsheet program shows "
-     "it instead of running it as a formula; --raw-text writes every text as it is stored (for R or SPSS)."},
+     "it instead of running it as a formula; --raw-text writes every text as it is stored (for R or SPSS). "
+     "--units adds a second header row with each column's unit (workloads in kpm/min for Astrand and YMCA, in "
+     "watt for WHO)."},
     {"import-paradox", "import-paradox DIR [--db FILE] [--without-tests] [--code-page N]",
      "Imports the predecessor's Paradox tables in DIR (GROUPS, PERSONS and the test tables) into the database; "
      "what is there already is not copied again. --code-page names the code page of old tables whose header names "
@@ -336,7 +338,7 @@ int CliCommands::Run(const QStringList &args)
                                        QStringLiteral("person"),  QStringLiteral("pdf")};
     static const QStringList flags = {QStringLiteral("without-tests"), QStringLiteral("import"),
                                       QStringLiteral("export"), QStringLiteral("hide-names"),
-                                      QStringLiteral("raw-text")};
+                                      QStringLiteral("raw-text"), QStringLiteral("units")};
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -464,6 +466,7 @@ int CliCommands::ExportCsv(const Options &o)
     TTestClassification::LoadTables();
     CsvExport csv(working.Manager());
     csv.SetRawText(o.Has("raw-text"));
+    csv.SetUnitsLine(o.Has("units"));
     if (Notify::terminationRequested())
         return Fail(log_->last());
 

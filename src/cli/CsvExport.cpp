@@ -101,6 +101,22 @@ const QStringList &CsvExport::Columns()
     return columns;
 }
 
+QStringList CsvExport::Units(std::optional<TestKind> kind)
+{
+    QString workload = QStringLiteral("kpm/min (WHO: watt)");
+    if (kind)
+        workload = *kind == TestKind::WHO ? QStringLiteral("watt") : QStringLiteral("kpm/min");
+    const QString bpm = QStringLiteral("bpm");
+    return {{},       {},       {},
+            {},       {},       {},
+            {},       QStringLiteral("yyyy-mm-dd"), QStringLiteral("yyyy-mm-ddThh:mm:ss"),
+            QStringLiteral("years"), bpm, QStringLiteral("kg"),
+            workload, bpm,      workload,
+            bpm,      workload, bpm,
+            {},       QStringLiteral("l/min"), QStringLiteral("ml/kg/min"),
+            {}};
+}
+
 namespace {
 
 // Whether a spreadsheet program could take the text as a formula: it begins
@@ -243,6 +259,8 @@ QStringList CsvExport::Row(TestKind kind, const CKadBaseTest &test, const CKadPe
 int CsvExport::Write(const Selection &selection, const std::function<void(const QString &)> &write)
 {
     write(Line(Columns()));
+    if (unitsLine_)
+        write(Line(Units(selection.Kind)));
     int rows = 0;
     for (const KadTestKind &kind : KadTestKinds::All) {
         if (selection.Kind && *selection.Kind != kind.Kind)

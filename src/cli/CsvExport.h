@@ -45,6 +45,10 @@ public:
 
     // The column names, in order.
     static const QStringList &Columns();
+    // The unit of each column, in order (empty where a column has none).
+    // Workloads are in kpm/min for Astrand and YMCA and in watt for WHO;
+    // without one kind, the workload columns name both.
+    static QStringList Units(std::optional<TestKind> kind);
     // A field as it goes into the file: guarded with a leading apostrophe
     // when it is a text that begins like a formula (see above), then as it
     // is, or in double quotes (inner quotes doubled) when it holds a comma, a
@@ -55,11 +59,14 @@ public:
 
     // Every text as it is stored, without the apostrophe (--raw-text).
     void SetRawText(bool raw) { texts_ = raw ? Texts::Raw : Texts::Guarded; }
+    // A second header line with the units (--units).
+    void SetUnitsLine(bool units) { unitsLine_ = units; }
 
     // The fields of one stored test of the person, in column order.
     QStringList Row(TestKind kind, const CKadBaseTest &test, const CKadPerson &person);
 
-    // Calls write with the header line, then with one line per selected test:
+    // Calls write with the header line (and the units line when asked), then
+    // with one line per selected test:
     // kind by kind, the groups in the manager's order, each member's tests in
     // the order the manager keeps them. Returns the number of rows.
     int Write(const Selection &selection, const std::function<void(const QString &line)> &write);
@@ -74,4 +81,5 @@ private:
     CKadBDataManager &manager_;
     std::unique_ptr<Calculators> calc_;
     Texts texts_ = Texts::Guarded;
+    bool unitsLine_ = false;
 };

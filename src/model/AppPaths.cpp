@@ -53,6 +53,8 @@ QString configDir()
 
 QString windowStateFile() { return configDir() + QStringLiteral("/window.ini"); }
 
+QString testContainerFile() { return configDir() + QStringLiteral("/container.txt"); }
+
 bool isInstalledCopy()
 {
     const QDir dir(programDir());

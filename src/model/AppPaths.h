@@ -22,6 +22,9 @@ QString configDir();
 // the folders the file dialogs used last.
 QString windowStateFile();
 
+// The test container kept between runs, in the configuration directory.
+QString testContainerFile();
+
 // Whether the executable sits in <prefix>/bin of an installed copy, with its
 // shipped files in <prefix>/share/kad614.
 bool isInstalledCopy();

@@ -9,7 +9,7 @@ int CKadConversions::FeetInchesToCm(int feet, int inches) const
     return static_cast<int>(cm);
 }
 
-int CKadConversions::CmToFeetInches(int cm, int &feet, int &inches) const
+int CKadConversions::CmToFeetInches(int cm, int &feet, int &inches)
 {
     feet = static_cast<int>(cm * 0.03280839895013123);
     inches = static_cast<int>((cm - feet * 30.48) * 0.39370078740157477 + 0.5);
@@ -24,13 +24,6 @@ double CKadDisplayConverter::RoundHalfUp(double x)
 {
     const double up = std::ceil(x);
     return up - x > 0.5 ? std::floor(x) : up;
-}
-
-void CKadDisplayConverter::CmToFeetAndInches(float cm, int &feet, int &inches)
-{
-    const float total = static_cast<float>(cm * 0.39292730844793716);
-    feet = static_cast<int>(std::floor(total / 12.0));
-    inches = static_cast<int>(RoundHalfUp(total - 12.0 * feet));
 }
 
 int CKadDisplayConverter::KgToPounds(float kg)

@@ -1,8 +1,9 @@
 #pragma once
 
-// Height conversions of the person editor. They use 2.545 cm per inch for
-// feet and inches to centimetres, which is what stored heights were entered
-// with, so a height typed in feet and inches round-trips to the same values.
+// Height conversions. Feet and inches to centimetres use 2.545 cm per inch,
+// which is what stored heights were entered with, so a height typed in feet
+// and inches round-trips to the same values. Centimetres to feet and inches
+// is the one conversion every window and report shows a height with.
 class CKadConversions {
 public:
     // (feet * 12 + inches) * 2.545, rounded to single precision, truncated.
@@ -10,16 +11,14 @@ public:
     int FeetInchesToCm(int feet, int inches) const;
     // Whole feet and the remainder rounded half up to inches (12 inches carry
     // into the feet). Returns the inches. 182 cm gives 6 ft 0 in.
-    int CmToFeetInches(int cm, int &feet, int &inches) const;
+    static int CmToFeetInches(int cm, int &feet, int &inches);
 };
 
-// Conversions for the windows and reports that show heights and weights
-// (pre-settings, analysis, test reports). They differ from CKadConversions
-// on purpose: inches here are cm / 2.545 without carrying 12 inches into
-// the feet, and a pound is 0.454 kg.
+// Weight conversions for the windows and reports that show weights
+// (pre-settings, analysis, test reports): a pound is 0.454 kg. Heights go
+// through CKadConversions::CmToFeetInches there too.
 class CKadDisplayConverter {
 public:
-    static void CmToFeetAndInches(float cm, int &feet, int &inches);
     // Whole pounds, rounded half up.
     static int KgToPounds(float kg);
     static float PoundsToKg(int pounds);

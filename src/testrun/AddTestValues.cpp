@@ -203,6 +203,12 @@ const std::string &CKadAddTestValues::DateBeforeBirthText()
     return text;
 }
 
+const std::string &CKadAddTestValues::DateAfterTodayText()
+{
+    static const std::string text = "The test's date is after today. A test can only be entered once it has been run.";
+    return text;
+}
+
 const std::string &CKadAddTestValues::StoreFailedText()
 {
     static const std::string text = "Unable to update database.";
@@ -230,6 +236,10 @@ CKadAddTestValues::StoreResult CKadAddTestValues::Store(const ManualTestEntry &e
     if (e.TestDate < KadDateTime::toQDate(stored->GetDateOfBirth())) {
         Notify::show(DateBeforeBirthText(), Notify::Icon::Warning);
         return StoreResult::DateBeforeBirth;
+    }
+    if (e.TestDate > KadDateTime::clock().now().date()) {
+        Notify::show(DateAfterTodayText(), Notify::Icon::Warning);
+        return StoreResult::DateAfterToday;
     }
     using Added = CKadBDataManager::AddResult;
     Added added = Added::Failed;

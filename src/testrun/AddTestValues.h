@@ -69,7 +69,7 @@ public:
 
     // What a store came to. Only Stored ends the dialog: otherwise
     // everything typed stays, to be stored again or copied elsewhere.
-    enum class StoreResult { Stored, PersonGone, DateBeforeBirth, Busy, Failed };
+    enum class StoreResult { Stored, PersonGone, DateBeforeBirth, DateAfterToday, Busy, Failed };
 
     // Takes a copy of what the entry needs from the person (the data
     // manager's record may be reloaded while the dialog is open; the person
@@ -143,6 +143,7 @@ public:
     // Texts of the messages.
     static const std::string &PersonGoneText();
     static const std::string &DateBeforeBirthText();
+    static const std::string &DateAfterTodayText();
     static const std::string &StoreFailedText();
     // The window that waits while the other program holds the database.
     static const std::string &BusyText();

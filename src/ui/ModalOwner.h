@@ -15,7 +15,9 @@ QWidget *Window(QWidget *working = nullptr);
 
 // Readies a box or dialog before it is shown so that it stacks above every
 // window it blocks: while a stay-on-top window is shown, the box stays on top
-// as well.
+// as well. A dialog opens centred over the window of its parent, or over
+// the screen while that window is not shown yet (the settings at the first
+// start, before the main window comes up maximised).
 void Prepare(QWidget &box);
 
 } // namespace ModalOwner

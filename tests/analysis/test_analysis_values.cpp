@@ -65,10 +65,10 @@ TEST_P(GeneralPage, ShowsBothUnitSystemsAndTheSex)
 
 INSTANTIATE_TEST_SUITE_P(Analysis, GeneralPage,
                          ::testing::Values(
-                             // 70.73 in: 5 ft, 10.73 rounds to 11.
+                             // 70.87 in: 5 ft, 10.87 rounds to 11.
                              GeneralCase{"height_180", 180, 80000, "M", "5", "11", "80", "176", true},
-                             // 71.51 in: 11.51 rounds to 12 and is not carried.
-                             GeneralCase{"height_182", 182, 80000, "M", "5", "12", "80", "176", true},
+                             // 71.65 in: 11.65 rounds to 12, which is one more foot.
+                             GeneralCase{"height_182", 182, 80000, "M", "6", "0", "80", "176", true},
                              // Whole kilograms by integer division.
                              GeneralCase{"weight_70999_g", 170, 70999, "F", "5", "7", "70", "154", false},
                              GeneralCase{"lower_case_m_is_female", 170, 70000, "m", "5", "7", "70", "154", false},

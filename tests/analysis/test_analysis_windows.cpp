@@ -250,11 +250,11 @@ TEST_F(AnalysisWindows, AstrandWindowShowsItsValuesAndChart)
     EXPECT_EQ(w->VO2Edit->text(), w->Values().VO2Text());
     EXPECT_EQ(w->ClassifyEdit->text(), QString::fromStdString(TTestClassification::ClassName(w->ShownClass())));
     EXPECT_EQ(w->ShownClass(), w->Values().ClassifyTest());
-    // U.S. units: 182 cm is 5 ft 12 in, 80 kg 176 lbs.
+    // U.S. units: 182 cm is 6 ft 0 in, as the person editor shows it; 80 kg 176 lbs.
     EXPECT_TRUE(w->SIGroupBox->isHidden());
     EXPECT_FALSE(w->USGroupBox->isHidden());
-    EXPECT_EQ(w->FeetEdit->text(), QStringLiteral("5"));
-    EXPECT_EQ(w->InchEdit->text(), QStringLiteral("12"));
+    EXPECT_EQ(w->FeetEdit->text(), QStringLiteral("6"));
+    EXPECT_EQ(w->InchEdit->text(), QStringLiteral("0"));
     EXPECT_EQ(w->WeightLbsEdit->text(), QStringLiteral("176"));
     EXPECT_EQ(w->TestWeightEdit->text(), QStringLiteral("176"));
     EXPECT_EQ(w->TestWeightLabel->text(), QStringLiteral("Weight in the Test [lbs]:"));
@@ -320,7 +320,7 @@ TEST_F(AnalysisWindows, YMCAWindowHidesANotPassedThirdLevel)
         auto *w = qobject_cast<TYMCAAnalyzeForm *>(CreateAnalysisWindow(TestKind::YMCA, t.GetID(), form.get()));
         ASSERT_NE(w, nullptr);
         SCOPED_TRACE(passed);
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("YMCA Analysis"));
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("YMCA Analysis - Anna Berg 2.2.2024  10:00:00"));
         EXPECT_EQ(w->FirstWorkloadEdit->text(), QStringLiteral("150"));
         for (QWidget *c : std::initializer_list<QWidget *>{w->TheThirdLevelLabel, w->Workload3Label, w->HeartRate3Label,
                                                            w->Workload3Edit, w->HeartRate3Edit})

@@ -205,7 +205,7 @@ TEST_P(ReportPersonBand, PrintsUnitsAndSexAsTheSettingsSay)
 INSTANTIATE_TEST_SUITE_P(
     Reports, ReportPersonBand,
     ::testing::Values(PersonCase{"metric_man", "M", true, 182, 80500, "Height [cm]:", "182", "Weight [kg]:", "80", "Male"},
-                      PersonCase{"us_182_cm", "F", false, 182, 80000, "Height [feet,inchs]:", "5'  12''",
+                      PersonCase{"us_182_cm", "F", false, 182, 80000, "Height [feet,inchs]:", "6'  0''",
                                  "Weight [lbs]:", "176", "Female"},
                       PersonCase{"sex_empty", "", true, 170, 60000, "Height [cm]:", "170", "Weight [kg]:", "60",
                                  "Female"}),

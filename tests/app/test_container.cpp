@@ -1,9 +1,14 @@
 #include "BrowserFixture.h"
 
 #include "Kaddragdata.h"
+#include "TestFiles.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMimeData>
+
+#include <cstdio>
 
 namespace {
 
@@ -236,6 +241,135 @@ TEST_F(Container, ClosingTheBrowserEmptiesIt)
     browser().TestContainer().AddTestsOfGroup(dm(), g);
     browser().close();
     EXPECT_TRUE(entries().empty());
+}
+
+// The container across a restart of the main window: kept in its own file
+// in the configuration directory when the window closes, read again when it
+// starts.
+class ContainerRestart : public Container {
+protected:
+    QString file() const { return env.configDir() + QStringLiteral("/container.txt"); }
+    void restart()
+    {
+        ASSERT_TRUE(form->close());
+        form.reset();
+        Start();
+    }
+    QString hint() const { return form->StatusHintText(); }
+};
+
+TEST_F(ContainerRestart, TheEntriesComeBackInTheirOrderWithTheirCopies)
+{
+    browser().TestContainer().AddTestsOfGroup(dm(), g);
+    browser().TestContainer().Add(RefWHO, w1);
+    const std::vector<CDataReference> before = entries();
+    ASSERT_EQ(before.size(), 6u);
+    restart();
+    EXPECT_TRUE(QFile::exists(file()));
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(hint(), QString());
+    EXPECT_TRUE(sink.messages.empty());
+    // The container view shows them.
+    tree().SelectContainer();
+    EXPECT_EQ(headings(), (std::vector<std::string>{"Astrand Tests - 2 (2)", "WHO Tests - 3 (3)", "YMCA Tests - 1 (1)"}));
+
+    // Emptied, it stays empty.
+    browser().TestContainer().Clear();
+    restart();
+    EXPECT_TRUE(entries().empty());
+}
+
+// Tests removed while the program was closed (by the other program), and a
+// test whose ID the other program gave to a new test, are left out with one
+// note in the status bar.
+TEST_F(ContainerRestart, EntriesWhoseTestsHaveGoneAreLeftOutWithOneNote)
+{
+    struct Case {
+        const char *what;
+        std::vector<CDataReference> entries;
+        std::vector<std::string> sql; // run while the program is closed
+        std::vector<CDataReference> left;
+        const char *note;
+    };
+    const std::string astrand = CKadAstrandDataCtrl::TableName;
+    const std::string ymca = CKadYMCADataCtrl::TableName;
+    const Case cases[] = {
+        {"nothing_gone", {{RefAstrand, a1}, {RefWHO, w1}, {RefAstrand, a2}}, {},
+         {{RefAstrand, a1}, {RefWHO, w1}, {RefAstrand, a2}}, ""},
+        {"one_removed", {{RefWHO, w1}, {RefYMCA, y1}},
+         {"DELETE FROM " + ymca + " WHERE ID = " + std::to_string(y1)},
+         {{RefWHO, w1}},
+         "1 test of the test container no longer exists and was left out."},
+        {"removed_and_id_reused", {{RefAstrand, a1}, {RefWHO, w1}, {RefAstrand, a2}},
+         {"DELETE FROM " + astrand + " WHERE ID = " + std::to_string(a1),
+          "INSERT INTO " + astrand + " (ID, PersonID, Created, Workload, AcceptedHr) VALUES (" + std::to_string(a1)
+              + ", " + std::to_string(p2->GetID()) + ", 47000.25, 600, 140)",
+          "DELETE FROM " + astrand + " WHERE ID = " + std::to_string(a2)},
+         {{RefWHO, w1}},
+         "2 tests of the test container no longer exist and were left out."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        browser().TestContainer().Clear();
+        for (const CDataReference &r : c.entries)
+            browser().TestContainer().Add(r.Kind, r.ID);
+        ASSERT_TRUE(form->close());
+        form.reset();
+        for (const std::string &sql : c.sql) {
+            sqlite3 *db = nullptr;
+            ASSERT_EQ(sqlite3_open(dbPath().toUtf8().constData(), &db), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+            sqlite3_close(db);
+        }
+        Start();
+        EXPECT_EQ(entries(), c.left);
+        EXPECT_EQ(hint(), QString::fromLatin1(c.note));
+        EXPECT_TRUE(sink.messages.empty());
+    }
+}
+
+// A damaged file is named in a message and kept beside itself; the lines
+// that can be read still count, and the program starts as always.
+TEST_F(ContainerRestart, ADamagedFileIsNamedAndKeptAndLosesNothingElse)
+{
+    const std::string created = [this] {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17g", dm().FindWHOTestById(w2)->GetCreated());
+        return std::string(buf);
+    }();
+    struct Case {
+        const char *what;
+        std::string text;
+        std::vector<CDataReference> left;
+        const char *damage;
+    };
+    const Case cases[] = {
+        {"bad_line", "kad614 test container 1\nWHO " + std::to_string(w2) + " " + created + "\nWHO x 1.5\n",
+         {{RefWHO, w2}}, "line 3 cannot be read"},
+        {"not_ours", "\x89PNG\r\n\x1a\n", {}, "its first line is not"},
+        {"unknown_kind", "kad614 test container 1\nRowing 1 1.0\nWHO " + std::to_string(w2) + " " + created + "\n",
+         {{RefWHO, w2}}, "line 2 cannot be read"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        form.reset();
+        ASSERT_TRUE(QDir().mkpath(env.configDir()));
+        ASSERT_TRUE(writeFile(file(), c.text));
+        sink.messages.clear();
+        Start();
+        EXPECT_EQ(entries(), c.left);
+        ASSERT_EQ(sink.messages.size(), 1u);
+        const std::string &text = sink.messages[0].text;
+        EXPECT_NE(text.find(file().toStdString()), std::string::npos) << text;
+        EXPECT_NE(text.find(c.damage), std::string::npos) << text;
+        EXPECT_EQ(readFile(file() + QStringLiteral(".damaged")), c.text);
+        // The program's data is all there.
+        EXPECT_EQ(dm().PersonCount(), 2);
+        EXPECT_NE(dm().FindAstrandTestById(a1), nullptr);
+    }
+    // Closing writes a sound file again.
+    restart();
+    EXPECT_EQ(entries(), (std::vector<CDataReference>{{RefWHO, w2}}));
 }
 
 } // namespace

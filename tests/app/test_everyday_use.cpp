@@ -14,8 +14,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QToolButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTest>
 
 namespace {
@@ -204,6 +207,83 @@ TEST_F(EverydayUse, TheStatusBarShowsTheIdsTheCommandLineTakes)
     }
     browser().ContentsDrawTree()->clearSelection();
     EXPECT_EQ(label->text(), QStringLiteral("Person ID %1").arg(p->GetID()));
+}
+
+// Hints of menu items and tool buttons have their own place in the status
+// bar: the group and person display stays in sight while one shows, and is
+// the same after it.
+TEST_F(EverydayUse, HintsShowBesideTheSelectionNeverOverIt)
+{
+    CKadGroup *g = addGroup("Runners");
+    CKadPerson *p = addPerson(g, "Berg", "Anna");
+    tree().Build(-1, p->GetID());
+    showActive();
+    auto *selection = form->findChild<QWidget *>(QStringLiteral("StatusBarSelection"));
+    auto *hint = form->findChild<QLabel *>(QStringLiteral("StatusBarHint"));
+    ASSERT_NE(selection, nullptr);
+    ASSERT_NE(hint, nullptr);
+    const QString group = form->GroupStatusText();
+    const QString person = form->PersonStatusText();
+    ASSERT_FALSE(person.isEmpty());
+
+    // As a menu highlights its item and a tool button under the mouse does.
+    // A menu sends its item's hint from the menu bar that opened it; a tool
+    // button sends its own when the mouse enters it.
+    const struct {
+        const char *action;
+        QWidget *from;
+    } cases[] = {{"SettingsMenuItem", form->menuBar()},
+                 {"AddPersonToolButtonAction", form->toolButton(QStringLiteral("AddPersonToolButton"))}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        QAction *a = form->action(QString::fromLatin1(c.action));
+        ASSERT_NE(a, nullptr);
+        ASSERT_FALSE(a->statusTip().isEmpty());
+        QWidget *from = c.from;
+        ASSERT_NE(from, nullptr);
+        a->showStatusText(from);
+        EXPECT_EQ(hint->text(), a->statusTip());
+        EXPECT_TRUE(selection->isVisible());
+        EXPECT_EQ(form->statusBar()->currentMessage(), QString());
+        // The hint goes when the mouse leaves.
+        QStatusTipEvent leave{QString()};
+        QCoreApplication::sendEvent(from, &leave);
+        EXPECT_EQ(hint->text(), QString());
+        EXPECT_TRUE(selection->isVisible());
+    }
+    EXPECT_EQ(form->GroupStatusText(), group);
+    EXPECT_EQ(form->PersonStatusText(), person);
+}
+
+// The caption of every analysis window names the person and the test's
+// date, opened as a user opens it: the test row, then Analyse.
+TEST_F(EverydayUse, EveryAnalysisWindowNamesThePersonInItsCaption)
+{
+    CKadGroup *g = addGroup("Runners");
+    CKadPerson *p = addPerson(g, "Berg", "Anna");
+    const struct {
+        int row;
+        int id;
+        const char *caption;
+    } cases[] = {
+        {RowAstrand, addAstrand(p, day(2024, 3, 1, 9)), "Astrand Analysis - Anna Berg 1.3.2024  9:00:00"},
+        {RowWHO, addWHO(p, day(2024, 3, 2, 10)), "WHO Analysis - Anna Berg 2.3.2024  10:00:00"},
+        {RowYMCA, addYMCA(p, day(2024, 12, 24, 14)), "YMCA Analysis - Anna Berg 24.12.2024  14:00:00"},
+    };
+    tree().Build(-1, p->GetID());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        browser().SelectRow(findRow(c.row, c.id));
+        form->action(QStringLiteral("AnalyseToolButtonAction"))->trigger();
+        QWidget *window = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("TAnalyzeForm") && w->isVisible())
+                window = w;
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.caption));
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(EverydayUse, ADamagedWindowFileLeavesTheDefaults)

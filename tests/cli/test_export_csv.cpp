@@ -167,6 +167,49 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"runners_ymca", {"--kind=ymca", "--group=Runners, \"fast\""}, {"ymca"}, {"Runners, \"fast\""}, 1}),
     NameByWhat());
 
+// --units: a second header row names each column's unit; the workloads'
+// unit follows the kind (WHO workloads are watts).
+struct UnitsCase {
+    const char *what;
+    QStringList args;
+    const char *workloadUnit;
+    std::size_t rows;
+};
+
+class ExportUnitsTest : public ExportCsvTest, public ::testing::WithParamInterface<UnitsCase> {};
+
+TEST_P(ExportUnitsTest, TheSecondHeaderRowNamesEachColumnsUnit)
+{
+    const UnitsCase &c = GetParam();
+    const auto rows = exported(QStringList{QStringLiteral("--units")} + c.args);
+    ASSERT_EQ(rows.size(), c.rows + 2);
+    EXPECT_EQ(rows[0], CsvExport::Columns());
+    const QStringList &units = rows[1];
+    ASSERT_EQ(units.size(), CsvExport::Columns().size());
+    const std::map<QString, QString> expected = {
+        {"test_id", ""},        {"first_name", ""},           {"date_of_birth", "yyyy-mm-dd"},
+        {"test_date", "yyyy-mm-ddThh:mm:ss"}, {"age", "years"}, {"max_hr", "bpm"},
+        {"test_weight_kg", "kg"}, {"workload1", c.workloadUnit}, {"hr1", "bpm"},
+        {"workload2", c.workloadUnit}, {"hr2", "bpm"},        {"workload3", c.workloadUnit},
+        {"hr3", "bpm"},         {"passed3", ""},              {"vo2_l_min", "l/min"},
+        {"vo2_ml_kg_min", "ml/kg/min"}, {"class", ""}};
+    for (const auto &[column, unit] : expected)
+        EXPECT_EQ(at(units, column.toLatin1().constData()), unit) << column.toStdString();
+    // The data rows follow as without the units row.
+    const auto plain = exported(c.args);
+    ASSERT_EQ(plain.size(), c.rows + 1);
+    for (std::size_t i = 1; i < plain.size(); ++i)
+        EXPECT_EQ(rows[i + 1], plain[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportUnitsTest,
+    ::testing::Values(UnitsCase{"astrand", {"--kind", "astrand"}, "kpm/min", 3},
+                      UnitsCase{"ymca", {"--kind", "ymca"}, "kpm/min", 2},
+                      UnitsCase{"who", {"--kind", "who"}, "watt", 2},
+                      UnitsCase{"all", {}, "kpm/min (WHO: watt)", 7}),
+    NameByWhat());
+
 TEST_F(ExportCsvTest, TheExecutableWritesTheSameBytesToAFile)
 {
     const Result inProcess = run({QStringLiteral("export-csv"), QStringLiteral("--db"), dbPath});

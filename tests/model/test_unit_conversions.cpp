@@ -1,5 +1,6 @@
-// Height and weight conversions: the person editor's rules and the display
-// rules differ on purpose; both are pinned here.
+// Height and weight conversions: one rule from centimetres to feet and inches
+// for every window and report, the person editor's rule back, and the
+// display rule for pounds.
 #include "Ckadconversions.h"
 
 #include <gtest/gtest.h>
@@ -49,33 +50,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CmToFeetInches,
                          ::testing::Values(CmCase{175, 5, 9}, CmCase{182, 6, 0}, CmCase{0, 0, 0},
                                            // 11.81 in rounds to 12 and carries into a foot
                                            CmCase{30, 1, 0}, CmCase{152, 5, 0},
-                                           CmCase{183, 6, 0}, CmCase{160, 5, 3}));
-
-struct DisplayHeightCase {
-    float cm;
-    int feet;
-    int inches;
-};
-
-class DisplayHeight : public ::testing::TestWithParam<DisplayHeightCase> {};
-
-TEST_P(DisplayHeight, InchesAreCmOver2545WithoutCarry)
-{
-    const auto c = GetParam();
-    int feet = -1;
-    int inches = -1;
-    CKadDisplayConverter::CmToFeetAndInches(c.cm, feet, inches);
-    EXPECT_EQ(feet, c.feet);
-    EXPECT_EQ(inches, c.inches);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, DisplayHeight,
-                         ::testing::Values(DisplayHeightCase{175.f, 5, 9},  // 68.76 in
-                                           DisplayHeightCase{182.f, 5, 12}, // 71.51 in: 12 inches stay
-                                           DisplayHeightCase{183.f, 5, 12}, // 71.91 in
-                                           DisplayHeightCase{184.f, 6, 0},  // 72.30 in
-                                           DisplayHeightCase{0.f, 0, 0},
-                                           DisplayHeightCase{178.f, 5, 10})); // 69.94 in
+                                           CmCase{183, 6, 0}, CmCase{160, 5, 3},
+                                           // 72.44 in; 69.69 in
+                                           CmCase{184, 6, 0}, CmCase{178, 5, 10}));
 
 struct WeightCase {
     float kg;

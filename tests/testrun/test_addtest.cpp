@@ -11,6 +11,7 @@
 #include "Dbtools.h"
 #include "DialogRunner.h"
 #include "FixedClock.h"
+#include "Keys.h"
 #include "KadDateTime.h"
 #include "KadTestKind.h"
 #include "Kadbdatamanager.h"
@@ -26,6 +27,7 @@
 #include "TestFiles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -39,10 +41,12 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -554,22 +558,65 @@ TEST_F(ManualEntry, AFailedStoreKeepsTheDialogOpenWithEverythingTyped)
     EXPECT_EQ(dm().FindAstrandTestById(form.StoredTestId())->GetAcceptedHr(), 147);
 }
 
-TEST_F(ManualEntry, ATestDateBeforeTheBirthIsRefused)
+// The date typed as a supervisor types it: the day stepped with the arrow
+// keys in the focused date field. A refused date keeps the dialog open with
+// everything typed; the message says why.
+struct TestDateCase {
+    const char *what;
+    QDate birth;
+    int daysFromToday; // Up or Down presses on the day
+    const char *refusal; // empty: stored
+};
+
+class ManualEntryTestDate : public ManualEntry, public ::testing::WithParamInterface<TestDateCase> {};
+
+TEST_P(ManualEntryTestDate, OnlyDatesFromTheBirthToTodayAreStored)
 {
-    TAddTestForm form(*addPerson("F"));
+    const TestDateCase &c = GetParam();
+    TAddTestForm form(*addPerson("F", 70000, c.birth));
     int finished = 0;
     watchFinished(form, finished);
-    form.TestDateTimePicker->setDate(QDate(1986, 3, 14));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.ARateCSpinEdit->setFocus(Qt::OtherFocusReason);
+    Keys::typeOver(QApplication::focusWidget(), QStringLiteral("147"));
+    form.TestDateTimePicker->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), form.TestDateTimePicker);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    for (int i = 0; i < std::abs(c.daysFromToday); ++i)
+        QTest::keyClick(QApplication::focusWidget(), c.daysFromToday > 0 ? Qt::Key_Up : Qt::Key_Down);
+    const QDate typed = kToday.addDays(c.daysFromToday);
+    ASSERT_EQ(form.TestDateTimePicker->date(), typed);
+
     form.OKBitBtn->click();
-    EXPECT_TRUE(sink.saw(CKadAddTestValues::DateBeforeBirthText()));
-    EXPECT_EQ(finished, 0);
-    EXPECT_EQ(allTestRows(), 0);
-    // The birthday itself is a valid test date.
-    form.TestDateTimePicker->setDate(QDate(1986, 3, 15));
-    form.OKBitBtn->click();
-    EXPECT_EQ(finished, 1);
-    EXPECT_EQ(allTestRows(), 1);
+    if (*c.refusal) {
+        EXPECT_TRUE(sink.saw(c.refusal));
+        EXPECT_EQ(finished, 0);
+        EXPECT_EQ(allTestRows(), 0);
+        EXPECT_EQ(form.TestDateTimePicker->date(), typed);
+        EXPECT_EQ(form.ARateCSpinEdit->value(), 147);
+    } else {
+        EXPECT_FALSE(sink.saw(CKadAddTestValues::DateAfterTodayText()));
+        EXPECT_FALSE(sink.saw(CKadAddTestValues::DateBeforeBirthText()));
+        EXPECT_EQ(finished, 1);
+        ASSERT_EQ(allTestRows(), 1);
+        EXPECT_EQ(KadDateTime::toQDate(dm().FindAstrandTestById(form.StoredTestId())->GetCreated()), typed);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, ManualEntryTestDate,
+    ::testing::Values(TestDateCase{"today", QDate(1986, 3, 15), 0, ""},
+                      TestDateCase{"yesterday", QDate(1986, 3, 15), -1, ""},
+                      TestDateCase{"tomorrow", QDate(1986, 3, 15), 1,
+                                   "The test's date is after today. A test can only be entered once it has been run."},
+                      TestDateCase{"next_week", QDate(1986, 3, 15), 7,
+                                   "The test's date is after today. A test can only be entered once it has been run."},
+                      // The birthday itself is a valid test date; the day before is not.
+                      TestDateCase{"birthday", QDate(2026, 3, 12), -2, ""},
+                      TestDateCase{"before_birth", QDate(2026, 3, 12), -3,
+                                   "The test's date is before the person's date of birth."}),
+    [](const auto &info) { return std::string(info.param.what); });
 
 TEST_F(ManualEntry, TheEnterKeyNeverStoresTheTest)
 {
