@@ -1,6 +1,7 @@
 #include "OpenAnalysis.h"
 
 #include "Astrandanalyzeform.h"
+#include "CKadHrCurveDataCtrl.h"
 #include "Kadbdatamanager.h"
 #include "Whoanalyzeform.h"
 #include "Ymcaanalyzeform.h"
@@ -12,8 +13,11 @@ TAnalyzeForm *CreateAnalysisWindow(int kind, int testId, QWidget *owner)
     CKadBDataManager &dm = CKadBDataManager::Instance();
     switch (kind) {
     case 0:
-        if (const CKadAstrand *t = dm.FindAstrandTestById(testId))
-            return new TAstrandAnalyzeForm(owner, *t, AnalysisPerson::From(t->GetPerson()));
+        if (const CKadAstrand *t = dm.FindAstrandTestById(testId)) {
+            auto *w = new TAstrandAnalyzeForm(owner, *t, AnalysisPerson::From(t->GetPerson()));
+            w->SetCurve(CKadHrCurveDataCtrl(dm.GetDatabase()).Read(TestKind::Astrand, testId, t->GetCreated()));
+            return w;
+        }
         break;
     case 1:
         if (const CKadWHO *t = dm.FindWHOTestById(testId))

@@ -43,6 +43,7 @@ void ReplayHeartRateSource::CatchUp()
         if (due > now)
             return;
         ++next_;
+        lastDueMs_ = due;
         if (p.Bpm == 0) {
             SetState(HeartRateState::NoSkinContact);
             continue;
@@ -50,6 +51,8 @@ void ReplayHeartRateSource::CatchUp()
         SetState(HeartRateState::Connected);
         Deliver({due, p.Bpm, p.RrMs});
     }
+    if (now < lastDueMs_ + SilenceMs)
+        return;
     running_ = false;
     timer_->stop();
     SetState(HeartRateState::Lost, QStringLiteral("The replayed trace has ended."));

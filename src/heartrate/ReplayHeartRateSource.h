@@ -7,8 +7,8 @@ class QTimer;
 
 // Plays a recorded trace as if a strap sent it: from Start() on, each point
 // is delivered once the clock seam's steady counter has reached its seconds.
-// When the trace is over the signal is lost, as when a strap goes out of
-// reach.
+// When the trace is over the signal is lost, SilenceMs after its last value,
+// as when a strap goes out of reach.
 class ReplayHeartRateSource : public HeartRateSource {
     Q_OBJECT
 
@@ -23,11 +23,14 @@ public:
 
     // How often a running replay looks at the clock by itself.
     static constexpr int PollMs = 200;
+    // How long a strap may stay silent before its signal counts as lost.
+    static constexpr int SilenceMs = 2000;
 
 private:
     std::vector<HeartRateTracePoint> trace_;
     size_t next_ = 0;
     qint64 startMs_ = 0;
+    qint64 lastDueMs_ = 0;
     bool running_ = false;
     QTimer *timer_;
 };

@@ -102,6 +102,16 @@ public:
     TestPacing GetTestPacing(int kind) const;
     void SetTestPacing(int kind, const TestPacing &pacing);
 
+    // The heart-rate strap chosen in the settings dialog: its address
+    // (empty: none) and the name it advertised.
+    const std::string &GetHeartRateStrapAddress() const { return StrapAddress; }
+    const std::string &GetHeartRateStrapName() const { return StrapName; }
+    void SetHeartRateStrap(const std::string &address, const std::string &name)
+    {
+        StrapAddress = address;
+        StrapName = name;
+    }
+
     Settings(const Settings &) = delete;
     Settings &operator=(const Settings &) = delete;
 
@@ -124,4 +134,6 @@ private:
     TUnitSystem UnitSystem = TUnitSystem::SI;
     bool SIUnits = false;
     std::array<TestPacing, TestKindCount> Pacing{};
+    std::string StrapAddress;
+    std::string StrapName;
 };

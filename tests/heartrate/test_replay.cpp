@@ -119,10 +119,16 @@ TEST_F(Replay, DeliversEachPointWhenItsTimeHasComeThenLosesTheSignal)
     source.CatchUp();
     EXPECT_EQ(source.State(), HeartRateState::NoSkinContact);
     EXPECT_EQ(got.size(), 2u);
-    clock.advance(10000);
+    clock.advance(500);
     source.CatchUp();
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[2].AtMs, 8000);
+    // Silent, but not long enough to count as lost.
+    clock.advance(ReplayHeartRateSource::SilenceMs - 1);
+    source.CatchUp();
+    EXPECT_EQ(source.State(), HeartRateState::Connected);
+    clock.advance(1);
+    source.CatchUp();
     EXPECT_EQ(source.LastBpm(), 95);
     EXPECT_EQ(source.State(), HeartRateState::Lost);
     EXPECT_EQ(HeartRateSource::StateText(source.State()).toStdString(), "no signal");
