@@ -507,13 +507,12 @@ int CliCommands::ExportHr(const Options &o)
         return opened;
     CKadBDataManager &dm = working.Manager();
     const CKadBaseTest *test = dm.FindTestOfKind(KadTestKinds::Of(*kind).Code, testId);
+    const QLatin1String word(KadTestKinds::Of(*kind).Word);
     if (!test)
-        return Fail(QStringLiteral("there is no %1 test with ID %2").arg(QLatin1String(KadTestKinds::Of(*kind).Word)).arg(testId));
+        return Fail(QStringLiteral("there is no %1 test with ID %2").arg(word).arg(testId));
     const HeartRateCurve curve = CKadHrCurveDataCtrl(dm.GetDatabase()).Read(*kind, testId, test->GetCreated());
     if (curve.empty())
-        return Fail(QStringLiteral("the %1 test with ID %2 has no heart-rate curve")
-                        .arg(QLatin1String(KadTestKinds::Of(*kind).Word))
-                        .arg(testId));
+        return Fail(QStringLiteral("the %1 test with ID %2 has no heart-rate curve").arg(word).arg(testId));
     QByteArray bytes = "Second,Heart Rate [bpm]\r\n";
     for (const HeartRateCurvePoint &p : curve)
         bytes += QByteArray::number(p.Second) + ',' + QByteArray::number(p.Bpm) + "\r\n";

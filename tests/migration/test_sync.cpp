@@ -604,8 +604,9 @@ TEST_F(SyncTest, AHeartRateCurveTravelsWithItsTest)
             withCurve = &t;
     ASSERT_NE(withCurve, nullptr);
     const HeartRateCurve curve{{0, 98}, {1, 99}, {2, 101}, {5, 118}, {359, 142}};
+    const int sourceId = withCurve->GetID();
     ASSERT_TRUE(CKadHrCurveDataCtrl(current->GetDatabase())
-                    .Write(TestKind::Astrand, withCurve->GetID(), withCurve->GetCreated(), curve));
+                    .Write(TestKind::Astrand, sourceId, withCurve->GetCreated(), curve));
 
     ASSERT_TRUE(KadSync::Copy(*current, *target).Ok);
     ASSERT_TRUE(KadSync::Copy(*target, *current).Ok);
@@ -618,7 +619,7 @@ TEST_F(SyncTest, AHeartRateCurveTravelsWithItsTest)
     for (const CKadAstrand &t : target->AstrandTestsOf(copiedAnna)) {
         const HeartRateCurve stored = targetCurves.Read(TestKind::Astrand, t.GetID(), t.GetCreated());
         if (t.GetCreated() == at(2020, 2, 1)) {
-            EXPECT_NE(t.GetID(), withCurve->GetID()) << "the test should arrive under a new ID";
+            EXPECT_NE(t.GetID(), sourceId) << "the test should arrive under a new ID";
             EXPECT_EQ(stored, curve);
             ++withCurves;
         } else {

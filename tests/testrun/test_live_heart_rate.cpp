@@ -7,6 +7,7 @@
 #include "TestRunFixture.h"
 
 #include "CKadHrCurveDataCtrl.h"
+#include "BluetoothHeartRate.h"
 #include "HeartRateSupply.h"
 #include "ReplayHeartRateSource.h"
 #include "KadTestKind.h"
@@ -180,5 +181,54 @@ INSTANTIATE_TEST_SUITE_P(
                       LiveRunCase{"ymca", TestKind::YMCA, "YMCAMenuItem", 1200, 92, 4},
                       LiveRunCase{"ymca_trace_ends_in_minute_4", TestKind::YMCA, "YMCAMenuItem", 250, 92, 4}),
     NameByWhat());
+
+} // namespace
+
+namespace {
+
+// A strap chosen in the settings on a computer without Bluetooth: the test
+// window says so beside the clock, and the test runs and is typed as
+// without a strap. The real Bluetooth of this computer is asked.
+class StrapWithoutBluetooth : public TestRunFixture {};
+
+TEST_F(StrapWithoutBluetooth, TheWindowSaysSoAndTheTestRunsAsAlways)
+{
+    QString why;
+    if (BluetoothHeartRate::AdapterPresent(why))
+        GTEST_SKIP() << "this computer has a Bluetooth adapter; the case needs one without";
+    Settings::Instance().SetHeartRateStrap("C4:7C:8D:6A:12:F0", "HRM-Pro 42");
+    std::vector<int> stored;
+    onTestWindow = [&](TAstrandTestForm &w) {
+        ASSERT_NE(w.HeartRate(), nullptr);
+        EXPECT_EQ(w.HeartRate()->State(), HeartRateState::Unavailable);
+        EXPECT_TRUE(w.HeartRateGroupBox->isVisibleTo(&w));
+        EXPECT_EQ(w.HeartRateLabel->text().toStdString(), "--");
+        EXPECT_EQ(w.HeartRateStateLabel->text(), BluetoothHeartRate::NoAdapterText());
+        ShowActive(w);
+        Start(w);
+        At(w, 0, 20);
+        w.WorkloadRadioGroup->ClickItem(2);
+        for (int hr : {120, 125, 128, 129, 130, 134}) {
+            const int m = w.Astrand().EntryMinute();
+            At(w, m, 3);
+            ASSERT_EQ(QApplication::focusWidget(), w.FirstRateEdit) << "minute " << m;
+            TypeIntoFocus(QString::number(hr));
+            At(w, m, 15);
+        }
+        EXPECT_EQ(w.Protocol().CurrentState(), TestProtocol::State::Finished);
+        EXPECT_TRUE(w.Protocol().Curve().empty());
+        const int id = w.StoredTestId();
+        ASSERT_GE(id, 0);
+        const CKadAstrand *t = dm().FindAstrandTestById(id);
+        ASSERT_NE(t, nullptr);
+        for (auto it = t->GetData().rbegin(); it != t->GetData().rend(); ++it)
+            stored.push_back(it->HeartRate);
+        EXPECT_TRUE(CKadHrCurveDataCtrl(dm().GetDatabase()).Read(TestKind::Astrand, id, t->GetCreated()).empty());
+    };
+    form->action(QStringLiteral("AstrandMenuItem"))->trigger();
+    Settings::Instance().SetHeartRateStrap("", "");
+    EXPECT_EQ(stored, (std::vector<int>{120, 125, 128, 129, 130, 134}));
+    EXPECT_TRUE(sink.messages.empty()) << sink.texts().front();
+}
 
 } // namespace
