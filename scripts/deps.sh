@@ -8,7 +8,7 @@
 set -e
 PACKAGES=${KAD_DEPS_PACKAGES:-"\
     build-essential cmake ninja-build pkg-config \
-    qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev qt6-qpa-plugins \
+    qt6-base-dev qt6-charts-dev qt6-svg-dev qt6-connectivity-dev libqt6opengl6-dev qt6-qpa-plugins \
     libsqlite3-dev pxlib-dev \
     libgtest-dev libgmock-dev \
     fonts-dejavu-core fonts-liberation2 poppler-utils \

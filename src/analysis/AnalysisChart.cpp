@@ -72,6 +72,18 @@ void AnalysisChartView::attach(QXYSeries *series, const char *name, const QStrin
     series_.push_back(series);
 }
 
+QLineSeries *AnalysisChartView::addCurve(const char *name, const QString &title, const QPen &pen)
+{
+    curve_ = new QLineSeries;
+    curve_->setPen(pen);
+    curve_->setObjectName(QString::fromLatin1(name));
+    curve_->setName(title);
+    chart()->addSeries(curve_);
+    curve_->attachAxis(bottom_);
+    curve_->attachAxis(left_);
+    return curve_;
+}
+
 QLineSeries *AnalysisChartView::addLine(const char *name, const QString &title, const QPen &pen,
                                         const QColor &markerColour)
 {
@@ -116,6 +128,8 @@ void AnalysisChartView::apply(const ChartModel &model)
 {
     for (size_t i = 0; i < series_.size() && i < model.Series.size(); ++i)
         series_[i]->replace(QList<QPointF>(model.Series[i].begin(), model.Series[i].end()));
+    if (curve_)
+        curve_->replace(QList<QPointF>(model.Curve.begin(), model.Curve.end()));
     setSeries0Markers(model.Series0Markers);
     bottom_->setRange(model.Bottom.Min, model.Bottom.Max);
     left_->setRange(model.Left.Min, model.Left.Max);

@@ -31,6 +31,9 @@ public:
     // A point series.
     QScatterSeries *addPoints(const char *name, const QString &title, int shape, const QColor &fill,
                               const QColor &outline);
+    // The thin line of a strap's values; added before the other series so
+    // that it lies beneath them. apply() fills it from the model's Curve.
+    QLineSeries *addCurve(const char *name, const QString &title, const QPen &pen);
     void setAxisTitles(const QString &bottom, const QString &left);
     // Puts the model's points into the series (by index) and sets the axes.
     void apply(const ChartModel &model);
@@ -52,6 +55,7 @@ private:
     QValueAxis *bottom_ = nullptr;
     QValueAxis *left_ = nullptr;
     std::vector<class QXYSeries *> series_;
+    QLineSeries *curve_ = nullptr;
     QColor series0MarkerColour_;
 };
 

@@ -195,6 +195,10 @@ ChartModel AstrandAnalysis::Chart() const
                      return a.HeartRate < b.HeartRate;
                  })->HeartRate;
     }
+    for (const HeartRateCurvePoint &p : Curve) {
+        c.Curve.push_back(QPointF(p.Second / 60.0, p.Bpm));
+        lowest = std::min(lowest, static_cast<double>(p.Bpm));
+    }
     c.Left = {lowest - 20.0, 220.0};
     c.Bottom = {0.0, TestTime + 1.0};
     for (double x : {c.Bottom.Min, c.Bottom.Max}) {

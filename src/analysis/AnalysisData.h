@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HeartRateCurve.h"
+
 // What the analysis windows show, computed without widgets: the person part
 // of the general page, the values, results, chart points and axis ranges of
 // each test kind, the history lines and the clipboard texts. The windows copy
@@ -86,6 +88,9 @@ struct ChartModel {
     // The markers of series 0 (the Astrand curve hides them for long
     // recordings, where series 3 marks every minute instead).
     bool Series0Markers = true;
+    // The strap's heart rate second by second (time in minutes), drawn as a
+    // thin line beneath the minute points; empty for a run without a strap.
+    std::vector<QPointF> Curve;
 };
 
 // The texts of the clipboard export that come from the general page.
@@ -111,6 +116,8 @@ struct AstrandAnalysis {
     // records: one point, no history.
     bool NoRecordedCurve = true;
     std::vector<TestParams::TestData> Data; // newest first
+    // The strap's values of the run, when it had one.
+    HeartRateCurve Curve;
 
     static AstrandAnalysis Read(const CKadAstrand &test, const AnalysisPerson &person);
     // The Astrand calculator's estimate and factor, the factor from lookup

@@ -65,6 +65,8 @@ void TAstrandAnalyzeForm::buildAnalyzePage()
 
     HeartRateChart = named(new AnalysisChartView(AnalyzeTabSheet), "HeartRateChart");
     HeartRateChart->setAxisTitles(QStringLiteral("Time [min]"), QStringLiteral("Heart Rate [bpm]"));
+    HRCurveSeries = HeartRateChart->addCurve("HRCurveSeries", QStringLiteral("Heart Rate of the Strap"),
+                                             QPen(QColor(0, 128, 0), 1));
     HRLineSeries = HeartRateChart->addLine("HRLineSeries", QStringLiteral("Heart Rate Line"), QPen(Qt::green, 2),
                                            Qt::blue);
     MaxHRLineSeries =
@@ -98,6 +100,12 @@ void TAstrandAnalyzeForm::ShowTestWeight() { ShowTestWeightOf(test_.GetPersonWei
 int TAstrandAnalyzeForm::ClassifyTest() { return values_.ClassifyTest(); }
 
 void TAstrandAnalyzeForm::DrawChart() { HeartRateChart->apply(values_.Chart()); }
+
+void TAstrandAnalyzeForm::SetCurve(const HeartRateCurve &curve)
+{
+    values_.Curve = curve;
+    DrawChart();
+}
 
 void TAstrandAnalyzeForm::ExportToClipboard() { KadClipboard::setText(values_.ExportText(Heading())); }
 

@@ -30,6 +30,9 @@ public:
     virtual void ReadTestValues();
     void CalculateResults();
     void DrawChart();
+    // The heart rate a strap recorded during the run, drawn beneath the
+    // minute points and printed in the report's chart.
+    void SetCurve(const HeartRateCurve &curve);
     // Opens the history window modally (through the dialog seam).
     void ShowHistoryBitBtnClick();
 
@@ -43,6 +46,7 @@ public:
     QLineEdit *VO2mlkgminEdit = nullptr;
     QPushButton *ShowHistoryBitBtn = nullptr;
     AnalysisChartView *HeartRateChart = nullptr;
+    QLineSeries *HRCurveSeries = nullptr;
     QLineSeries *HRLineSeries = nullptr;
     QLineSeries *MaxHRLineSeries = nullptr;
     QLineSeries *SeventyFiveOfMaxHRLineSeries = nullptr;

@@ -1,6 +1,7 @@
 #include "OpenAnalysis.h"
 
 #include "Astrandanalyzeform.h"
+#include "CKadHrCurveDataCtrl.h"
 #include "Kadbdatamanager.h"
 #include "Whoanalyzeform.h"
 #include "Ymcaanalyzeform.h"
@@ -19,14 +20,24 @@ TAnalyzeForm *windowOf(CKadBDataManager &dm, int testId, QWidget *owner)
     return nullptr;
 }
 
+// The Astrand window also draws the strap's curve of the run, when one was stored.
+TAnalyzeForm *astrandWindow(CKadBDataManager &dm, int testId, QWidget *owner)
+{
+    const CKadAstrand *t = dm.FindAstrandTestById(testId);
+    if (!t)
+        return nullptr;
+    auto *w = new TAstrandAnalyzeForm(owner, *t, AnalysisPerson::From(t->GetPerson()));
+    w->SetCurve(CKadHrCurveDataCtrl(dm.GetDatabase()).Read(TestKind::Astrand, testId, t->GetCreated()));
+    return w;
+}
+
 struct AnalysisWindowKind {
     TestKind Kind;
     TAnalyzeForm *(*Create)(CKadBDataManager &dm, int testId, QWidget *owner);
 };
 
 const AnalysisWindowKind kAnalysisWindows[] = {
-    {TestKind::Astrand,
-     &windowOf<TAstrandAnalyzeForm, CKadAstrand, &CKadBDataManager::FindAstrandTestById>},
+    {TestKind::Astrand, &astrandWindow},
     {TestKind::WHO, &windowOf<TWHOAnalyzeForm, CKadWHO, &CKadBDataManager::FindWHOTestById>},
     {TestKind::YMCA, &windowOf<TYMCAAnalyzeForm, CKadYMCA, &CKadBDataManager::FindYMCATestById>},
 };

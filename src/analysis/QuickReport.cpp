@@ -242,6 +242,13 @@ ReportChart Astrand(const AstrandAnalysis &values)
                             QPen(Qt::red, 0.75, Qt::DotLine));
     seventyFive.Data = m.Series[2];
     c.Series = {max, hr, seventyFive};
+    if (!m.Curve.empty()) {
+        // Beneath the minute points.
+        ChartSeries strap = MakeSeries(ChartSeries::Line, QStringLiteral("Heart Rate of the Strap"),
+                                       QPen(QColor(0, 128, 0), 0.5));
+        strap.Data = m.Curve;
+        c.Series.insert(c.Series.begin(), strap);
+    }
     return c;
 }
 

@@ -1,5 +1,7 @@
 #include "Dbsettings.h"
 
+#include "HeartRateMonitorBox.h"
+
 #include "AppPaths.h"
 #include "Dblmapper.h"
 #include "Dbtools.h"
@@ -74,6 +76,11 @@ TDBSettingsForm::TDBSettingsForm(QWidget *parent) : QDialog(parent)
     DefaultHRCalculateRadioGroup->setObjectName(QStringLiteral("DefaultHRCalculateRadioGroup"));
     miscLayout->addWidget(UnitsRadioGroup);
     miscLayout->addWidget(DefaultHRCalculateRadioGroup);
+    const Settings &settings = Settings::Instance();
+    HeartRateMonitorGroupBox =
+        new HeartRateMonitorBox(QString::fromStdString(settings.GetHeartRateStrapAddress()),
+                                KadText::toDisplay(settings.GetHeartRateStrapName()), misc);
+    miscLayout->addWidget(HeartRateMonitorGroupBox);
     miscLayout->addStretch();
     PageControl->addTab(misc, QStringLiteral("Misc"));
 
@@ -177,6 +184,8 @@ void TDBSettingsForm::BitBtn1Click()
     if (DefaultHRCalculateRadioGroup->ItemIndex() >= 0)
         s.SetHeartRateOption(DefaultHRCalculateRadioGroup->ItemIndex());
     s.SetSupervisorName(KadText::fromDisplay(DefaultSupervisorNameEdit->text()));
+    s.SetHeartRateStrap(HeartRateMonitorGroupBox->Address().toStdString(),
+                        KadText::fromDisplay(HeartRateMonitorGroupBox->Name()));
 
     if (!s.Save())
         Notify::show("The settings could not be saved to " + AppPaths::settingsFile().toStdString() + ".",

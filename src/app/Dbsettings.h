@@ -4,14 +4,15 @@
 #include <QGroupBox>
 
 class QButtonGroup;
+class HeartRateMonitorBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-// The settings dialog: measurement units and the default heart rate formula,
-// the default country and supervisor, and the user's name and phone for the
-// reports. Filled from the settings when created; OK stores the controls and
+// The settings dialog: measurement units, the default heart rate formula, the
+// heart-rate strap, the default country and supervisor, and the user's name
+// and phone for the reports. Filled from the settings when created; OK stores the controls and
 // saves, Cancel stores nothing.
 class TDBSettingsForm : public QDialog {
     Q_OBJECT
@@ -42,6 +43,7 @@ public:
     QLineEdit *DefaultSupervisorNameEdit;
     QLineEdit *UserNameEdit;
     QLineEdit *PhoneEdit;
+    HeartRateMonitorBox *HeartRateMonitorGroupBox;
     QPushButton *BitBtn1; // OK
     QPushButton *BitBtn2; // Cancel
 

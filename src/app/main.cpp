@@ -1,3 +1,4 @@
+#include "HeartRateSupply.h"
 #include "KadApplication.h"
 #include "Mainform.h"
 #include "MessageBoxSink.h"
@@ -12,6 +13,15 @@ int main(int argc, char **argv)
     MessageBoxSink messageBoxes;
     Notify::ScopedSink sink(&messageBoxes);
     InstallMigrationCommands();
+    // "--hr-replay FILE": the test windows take their live heart rates from
+    // a recorded trace instead of a strap.
+    bool replayGiven = false;
+    const QString replay = HeartRateSupply::ReplayOption(app.arguments(), replayGiven);
+    if (replayGiven) {
+        QString error = QStringLiteral("--hr-replay needs the name of a heart-rate trace file.");
+        if (replay.isEmpty() || !HeartRateSupply::UseReplayFile(replay, error))
+            Notify::show(error.toStdString(), Notify::Icon::Warning);
+    }
     try {
         TMainForm form;
         if (!form.StartupSucceeded() || Notify::terminationRequested())

@@ -1,5 +1,7 @@
 #include "CliCommands.h"
 
+#include "CKadHrCurveDataCtrl.h"
+
 #include "AppPaths.h"
 #include "Classification.h"
 #include "Comparisondata.h"
@@ -67,6 +69,10 @@ const CommandHelp kCommands[] = {
      "none; it is needed when their text goes beyond ASCII (the command then shows the first names under "
      "Windows-1252 and under the most likely DOS code page). All or nothing: when a table cannot be read or a "
      "write fails, the database is left as it was."},
+    {"export-hr", "export-hr --test-id N --kind astrand|who|ymca [--out FILE|-] [--db FILE]",
+     "Writes the heart-rate curve a strap recorded during one guided test as comma-separated values (UTF-8, "
+     "a header row first): the test second and the beats per minute, one row per second with a value. A test "
+     "run without a strap has no curve; that is an error."},
     {"report", "report --test-id N --kind astrand|who|ymca --pdf FILE|- [--db FILE]",
      "Writes the report of one test as a PDF file (- for standard output): the pages the analysis window's "
      "Save as PDF... writes."},
@@ -390,6 +396,7 @@ int CliCommands::Run(const QStringList &args)
     const int code = o.Command == QLatin1String("info")             ? Info(o)
                      : o.Command == QLatin1String("export-csv")     ? ExportCsv(o)
                      : o.Command == QLatin1String("import-paradox") ? ImportParadox(o)
+                     : o.Command == QLatin1String("export-hr")      ? ExportHr(o)
                      : o.Command == QLatin1String("report")         ? Report(o)
                      : o.Command == QLatin1String("compare")        ? Compare(o)
                                                                     : Sync(o);
@@ -474,6 +481,42 @@ int CliCommands::ExportCsv(const Options &o)
     // in one step, so a failure leaves what was there.
     QByteArray bytes;
     csv.Write(selection, [&bytes](const QString &line) { bytes += line.toUtf8(); });
+    return WriteOutput(out, bytes, o.Database());
+}
+
+// ------------------------------------------------------------------ export-hr
+
+int CliCommands::ExportHr(const Options &o)
+{
+    if (!o.Positional.isEmpty())
+        return Usage(QStringLiteral("export-hr takes no file name; use --db FILE and --out FILE"));
+    bool isNumber = false;
+    const int testId = o.Value("test-id").toInt(&isNumber);
+    if (!isNumber)
+        return Usage(QStringLiteral("--test-id N is needed"));
+    const std::optional<int> code = kindOf(o.Value("kind"));
+    const std::optional<TestKind> kind = code ? KadTestKinds::FromCode(*code) : std::nullopt;
+    if (!kind)
+        return Usage(QStringLiteral("--kind astrand, who or ymca is needed"));
+    const QString out = o.Value("out", QStringLiteral("-"));
+    if (const QString refused = OutputRefusal(out, o.Database()); !refused.isEmpty())
+        return Fail(refused);
+
+    WorkingDatabase working;
+    QString why;
+    if (const int opened = Opened(working.Open(o.Database(), true, why), why); opened != Success)
+        return opened;
+    CKadBDataManager &dm = working.Manager();
+    const CKadBaseTest *test = dm.FindTestOfKind(KadTestKinds::Of(*kind).Code, testId);
+    const QLatin1String word(KadTestKinds::Of(*kind).Word);
+    if (!test)
+        return Fail(QStringLiteral("there is no %1 test with ID %2").arg(word).arg(testId));
+    const HeartRateCurve curve = CKadHrCurveDataCtrl(dm.GetDatabase()).Read(*kind, testId, test->GetCreated());
+    if (curve.empty())
+        return Fail(QStringLiteral("the %1 test with ID %2 has no heart-rate curve").arg(word).arg(testId));
+    QByteArray bytes = "Second,Heart Rate [bpm]\r\n";
+    for (const HeartRateCurvePoint &p : curve)
+        bytes += QByteArray::number(p.Second) + ',' + QByteArray::number(p.Bpm) + "\r\n";
     return WriteOutput(out, bytes, o.Database());
 }
 

@@ -52,6 +52,7 @@ private:
     class MessageLog;
     int Info(const Options &o);
     int ExportCsv(const Options &o);
+    int ExportHr(const Options &o);
     int ImportParadox(const Options &o);
     // Refuses (Failure, with the first names decoded two ways) when the
     // tables read name no code page and hold text beyond ASCII.

@@ -1,5 +1,7 @@
 #include "Kadmerge.h"
 
+#include "CKadHrCurveDataCtrl.h"
+
 #include "KadText.h"
 
 #include "KadDateTime.h"
@@ -31,6 +33,11 @@ void CKadManagerMergeSource::MergeTestsOf(const CKadPerson &person, KadMergeTest
         out.who.push_back(&t);
     for (const CKadYMCA &t : Manager.YMCATestsOf(&person))
         out.ymca.push_back(&t);
+}
+
+HeartRateCurve CKadManagerMergeSource::MergeCurveOf(TestKind kind, const CKadBaseTest &test)
+{
+    return CKadHrCurveDataCtrl(Manager.GetDatabase()).Read(kind, test.GetID(), test.GetCreated());
 }
 
 // ---------------------------------------------------------------- matching keys
@@ -172,6 +179,7 @@ int planTests(PersonTests &known, int personKey, const std::vector<const T *> &s
 KadMergePlan KadMerge::Plan(CaKadMergeSource &source, CKadBDataManager &dest)
 {
     KadMergePlan plan;
+    plan.Source = &source;
 
     // The destination's model, indexed once. The first equal group wins, as
     // a search front to back would find it; inside a group the first equal
@@ -350,13 +358,13 @@ private:
         const CKadPerson *person = Dest.FindPersonById(PersonId(ps.DestKey));
         if (!person)
             return ps.Tests.size() == 0;
-        return CopyTests(ps.Tests.astrand, person, &CKadBDataManager::AddAstrandTest)
-               && CopyTests(ps.Tests.who, person, &CKadBDataManager::AddWHOTest)
-               && CopyTests(ps.Tests.ymca, person, &CKadBDataManager::AddYMCATest);
+        return CopyTests(ps.Tests.astrand, person, TestKind::Astrand, &CKadBDataManager::AddAstrandTest)
+               && CopyTests(ps.Tests.who, person, TestKind::WHO, &CKadBDataManager::AddWHOTest)
+               && CopyTests(ps.Tests.ymca, person, TestKind::YMCA, &CKadBDataManager::AddYMCATest);
     }
 
     template <class T>
-    bool CopyTests(const std::vector<const T *> &tests, const CKadPerson *person,
+    bool CopyTests(const std::vector<const T *> &tests, const CKadPerson *person, TestKind kind,
                    bool (CKadBDataManager::*add)(T &, bool))
     {
         for (const T *t : tests) {
@@ -365,6 +373,11 @@ private:
             // Stored tests are copied as they are: their minute records are
             // already latest first.
             if (!(Dest.*add)(copy, false))
+                return false;
+            // The curve goes with its test, under the test's new ID.
+            const HeartRateCurve curve = Plan.Source ? Plan.Source->MergeCurveOf(kind, *t) : HeartRateCurve();
+            if (!curve.empty()
+                && !CKadHrCurveDataCtrl(Dest.GetDatabase()).Write(kind, copy.GetID(), copy.GetCreated(), curve))
                 return false;
             ++Result.TestsAdded;
         }

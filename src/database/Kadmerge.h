@@ -1,5 +1,8 @@
 #pragma once
 
+#include "HeartRateCurve.h"
+#include "KadTestKind.h"
+
 // Copying groups, persons and tests from a source into a data manager
 // without making duplicates: the synchronisation with a second database file
 // and the import of the old Paradox database both go through here.
@@ -69,6 +72,8 @@ public:
     virtual const std::list<CKadGroup> &MergeGroups() = 0;
     // The tests of one member of those groups.
     virtual void MergeTestsOf(const CKadPerson &person, KadMergeTests &out) = 0;
+    // The heart-rate curve of one of those tests; none by default.
+    virtual HeartRateCurve MergeCurveOf(TestKind, const CKadBaseTest &) { return {}; }
 };
 
 // A data manager as a source (synchronisation).
@@ -77,6 +82,7 @@ public:
     explicit CKadManagerMergeSource(CKadBDataManager &manager) : Manager(manager) {}
     const std::list<CKadGroup> &MergeGroups() override;
     void MergeTestsOf(const CKadPerson &person, KadMergeTests &out) override;
+    HeartRateCurve MergeCurveOf(TestKind kind, const CKadBaseTest &test) override;
 
 private:
     CKadBDataManager &Manager;
@@ -102,6 +108,8 @@ struct KadMergePlan {
     };
 
     std::vector<GroupStep> Groups;
+    // Where the tests come from, for what travels beside them (their curves).
+    CaKadMergeSource *Source = nullptr;
     int NewGroups = 0;
     int NewPersons = 0;
     int NewTests = 0;

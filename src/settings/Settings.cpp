@@ -20,6 +20,8 @@ const char *const secDatabase = "Database";
 const char *const secSync = "Sync";
 // The program's own section: the pre-settings offered for the next test.
 const char *const secTestPreSettings = "Test Pre-Settings";
+// The program's own section: the chosen heart-rate strap.
+const char *const secStrap = "Heart Rate Monitor";
 const char *const pacingNames[Settings::TestKindCount] = {"Astrand", "WHO", "YMCA"};
 
 std::string speedKey(int index) { return std::string(pacingNames[index]) + " Speed"; }
@@ -64,6 +66,8 @@ void Settings::Clear()
     UnitSystem = TUnitSystem::SI;
     SIUnits = false;
     Pacing = {};
+    StrapAddress.clear();
+    StrapName.clear();
 }
 
 bool Settings::Load()
@@ -100,6 +104,8 @@ bool Settings::Load()
         Pacing[k].Rpm = knownSpeed(ini.readInteger(secTestPreSettings, speedKey(k), defaults.Rpm));
         Pacing[k].Metronome = ini.readBool(secTestPreSettings, metronomeKey(k), defaults.Metronome);
     }
+    StrapAddress = ini.readString(secStrap, "Address", "");
+    StrapName = ini.readString(secStrap, "Name", "");
     return ok;
 }
 
@@ -127,6 +133,8 @@ bool Settings::Save()
             out.writeInteger(secTestPreSettings, speedKey(k), Pacing[k].Rpm);
             out.writeBool(secTestPreSettings, metronomeKey(k), Pacing[k].Metronome);
         }
+        out.writeString(secStrap, "Address", StrapAddress);
+        out.writeString(secStrap, "Name", StrapName);
 
         // Other tools may keep their own values in the same file.
         const QString path = AppPaths::settingsFile();

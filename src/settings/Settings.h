@@ -103,6 +103,16 @@ public:
     TestPacing GetTestPacing(TestKind kind) const;
     void SetTestPacing(TestKind kind, const TestPacing &pacing);
 
+    // The heart-rate strap chosen in the settings dialog: its address
+    // (empty: none) and the name it advertised.
+    const std::string &GetHeartRateStrapAddress() const { return StrapAddress; }
+    const std::string &GetHeartRateStrapName() const { return StrapName; }
+    void SetHeartRateStrap(const std::string &address, const std::string &name)
+    {
+        StrapAddress = address;
+        StrapName = name;
+    }
+
     Settings(const Settings &) = delete;
     Settings &operator=(const Settings &) = delete;
 
@@ -125,4 +135,6 @@ private:
     TUnitSystem UnitSystem = TUnitSystem::SI;
     bool SIUnits = false;
     std::array<TestPacing, TestKindCount> Pacing{};
+    std::string StrapAddress;
+    std::string StrapName;
 };

@@ -35,6 +35,8 @@ public:
     int Minute() const { return minute_; }
     int Second() const { return second_; }
     int ElapsedSeconds() const { return minute_ * 60 + second_; }
+    // The steady counter's value at 0:00 of the running (or last) count.
+    qint64 StartMs() const { return startMs_; }
 
     void SetAlarmHandler(AlarmHandler h) { onAlarm_ = std::move(h); }
     void SetSecondHandler(SecondHandler h) { onSecond_ = std::move(h); }

@@ -1,5 +1,6 @@
 #include "TestProtocol.h"
 
+#include "HeartRateRecorder.h"
 #include "Notify.h"
 
 #include <algorithm>
@@ -52,6 +53,7 @@ void TestProtocol::Start()
     if (state_ != State::Ready)
         return;
     state_ = State::Running;
+    started_ = true;
     StartTest();
     NotifyChanged();
 }
@@ -60,6 +62,9 @@ void TestProtocol::CatchUp()
 {
     if (state_ != State::Running)
         return;
+    // The heart rates due by now arrive before the alarms they may fill.
+    if (heartRate_)
+        heartRate_->CatchUp();
     const int before = clock_.ElapsedSeconds();
     clock_.CatchUp();
     CountdownCatchUp();
@@ -104,7 +109,21 @@ void TestProtocol::CountdownCatchUp()
 void TestProtocol::OpenEntry(int startValue)
 {
     entryOpen_ = true;
+    if (heartRate_) {
+        // The entry opens at its alarm's time, even when the clock has
+        // jumped past it.
+        const qint64 openMs = clock_.StartMs() + (clock_.AlarmMinute() * 60 + clock_.AlarmSecond()) * 1000LL;
+        if (const std::optional<int> mean = heartRate_->MeanBetween(openMs - MeasuringSeconds * 1000LL, openMs))
+            startValue = *mean;
+    }
     entryText_ = QString::number(startValue);
+}
+
+HeartRateCurve TestProtocol::Curve() const
+{
+    if (!heartRate_ || !started_)
+        return {};
+    return heartRate_->Curve(clock_.StartMs(), clock_.ElapsedSeconds() + 1);
 }
 
 bool TestProtocol::ValidateHeartRate(int &out)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HeartRateCurve.h"
 #include "PreSettings.h"
 #include "TestClockCore.h"
 
@@ -35,6 +36,8 @@ struct LevelRow {
 // validation and the end of the test. A window shows the state and passes on
 // clicks, keys and the edits' texts; it calls CatchUp from its timer, which
 // only brings the protocol up to the steady clock.
+class HeartRateRecorder;
+
 class TestProtocol {
 public:
     enum class State { Ready, Running, Finished, Abandoned };
@@ -81,6 +84,16 @@ public:
 
     // The minute of the current heart-rate entry (1 for the first).
     virtual int EntryMinute() const = 0;
+
+    // Live heart rates (not owned; null without a strap). With values
+    // received in the measuring window, the 15 seconds before an entry
+    // opens, the entry starts at their rounded mean instead of its usual
+    // proposal; without them it starts as usual.
+    void SetHeartRate(HeartRateRecorder *recorder) { heartRate_ = recorder; }
+    static constexpr int MeasuringSeconds = 15;
+    // The run's heart rate second by second up to now; empty without a
+    // strap or before "Start".
+    HeartRateCurve Curve() const;
 
     // Why the test was abandoned, when it was (empty for "Abort").
     const std::string &AbandonMessage() const { return abandonMessage_; }
@@ -151,4 +164,6 @@ private:
     bool entryOpen_ = false;
     QString entryText_ = QStringLiteral("0");
     std::string abandonMessage_;
+    HeartRateRecorder *heartRate_ = nullptr;
+    bool started_ = false;
 };

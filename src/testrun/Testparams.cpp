@@ -1,7 +1,10 @@
 #include "Testparams.h"
 
+#include "CKadHrCurveDataCtrl.h"
 #include "Clock.h"
 #include "DialogRunner.h"
+#include "HeartRateRecorder.h"
+#include "HeartRateSupply.h"
 #include "Ckadperson.h"
 #include "KadDateTime.h"
 #include "KadText.h"
@@ -124,6 +127,24 @@ TTestForm::TTestForm(int personId, QWidget *parent) : QDialog(parent), personId_
     clockLayout->addWidget(TimeEdit);
     right->addWidget(ClockGroupBox, 1);
 
+    HeartRateGroupBox = new QGroupBox(QStringLiteral("Heart Rate [bpm]"), this);
+    HeartRateGroupBox->setObjectName(QStringLiteral("HeartRateGroupBox"));
+    auto *heartLayout = new QVBoxLayout(HeartRateGroupBox);
+    HeartRateLabel = new QLabel(QStringLiteral("--"), HeartRateGroupBox);
+    HeartRateLabel->setObjectName(QStringLiteral("HeartRateLabel"));
+    HeartRateLabel->setAlignment(Qt::AlignCenter);
+    QFont huge = big;
+    huge.setPointSize(28);
+    HeartRateLabel->setFont(huge);
+    heartLayout->addWidget(HeartRateLabel);
+    HeartRateStateLabel = new QLabel(HeartRateGroupBox);
+    HeartRateStateLabel->setObjectName(QStringLiteral("HeartRateStateLabel"));
+    HeartRateStateLabel->setAlignment(Qt::AlignCenter);
+    HeartRateStateLabel->setWordWrap(true);
+    heartLayout->addWidget(HeartRateStateLabel);
+    HeartRateGroupBox->setVisible(false);
+    right->addWidget(HeartRateGroupBox);
+
     PacerGroupBox = new QGroupBox(QStringLiteral("Metronome"), this);
     PacerGroupBox->setObjectName(QStringLiteral("PacerGroupBox"));
     PacerGroupBox->setToolTip(soundOnHint);
@@ -171,6 +192,11 @@ TTestForm::TTestForm(int personId, QWidget *parent) : QDialog(parent), personId_
 
 TTestForm::~TTestForm()
 {
+    // The recorder borrows the source; neither outlives the protocol.
+    if (protocol_)
+        protocol_->SetHeartRate(nullptr);
+    heartRecorder_.reset();
+    heartSource_.reset();
     // The pacer's thread ends before the window's controls go.
     pacer_.reset();
     metronome_.reset();
@@ -191,7 +217,32 @@ void TTestForm::InitProtocol(std::unique_ptr<TestProtocol> protocol, const QStri
     metronome_->Changed = [this] { MetronomeStateLabel->setText(metronome_->Text()); };
     MetronomeStateLabel->setText(metronome_->Text());
     setWindowTitle(caption);
+
+    // A strap connects as the window opens, so its value is there before
+    // "Start". Losing it only changes what is shown.
+    heartSource_ = HeartRateSupply::Open();
+    if (heartSource_) {
+        heartRecorder_ = std::make_unique<HeartRateRecorder>(heartSource_.get());
+        protocol_->SetHeartRate(heartRecorder_.get());
+        connect(heartSource_.get(), &HeartRateSource::Measured, this, &TTestForm::ShowHeartRate);
+        connect(heartSource_.get(), &HeartRateSource::StateChanged, this, &TTestForm::ShowHeartRate);
+        HeartRateGroupBox->setVisible(true);
+        heartSource_->Start();
+    }
+    ShowHeartRate();
     Refresh();
+}
+
+void TTestForm::ShowHeartRate()
+{
+    if (!heartSource_)
+        return;
+    const HeartRateState state = heartSource_->State();
+    const bool live = state == HeartRateState::Connected && heartSource_->LastBpm() > 0;
+    HeartRateLabel->setText(live ? QString::number(heartSource_->LastBpm()) : QStringLiteral("--"));
+    // Without Bluetooth the reason is said in full; otherwise the state.
+    HeartRateStateLabel->setText(state == HeartRateState::Unavailable ? heartSource_->Detail()
+                                                                      : HeartRateSource::StateText(state));
 }
 
 QString TTestForm::TestCaption(const QString &kindWord, const CKadPerson &person)
@@ -297,8 +348,23 @@ void TTestForm::EndOfTest()
     std::string supervisor;
     std::string info;
     AskTestInfo(supervisor, info);
-    if (SaveTest(info, supervisor))
+    if (SaveTest(info, supervisor)) {
+        StoreCurve();
         ShowAnalyzeButton();
+    }
+}
+
+void TTestForm::StoreCurve()
+{
+    const HeartRateCurve curve = protocol_->Curve();
+    if (curve.empty() || storedTestId_ < 0)
+        return;
+    const std::optional<TestKind> kind = KadTestKinds::FromCode(static_cast<int>(protocol_->Kind()));
+    CKadBDataManager &dm = CKadBDataManager::Instance();
+    const CKadBaseTest *test = kind ? dm.FindTestOfKind(KadTestKinds::Of(*kind).Code, storedTestId_) : nullptr;
+    // A failure has been shown; the test itself is stored.
+    if (test)
+        CKadHrCurveDataCtrl(dm.GetDatabase()).Write(*kind, storedTestId_, test->GetCreated(), curve);
 }
 
 void TTestForm::AskTestInfo(std::string &supervisor, std::string &additionalInfo)

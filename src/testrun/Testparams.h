@@ -19,6 +19,8 @@ class QProgressBar;
 class QScrollArea;
 class QPushButton;
 class QTimer;
+class HeartRateRecorder;
+class HeartRateSource;
 class TClock;
 class TPPacer;
 class TestMetronome;
@@ -51,6 +53,8 @@ public:
     TPPacer *Pacer() const { return pacer_.get(); }
     // The metronome's sound and its state.
     const TestMetronome &Metronome() const { return *metronome_; }
+    // The live heart rates; null when no strap (or replay) is in use.
+    HeartRateSource *HeartRate() const { return heartSource_.get(); }
 
     // Opens the analysis window of a stored test. Installed by whoever
     // provides the analysis windows; without it "Analyze Test" only closes
@@ -121,16 +125,26 @@ public:
     TClock *Clock;
     QLineEdit *TimeEdit;
     QTimer *ClockTimer;
+    // The live heart rate beside the clock, shown only with a strap: the
+    // value large, its state in words below.
+    QGroupBox *HeartRateGroupBox;
+    QLabel *HeartRateLabel;
+    QLabel *HeartRateStateLabel;
 
 private:
     void EndOfTest();
     void CloseWith(int result);
+    void ShowHeartRate();
+    // The run's heart-rate curve beside the stored test.
+    void StoreCurve();
 
     int personId_;
     double personCreated_ = 0.0;
     std::unique_ptr<TestProtocol> protocol_;
     std::unique_ptr<TPPacer> pacer_;
     std::unique_ptr<TestMetronome> metronome_;
+    std::unique_ptr<HeartRateSource> heartSource_;
+    std::unique_ptr<HeartRateRecorder> heartRecorder_;
     bool metronomeSound_ = true;
     int storedTestId_ = -1;
     bool closing_ = false;

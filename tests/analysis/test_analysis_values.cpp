@@ -3,6 +3,7 @@
 
 #include "AnalysisTestSupport.h"
 #include "ParamNames.h"
+#include "QuickReport.h"
 #include "ResultFormat.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,32 @@ INSTANTIATE_TEST_SUITE_P(
         AstrandChartCase{"long_recording_marks_every_60th", 1, 125, 124, 140, 2, false, {0, 60, 120}, 120, 3},
         AstrandChartCase{"lowest_heart_rate_95", 1, 8, 480, 95, 8, true, {}, 75, 9}),
     NameByWhat());
+
+// A run with a strap: its values second by second lie beneath the minute
+// points in the window's chart and in the report's, in minutes, and the
+// lowest of them widens the heart-rate axis. Without a strap neither shows
+// a line of it.
+TEST(AstrandChartStrap, TheCurveIsDrawnBeneathTheMinutePoints)
+{
+    CKadAstrand t;
+    t.SetMisc(1);
+    t.SetAcceptedHr(130);
+    t.SetMaxHeartRate(188);
+    t.SetData(records(2, 120, [](int i) { return 130 - i; }));
+    AstrandAnalysis a = AstrandAnalysis::Read(t, person());
+    EXPECT_TRUE(a.Chart().Curve.empty());
+    EXPECT_EQ(ReportCharts::Astrand(a).Series.size(), 3u);
+
+    a.Curve = {{0, 88}, {30, 104}, {90, 126}, {120, 130}};
+    const ChartModel chart = a.Chart();
+    EXPECT_EQ(pts(chart.Curve), (Pts{{0, 88}, {0.5, 104}, {1.5, 126}, {2, 130}}));
+    EXPECT_EQ(chart.Left.Min, 68.0);
+    const KadReport::ReportChart report = ReportCharts::Astrand(a);
+    ASSERT_EQ(report.Series.size(), 4u);
+    EXPECT_EQ(report.Series.front().Title, "Heart Rate of the Strap");
+    EXPECT_EQ(pts(report.Series.front().Data), pts(chart.Curve));
+    EXPECT_LT(report.Series.front().Pen.widthF(), report.Series[2].Pen.widthF());
+}
 
 TEST(AstrandChartAxes, NeverRunBackwards)
 {

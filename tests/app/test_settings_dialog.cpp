@@ -4,6 +4,7 @@
 #include "AppPaths.h"
 #include "Dbsettings.h"
 #include "Dbtools.h"
+#include "HeartRateMonitorBox.h"
 #include "DialogRunner.h"
 #include "Editfindgrouppersonctrls.h"
 #include "Ckadperson.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -319,6 +321,63 @@ TEST_F(SettingsDialogTest, TheChosenUnitsReachThePersonDialog)
             EXPECT_EQ(inchesShown, !c.metric);
         }
     }
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The heart-rate strap: found straps are listed with name, address and
+// signal; the chosen one is kept by OK in the program's own section and
+// forgotten the same way. This computer's real Bluetooth is asked: where
+// it has no adapter, the group says so in words and nothing waits.
+TEST_F(SettingsDialogTest, HeartRateMonitorSearchChooseAndForget)
+{
+    QString why;
+    const bool adapter = BluetoothHeartRate::AdapterPresent(why);
+    {
+        TDBSettingsForm form;
+        auto *box = control<HeartRateMonitorBox>(form, "HeartRateMonitorGroupBox");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->title(), "Heart Rate Monitor");
+        EXPECT_EQ(box->ChosenLabel->text(), "No strap chosen: heart rates are typed in.");
+        EXPECT_FALSE(box->ForgetButton->isEnabled());
+        if (!adapter) {
+            EXPECT_EQ(box->StatusLabel->text(), BluetoothHeartRate::NoAdapterText());
+            // The search answers at once, in words, and can be tried again.
+            box->SearchButton->click();
+            EXPECT_EQ(box->StatusLabel->text(), BluetoothHeartRate::NoAdapterText());
+            EXPECT_TRUE(box->SearchButton->isEnabled());
+        }
+        // What a search reports (the radio itself cannot be reached here).
+        box->Search->Stop();
+        emit box->Search->Found({QStringLiteral("HRM-Pro 42"), QStringLiteral("C4:7C:8D:6A:12:F0"), -61});
+        emit box->Search->Found({QString(), QStringLiteral("00:22:D0:11:22:33"), 0});
+        emit box->Search->Found({QStringLiteral("HRM-Pro 42"), QStringLiteral("C4:7C:8D:6A:12:F0"), -58});
+        ASSERT_EQ(box->StrapList->count(), 2);
+        EXPECT_EQ(box->StrapList->item(0)->text(), "HRM-Pro 42   C4:7C:8D:6A:12:F0   signal -58 dBm");
+        EXPECT_EQ(box->StrapList->item(1)->text(), "(no name)   00:22:D0:11:22:33   signal unknown");
+        box->StrapList->setCurrentRow(0);
+        box->ChooseButton->click();
+        EXPECT_EQ(box->ChosenLabel->text(), "Chosen strap: HRM-Pro 42 (C4:7C:8D:6A:12:F0)");
+        control<QPushButton>(form, "BitBtn1")->click();
+    }
+    EXPECT_EQ(Settings::Instance().GetHeartRateStrapAddress(), "C4:7C:8D:6A:12:F0");
+    ASSERT_TRUE(Settings::Instance().Reload());
+    EXPECT_EQ(Settings::Instance().GetHeartRateStrapName(), "HRM-Pro 42");
+    EXPECT_NE(readFile(file()).find("[Heart Rate Monitor]\nAddress=C4:7C:8D:6A:12:F0\nName=HRM-Pro 42\n"),
+              std::string::npos);
+    {
+        TDBSettingsForm form;
+        auto *box = control<HeartRateMonitorBox>(form, "HeartRateMonitorGroupBox");
+        EXPECT_EQ(box->ChosenLabel->text(), "Chosen strap: HRM-Pro 42 (C4:7C:8D:6A:12:F0)");
+        box->ForgetButton->click();
+        EXPECT_EQ(box->ChosenLabel->text(), "No strap chosen: heart rates are typed in.");
+        control<QPushButton>(form, "BitBtn1")->click();
+    }
+    ASSERT_TRUE(Settings::Instance().Reload());
+    EXPECT_EQ(Settings::Instance().GetHeartRateStrapAddress(), "");
     EXPECT_TRUE(sink.messages.empty());
 }
 

@@ -5,6 +5,7 @@
 
 #include "FileDialogs.h"
 #include "DialogRunner.h"
+#include "CKadHrCurveDataCtrl.h"
 #include "Kadsync.h"
 #include "MigrationTestSupport.h"
 #include "Settings.h"
@@ -581,4 +582,72 @@ TEST_F(SyncTest, KeptStatementsWriteTheSameRowsAndSurviveARefusedRow)
     EXPECT_EQ(rowsRead, (std::vector<std::tuple<int, std::string, double, int>>{
                             {1, "kept", at(2020, 1, 1), 40}, {2, "kept", at(2020, 1, 3), 40}, {3, "own", at(2020, 1, 4), 40}}));
     EXPECT_TRUE(sink.saw("row refused"));
+}
+
+// The heart-rate curve of a test run with a strap travels with its test, in
+// both directions and under the test's new ID; a test without one arrives
+// without one.
+TEST_F(SyncTest, AHeartRateCurveTravelsWithItsTest)
+{
+    fill(*current);
+    const CKadPerson *anna = findPerson(*current, "Runners", "Virtanen", "Anna");
+    ASSERT_NE(anna, nullptr);
+    // The curve belongs to one of Anna's tests (ID 1 or 2 here); in the
+    // target two tests of its own have taken those IDs.
+    CKadGroup *swimmers = addGroup(*target, "Swimmers");
+    CKadPerson *dora = addPerson(*target, swimmers, "Dahl", "Dora", "F");
+    ASSERT_TRUE(addAstrand(*target, dora, at(2021, 5, 5)));
+    ASSERT_TRUE(addAstrand(*target, dora, at(2021, 6, 6)));
+    const CKadAstrand *withCurve = nullptr;
+    for (const CKadAstrand &t : current->AstrandTestsOf(anna))
+        if (t.GetCreated() == at(2020, 2, 1))
+            withCurve = &t;
+    ASSERT_NE(withCurve, nullptr);
+    const HeartRateCurve curve{{0, 98}, {1, 99}, {2, 101}, {5, 118}, {359, 142}};
+    const int sourceId = withCurve->GetID();
+    ASSERT_TRUE(CKadHrCurveDataCtrl(current->GetDatabase())
+                    .Write(TestKind::Astrand, sourceId, withCurve->GetCreated(), curve));
+
+    ASSERT_TRUE(KadSync::Copy(*current, *target).Ok);
+    ASSERT_TRUE(KadSync::Copy(*target, *current).Ok);
+    reloadBoth();
+
+    const CKadPerson *copiedAnna = findPerson(*target, "Runners", "Virtanen", "Anna");
+    ASSERT_NE(copiedAnna, nullptr);
+    CKadHrCurveDataCtrl targetCurves(target->GetDatabase());
+    int withCurves = 0;
+    for (const CKadAstrand &t : target->AstrandTestsOf(copiedAnna)) {
+        const HeartRateCurve stored = targetCurves.Read(TestKind::Astrand, t.GetID(), t.GetCreated());
+        if (t.GetCreated() == at(2020, 2, 1)) {
+            EXPECT_NE(t.GetID(), sourceId) << "the test should arrive under a new ID";
+            EXPECT_EQ(stored, curve);
+            ++withCurves;
+        } else {
+            EXPECT_TRUE(stored.empty());
+        }
+    }
+    EXPECT_EQ(withCurves, 1);
+    // Dora's test came back to the current file without a curve; no other
+    // curve was made on the way.
+    EXPECT_EQ(MigrationTest::rows(current->GetDatabase(), CKadHrCurveDataCtrl::TableName), 1);
+    EXPECT_EQ(MigrationTest::rows(target->GetDatabase(), CKadHrCurveDataCtrl::TableName), 1);
+}
+
+// A curve belongs to one test only; damaged bytes read as no curve, never as
+// a wrong one.
+TEST_F(SyncTest, ACurveIsFoundOnlyByItsTestsKeyAndDamagedBytesReadAsNone)
+{
+    fill(*current);
+    const CKadPerson *anna = findPerson(*current, "Runners", "Virtanen", "Anna");
+    const CKadAstrand &t = current->AstrandTestsOf(anna).front();
+    CKadHrCurveDataCtrl curves(current->GetDatabase());
+    ASSERT_TRUE(curves.Write(TestKind::Astrand, t.GetID(), t.GetCreated(), {{0, 90}}));
+    // The same ID of another kind, or another Created under the ID, is
+    // another test.
+    EXPECT_TRUE(curves.Read(TestKind::WHO, t.GetID(), t.GetCreated()).empty());
+    EXPECT_TRUE(curves.Read(TestKind::Astrand, t.GetID(), t.GetCreated() + 1.0).empty());
+    EXPECT_EQ(curves.Read(TestKind::Astrand, t.GetID(), t.GetCreated()), (HeartRateCurve{{0, 90}}));
+    ASSERT_TRUE(current->GetDatabase()->Exec("UPDATE KadHeartRateCurve SET Curve = X'0102030405'"));
+    EXPECT_TRUE(curves.Read(TestKind::Astrand, t.GetID(), t.GetCreated()).empty());
+    EXPECT_TRUE(sink.messages.empty());
 }

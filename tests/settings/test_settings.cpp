@@ -60,7 +60,10 @@ const char *const defaultFileText =
     "WHO Speed=50\n"
     "WHO Metronome=0\n"
     "YMCA Speed=50\n"
-    "YMCA Metronome=0\n";
+    "YMCA Metronome=0\n"
+    "[Heart Rate Monitor]\n"
+    "Address=\n"
+    "Name=\n";
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -219,6 +222,11 @@ TEST_F(SettingsStoreTest, ReadsEveryKeyUnderItsExactName)
              return s.GetTestPacing(TestKind::Astrand).Rpm == 50 && s.GetTestPacing(TestKind::WHO) == Settings::TestPacing{50, false}
                     && s.GetTestPacing(TestKind::YMCA).Rpm == 50;
          }},
+        {"[Heart Rate Monitor]\nAddress=C4:7C:8D:6A:12:F0\nName=HR Strap 9A1B2C3D\n",
+         [](const Settings &s) {
+             return s.GetHeartRateStrapAddress() == "C4:7C:8D:6A:12:F0"
+                    && s.GetHeartRateStrapName() == "HR Strap 9A1B2C3D";
+         }},
         {"[Settings]\nF1H=lots\n[Sync]\nSync Selection=\n",
          [](const Settings &s) { return s.GetAgeRanges()[1] == 999 && s.GetSyncSelection() == -1; }},
     };
@@ -249,6 +257,7 @@ TEST_F(SettingsStoreTest, RoundTripKeepsEveryValue)
     s.SetTestPacing(TestKind::Astrand, {70, true});
     s.SetTestPacing(TestKind::WHO, {60, false});
     s.SetTestPacing(TestKind::YMCA, {50, true});
+    s.SetHeartRateStrap("00:22:D0:11:22:33", "Chest strap = [left]");
     ASSERT_TRUE(s.Save());
 
     const std::string saved = readFile(file());
@@ -271,6 +280,16 @@ TEST_F(SettingsStoreTest, RoundTripKeepsEveryValue)
     EXPECT_EQ(s.GetTestPacing(TestKind::Astrand), (Settings::TestPacing{70, true}));
     EXPECT_EQ(s.GetTestPacing(TestKind::WHO), (Settings::TestPacing{60, false}));
     EXPECT_EQ(s.GetTestPacing(TestKind::YMCA), (Settings::TestPacing{50, true}));
+    EXPECT_EQ(s.GetHeartRateStrapAddress(), "00:22:D0:11:22:33");
+    EXPECT_EQ(s.GetHeartRateStrapName(), "Chest strap = [left]");
+
+    // Forgetting the strap stays forgotten: the emptied keys replace the
+    // ones in the file.
+    s.SetHeartRateStrap("", "");
+    ASSERT_TRUE(s.Save());
+    ASSERT_TRUE(s.Reload());
+    EXPECT_EQ(s.GetHeartRateStrapAddress(), "");
+    s.SetHeartRateStrap("00:22:D0:11:22:33", "Chest strap = [left]");
 
     // Saving what was read changes nothing.
     ASSERT_TRUE(s.Save());

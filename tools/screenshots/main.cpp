@@ -35,6 +35,8 @@
 #include "Presettingsform.h"
 #include "ReportExport.h"
 #include "OpenAnalysis.h"
+#include "CKadHrCurveDataCtrl.h"
+#include "HeartRateSupply.h"
 #include "Analyzeform.h"
 #include "ParadoxFixture.h"
 #include "Settings.h"
@@ -284,6 +286,18 @@ bool saveAnalysisWindows(QWidget &owner, CKadPerson &person, const QString &out)
     y.SetMaxHeartRate(166);
     y.SetPersonWeight(55.0);
     if (!dm.AddAstrandTest(a, false) || !dm.AddWHOTest(w, false) || !dm.AddYMCATest(y, false))
+        return false;
+    // The Astrand test was run with a strap: its values second by second,
+    // rising towards each minute's value with the ripple of a real pulse.
+    HeartRateCurve curve;
+    for (int sec = 0; sec <= 7 * 60; ++sec) {
+        const int m = sec / 60;
+        const double from = m == 0 ? 88.0 : hr[m - 1];
+        const double to = m < 7 ? hr[m] : hr[6];
+        const double f = (sec % 60) / 60.0;
+        curve.push_back({sec, static_cast<int>(from + (to - from) * std::min(1.0, f * 1.6)) + (sec * 7) % 3 - 1});
+    }
+    if (!CKadHrCurveDataCtrl(dm.GetDatabase()).Write(TestKind::Astrand, a.GetID(), a.GetCreated(), curve))
         return false;
     const struct {
         TestKind kind;
@@ -569,6 +583,48 @@ int main(int argc, char **argv)
             ymca.ClockTimerTimer();
             ok &= save(ymca, out, "30-ymca-test-after-level-1.png");
             ymca.AbortBitBtnClick();
+        }
+        // An Astrand test with a replayed strap: the live value beside the
+        // clock, the third minute's entry proposed from it, then the strap
+        // without skin contact.
+        {
+            ManualClock clock;
+            AbortingSink answers;
+            Notify::ScopedSink answering(&answers);
+            QTemporaryDir traceDir;
+            QByteArray trace = "# seconds, bpm, RR ms\n";
+            for (int sec = 0; sec < 240; ++sec) {
+                const int bpm = sec >= 200 && sec < 215 ? 0 : 90 + std::min(sec, 150) / 4 + (sec * 7) % 4;
+                trace += QByteArray::number(sec) + ", " + QByteArray::number(bpm)
+                         + (bpm ? ", " + QByteArray::number(60000 / bpm) : QByteArray()) + "\n";
+            }
+            const QString tracePath = traceDir.filePath(QStringLiteral("trace.csv"));
+            QFile traceFile(tracePath);
+            QString error;
+            if (!traceFile.open(QIODevice::WriteOnly) || traceFile.write(trace) != trace.size() || !traceFile.flush()
+                || !HeartRateSupply::UseReplayFile(tracePath, error)) {
+                std::printf("FAILED heart-rate trace: %s\n", qPrintable(error));
+                ok = false;
+            } else {
+                TAstrandPreSettingsForm pre(person->GetID(), &form);
+                pre.ContinueButton->click();
+                TAstrandTestForm test(person->GetID(), &form);
+                test.show();
+                test.ControlBitBtnClick();
+                clock.advanceTo(20000);
+                test.ClockTimerTimer();
+                test.WorkloadRadioGroup->ClickItem(3);
+                for (qint64 ms = 21000; ms <= 184000; ms += 1000) {
+                    clock.advanceTo(ms);
+                    test.ClockTimerTimer();
+                }
+                ok &= save(test, out, "34-astrand-test-strap.png");
+                clock.advanceTo(205000);
+                test.ClockTimerTimer();
+                ok &= save(test, out, "35-astrand-test-strap-no-contact.png");
+                test.AbortBitBtnClick();
+            }
+            HeartRateSupply::StopReplay();
         }
         ok &= saveAnalysisWindows(form, *person, out);
         ok &= saveReports(dm, *group, *person, out);

@@ -1,0 +1,87 @@
+#include "HeartRateTrace.h"
+
+#include "KadRegularFile.h"
+
+#include <QFileInfo>
+#include <QList>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+QString lineError(int line, const QString &what) { return QStringLiteral("Line %1: %2").arg(line).arg(what); }
+
+} // namespace
+
+namespace HeartRateTrace {
+
+std::optional<std::vector<HeartRateTracePoint>> Parse(const QByteArray &text, QString &error)
+{
+    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
+    std::vector<HeartRateTracePoint> points;
+    const QList<QByteArray> lines = text.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int lineNo = static_cast<int>(i + 1);
+        const QString line = QString::fromUtf8(lines[i]).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(separators, Qt::SkipEmptyParts);
+        if (fields.size() < 2) {
+            error = lineError(lineNo, QStringLiteral("a value needs the seconds and the heart rate."));
+            return std::nullopt;
+        }
+        HeartRateTracePoint p;
+        bool ok = false;
+        p.Seconds = fields[0].toDouble(&ok);
+        if (!ok || !std::isfinite(p.Seconds) || p.Seconds < 0.0) {
+            error = lineError(lineNo, QStringLiteral("\"%1\" is not a number of seconds.").arg(fields[0]));
+            return std::nullopt;
+        }
+        if (!points.empty() && p.Seconds < points.back().Seconds) {
+            error = lineError(lineNo, QStringLiteral("the seconds go back in time."));
+            return std::nullopt;
+        }
+        p.Bpm = fields[1].toInt(&ok, 10);
+        if (!ok || p.Bpm < 0 || p.Bpm > MaxBpm) {
+            error = lineError(lineNo, QStringLiteral("\"%1\" is not a heart rate from 0 to %2 bpm.")
+                                          .arg(fields[1])
+                                          .arg(MaxBpm));
+            return std::nullopt;
+        }
+        for (qsizetype f = 2; f < fields.size(); ++f) {
+            const int rr = fields[f].toInt(&ok, 10);
+            if (!ok || rr <= 0 || rr > MaxRrMs) {
+                error = lineError(lineNo, QStringLiteral("\"%1\" is not an RR interval from 1 to %2 ms.")
+                                              .arg(fields[f])
+                                              .arg(MaxRrMs));
+                return std::nullopt;
+            }
+            p.RrMs.push_back(rr);
+        }
+        points.push_back(std::move(p));
+    }
+    if (points.empty()) {
+        error = QStringLiteral("The trace holds no values.");
+        return std::nullopt;
+    }
+    return points;
+}
+
+std::optional<std::vector<HeartRateTracePoint>> Load(const QString &path, QString &error)
+{
+    QByteArray bytes;
+    if (!KadRegularFile::readAll(path, MaxBytes, bytes)) {
+        error = QStringLiteral("The heart-rate trace \"%1\" cannot be read (it must be a file of at most %2 MB).")
+                    .arg(QFileInfo(path).fileName())
+                    .arg(MaxBytes / (1024 * 1024));
+        return std::nullopt;
+    }
+    QString why;
+    auto points = Parse(bytes, why);
+    if (!points)
+        error = QStringLiteral("The heart-rate trace \"%1\" cannot be used. %2").arg(QFileInfo(path).fileName(), why);
+    return points;
+}
+
+} // namespace HeartRateTrace
