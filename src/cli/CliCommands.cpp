@@ -494,8 +494,7 @@ int CliCommands::ExportHr(const Options &o)
     const int testId = o.Value("test-id").toInt(&isNumber);
     if (!isNumber)
         return Usage(QStringLiteral("--test-id N is needed"));
-    const std::optional<int> code = kindOf(o.Value("kind"));
-    const std::optional<TestKind> kind = code ? KadTestKinds::FromCode(*code) : std::nullopt;
+    const std::optional<TestKind> kind = kindOf(o.Value("kind"));
     if (!kind)
         return Usage(QStringLiteral("--kind astrand, who or ymca is needed"));
     const QString out = o.Value("out", QStringLiteral("-"));
@@ -507,7 +506,7 @@ int CliCommands::ExportHr(const Options &o)
     if (const int opened = Opened(working.Open(o.Database(), true, why), why); opened != Success)
         return opened;
     CKadBDataManager &dm = working.Manager();
-    const CKadBaseTest *test = dm.FindTestOfKind(KadTestKinds::Of(*kind).Code, testId);
+    const CKadBaseTest *test = dm.FindTestOfKind(*kind, testId);
     const QLatin1String word(KadTestKinds::Of(*kind).Word);
     if (!test)
         return Fail(QStringLiteral("there is no %1 test with ID %2").arg(word).arg(testId));

@@ -359,12 +359,11 @@ void TTestForm::StoreCurve()
     const HeartRateCurve curve = protocol_->Curve();
     if (curve.empty() || storedTestId_ < 0)
         return;
-    const std::optional<TestKind> kind = KadTestKinds::FromCode(static_cast<int>(protocol_->Kind()));
+    const TestKind kind = protocol_->Kind();
     CKadBDataManager &dm = CKadBDataManager::Instance();
-    const CKadBaseTest *test = kind ? dm.FindTestOfKind(KadTestKinds::Of(*kind).Code, storedTestId_) : nullptr;
     // A failure has been shown; the test itself is stored.
-    if (test)
-        CKadHrCurveDataCtrl(dm.GetDatabase()).Write(*kind, storedTestId_, test->GetCreated(), curve);
+    if (const CKadBaseTest *test = dm.FindTestOfKind(kind, storedTestId_))
+        CKadHrCurveDataCtrl(dm.GetDatabase()).Write(kind, storedTestId_, test->GetCreated(), curve);
 }
 
 void TTestForm::AskTestInfo(std::string &supervisor, std::string &additionalInfo)

@@ -261,7 +261,7 @@ protected:
 TEST_F(ContainerRestart, TheEntriesComeBackInTheirOrderWithTheirCopies)
 {
     browser().TestContainer().AddTestsOfGroup(dm(), g);
-    browser().TestContainer().Add(RefWHO, w1);
+    browser().TestContainer().Add(TestKind::WHO, w1);
     const std::vector<CDataReference> before = entries();
     ASSERT_EQ(before.size(), 6u);
     restart();
@@ -294,18 +294,18 @@ TEST_F(ContainerRestart, EntriesWhoseTestsHaveGoneAreLeftOutWithOneNote)
     const std::string astrand = CKadAstrandDataCtrl::TableName;
     const std::string ymca = CKadYMCADataCtrl::TableName;
     const Case cases[] = {
-        {"nothing_gone", {{RefAstrand, a1}, {RefWHO, w1}, {RefAstrand, a2}}, {},
-         {{RefAstrand, a1}, {RefWHO, w1}, {RefAstrand, a2}}, ""},
-        {"one_removed", {{RefWHO, w1}, {RefYMCA, y1}},
+        {"nothing_gone", {{TestKind::Astrand, a1}, {TestKind::WHO, w1}, {TestKind::Astrand, a2}}, {},
+         {{TestKind::Astrand, a1}, {TestKind::WHO, w1}, {TestKind::Astrand, a2}}, ""},
+        {"one_removed", {{TestKind::WHO, w1}, {TestKind::YMCA, y1}},
          {"DELETE FROM " + ymca + " WHERE ID = " + std::to_string(y1)},
-         {{RefWHO, w1}},
+         {{TestKind::WHO, w1}},
          "1 test of the test container no longer exists and was left out."},
-        {"removed_and_id_reused", {{RefAstrand, a1}, {RefWHO, w1}, {RefAstrand, a2}},
+        {"removed_and_id_reused", {{TestKind::Astrand, a1}, {TestKind::WHO, w1}, {TestKind::Astrand, a2}},
          {"DELETE FROM " + astrand + " WHERE ID = " + std::to_string(a1),
           "INSERT INTO " + astrand + " (ID, PersonID, Created, Workload, AcceptedHr) VALUES (" + std::to_string(a1)
               + ", " + std::to_string(p2->GetID()) + ", 47000.25, 600, 140)",
           "DELETE FROM " + astrand + " WHERE ID = " + std::to_string(a2)},
-         {{RefWHO, w1}},
+         {{TestKind::WHO, w1}},
          "2 tests of the test container no longer exist and were left out."},
     };
     for (const Case &c : cases) {
@@ -345,10 +345,10 @@ TEST_F(ContainerRestart, ADamagedFileIsNamedAndKeptAndLosesNothingElse)
     };
     const Case cases[] = {
         {"bad_line", "kad614 test container 1\nWHO " + std::to_string(w2) + " " + created + "\nWHO x 1.5\n",
-         {{RefWHO, w2}}, "line 3 cannot be read"},
+         {{TestKind::WHO, w2}}, "line 3 cannot be read"},
         {"not_ours", "\x89PNG\r\n\x1a\n", {}, "its first line is not"},
         {"unknown_kind", "kad614 test container 1\nRowing 1 1.0\nWHO " + std::to_string(w2) + " " + created + "\n",
-         {{RefWHO, w2}}, "line 2 cannot be read"},
+         {{TestKind::WHO, w2}}, "line 2 cannot be read"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -369,7 +369,7 @@ TEST_F(ContainerRestart, ADamagedFileIsNamedAndKeptAndLosesNothingElse)
     }
     // Closing writes a sound file again.
     restart();
-    EXPECT_EQ(entries(), (std::vector<CDataReference>{{RefWHO, w2}}));
+    EXPECT_EQ(entries(), (std::vector<CDataReference>{{TestKind::WHO, w2}}));
 }
 
 } // namespace

@@ -167,7 +167,7 @@ TEST_P(LiveRun, StoresTheMeansOfTheMeasuringWindowsAndTheCurve)
         expected.push_back({s, traceBpm(c, s)});
     EXPECT_EQ(curve, expected);
     // Stored beside the test, as a fresh read of the file finds it.
-    const CKadBaseTest *test = dm().FindTestOfKind(KadTestKinds::Of(c.kind).Code, storedId);
+    const CKadBaseTest *test = dm().FindTestOfKind(c.kind, storedId);
     ASSERT_NE(test, nullptr);
     EXPECT_EQ(CKadHrCurveDataCtrl(dm().GetDatabase()).Read(c.kind, storedId, test->GetCreated()), expected);
 }
