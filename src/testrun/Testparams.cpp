@@ -409,7 +409,12 @@ void TTestForm::showEvent(QShowEvent *event)
             // The window manager's frame is not known before the first
             // show; keep room for a title bar and borders.
             const QSize frame(16, 40);
-            const QSize wanted = size().expandedTo(Page->widget()->minimumSizeHint());
+            // Wrapped texts need more height than the page's minimum
+            // tells; ask for the height at the width the page will have.
+            QWidget *content = Page->widget();
+            QSize wanted = size().expandedTo(content->minimumSizeHint());
+            if (content->hasHeightForWidth())
+                wanted.setHeight(std::max(wanted.height(), content->heightForWidth(wanted.width())));
             const QSize fitted = wanted.boundedTo(g.size() - frame);
             setFixedSize(fitted);
             int left = g.left() + g.width() / 2 - fitted.width() / 2;

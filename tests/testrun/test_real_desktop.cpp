@@ -1,6 +1,7 @@
-// The keyboard and "Abort" tests once more on a real X server with a window
-// manager, where the window manager, not the test, decides which window is
-// active, which field has the focus and where a question box stands.
+// The keyboard, "Abort" and window-fit tests once more on a real X server
+// with a window manager, where the window manager, not the test, decides
+// which window is active, which field has the focus, where a question box
+// stands, and the screen is large enough to show a test window whole.
 
 #include "DesktopSession.h"
 
@@ -14,7 +15,7 @@ namespace {
 // Set in the child run, so that it does not start a desktop of its own.
 const char *const OnDesktop = "KAD_TEST_ON_REAL_DESKTOP";
 
-TEST(RealDesktop, KeyboardAndAbortTestsPassUnderAWindowManager)
+TEST(RealDesktop, KeyboardAbortAndFitTestsPassUnderAWindowManager)
 {
     if (qEnvironmentVariableIsSet(OnDesktop))
         GTEST_SKIP() << "this run is the one on the desktop";
@@ -31,13 +32,13 @@ TEST(RealDesktop, KeyboardAndAbortTestsPassUnderAWindowManager)
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=Keyboard/*:Abort/*")});
+              {QStringLiteral("--gtest_filter=Keyboard/*:Abort/*:Window/RunningWindowFit.*")});
     ASSERT_TRUE(run.waitForFinished(10 * 60 * 1000)) << "the run on the desktop did not end";
     const QString out = QString::fromLocal8Bit(run.readAll());
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
     // The run did test something: every case passed, none was skipped.
-    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 9 tests."))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 12 tests."))) << out.toStdString();
 }
 
 } // namespace

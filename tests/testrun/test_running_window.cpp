@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -166,6 +167,11 @@ protected:
             << "window " << w.frameGeometry().width() << "x" << w.frameGeometry().height() << " on "
             << screen.width() << "x" << screen.height();
         ExpectEveryControlReachable(w);
+        // The page scrolls only when the screen has no more room for the
+        // window (the window keeps 40 pixels for the window manager's frame).
+        const bool scrolls = w.Page->verticalScrollBar()->isVisible();
+        EXPECT_TRUE(!scrolls || w.height() + 40 >= screen.height())
+            << "scrolls at " << w.width() << "x" << w.height() << " on " << screen.width() << "x" << screen.height();
         const QSize size = w.size();
         Start(w);
         // Through the first entries, the countdown bars, the texts and the
