@@ -31,12 +31,13 @@ public:
     // Removes the curve of a test (nothing when there is none).
     bool Remove(TestKind kind, int testId, double created);
 
+    // Whether the file has the curve table (a file without it has no curves).
+    bool TablePresent() const;
+
     static std::string Encode(const HeartRateCurve &curve);
     // Nothing for bytes that are not a whole number of points.
     static bool Decode(const unsigned char *bytes, std::size_t size, HeartRateCurve &out);
 
 private:
-    bool TablePresent() const;
-
     CKadDatabase_BDE *Database;
 };

@@ -37,7 +37,12 @@ void CKadManagerMergeSource::MergeTestsOf(const CKadPerson &person, KadMergeTest
 
 HeartRateCurve CKadManagerMergeSource::MergeCurveOf(TestKind kind, const CKadBaseTest &test)
 {
-    return CKadHrCurveDataCtrl(Manager.GetDatabase()).Read(kind, test.GetID(), test.GetCreated());
+    const CKadHrCurveDataCtrl curves(Manager.GetDatabase());
+    if (!CurvesPresent)
+        CurvesPresent = curves.TablePresent();
+    if (!*CurvesPresent)
+        return {};
+    return curves.Read(kind, test.GetID(), test.GetCreated());
 }
 
 // ---------------------------------------------------------------- matching keys

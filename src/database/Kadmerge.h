@@ -3,6 +3,8 @@
 #include "HeartRateCurve.h"
 #include "KadTestKind.h"
 
+#include <optional>
+
 // Copying groups, persons and tests from a source into a data manager
 // without making duplicates: the synchronisation with a second database file
 // and the import of the old Paradox database both go through here.
@@ -86,6 +88,9 @@ public:
 
 private:
     CKadBDataManager &Manager;
+    // Whether the source file has a curve table at all, asked once: most
+    // files have none, and a copy asks for every test.
+    std::optional<bool> CurvesPresent;
 };
 
 // What one copy adds.
