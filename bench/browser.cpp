@@ -18,6 +18,7 @@
 //
 //   bench_browser [--smoke] [directory]     (default: a temporary directory)
 
+#include "BenchProgram.h"
 #include "BenchSupport.h"
 #include "AppPaths.h"
 #include "Kadbdatamanager.h"
@@ -153,19 +154,8 @@ int main(int argc, char **argv)
         CKadBDataManager creates(std::move(file)); // creates the tables
     }
     fillLargeDatabase(largePath, large);
-    QFile ini(AppPaths::settingsFile());
-    if (!ini.open(QIODevice::WriteOnly))
+    if (!bench::installProgram(dir, largePath))
         return 6;
-    ini.write((QStringLiteral("[General]\nWelcoming Screen=0\n[Database]\nOptional Path=")
-               + QString::fromStdString(largePath) + QStringLiteral("\n[Settings]\nParadoxImported=1\n"))
-                  .toUtf8());
-    ini.close();
-    Settings::Instance().Reload();
-    // The classification tables the window loads at start, from the program's
-    // directory.
-    for (const char *name : KadTables::kDataFiles)
-        QFile::copy(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name),
-                    dir + QLatin1Char('/') + QLatin1String(name));
     std::vector<double> mainRuns;
     for (int i = 0; i < size.repeats; ++i) {
         const auto t0 = Clock::now();

@@ -16,6 +16,7 @@
 //
 //   bench_find [--smoke] [directory]     (default: a temporary directory)
 
+#include "BenchProgram.h"
 #include "BenchSupport.h"
 #include "AppPaths.h"
 #include "KadSearchText.h"
@@ -165,17 +166,8 @@ int main(int argc, char **argv)
         sqlite3_close(db);
     }
 
-    QFile ini(AppPaths::settingsFile());
-    if (!ini.open(QIODevice::WriteOnly))
+    if (!bench::installProgram(dir, path))
         return 2;
-    ini.write((QStringLiteral("[General]\nWelcoming Screen=0\n[Database]\nOptional Path=") + QString::fromStdString(path)
-               + QStringLiteral("\n[Settings]\nParadoxImported=1\n"))
-                  .toUtf8());
-    ini.close();
-    Settings::Instance().Reload();
-    for (const char *name : KadTables::kDataFiles)
-        QFile::copy(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name),
-                    dir + QLatin1Char('/') + QLatin1String(name));
 
     TMainForm form;
     if (!form.StartupSucceeded() || CKadBDataManager::Instance().PersonCount() != size.persons)
