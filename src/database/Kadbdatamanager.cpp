@@ -1,5 +1,6 @@
 #include "Kadbdatamanager.h"
 
+#include "CKadHrCurveDataCtrl.h"
 #include "KadText.h"
 #include "Notify.h"
 #include "Version.h"
@@ -178,8 +179,19 @@ bool CKadBDataManager::RemoveTest(KadTestShelf<T, Ctrl> &shelf, T *t)
     }
     if (it == list.end())
         return false;
-    if (!shelf.ctrl->Delete(*it))
+    // The strap's curve goes with its test, or neither goes (a savepoint
+    // when a person's removal holds the transaction).
+    KadStore::WriteTransaction tx(Database);
+    if (!tx.isOpen()) {
+        KadStore::ReportError(Database);
         return false;
+    }
+    if (!shelf.ctrl->Delete(*it) || !CKadHrCurveDataCtrl(Database).Remove(shelf.kind, it->GetID(), it->GetCreated()))
+        return false;
+    if (!tx.commit()) {
+        KadStore::ReportError(Database);
+        return false;
+    }
     shelf.byId.erase(it->GetID());
     list.erase(it); // t is gone if it pointed at the stored test
     return true;

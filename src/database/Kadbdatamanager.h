@@ -37,6 +37,9 @@ class KadTestShelf {
 public:
     using Lists = std::unordered_map<const CKadPerson *, std::list<T>>;
 
+    explicit KadTestShelf(TestKind k) : kind(k) {}
+
+    const TestKind kind;
     std::unique_ptr<Ctrl> ctrl;
     Lists lists;
     KadIdIndex<T> byId;
@@ -100,9 +103,10 @@ public:
     AddResult AddNewTest(CKadWHO &t);
     AddResult AddNewTest(CKadYMCA &t);
 
-    // Deletes the row and the stored test (t may also be a copy of it: the
-    // stored test of the same ID goes). False when the row could not be
-    // deleted or the test is not stored.
+    // Deletes the row, the strap's curve of the test and the stored test (t
+    // may also be a copy of it: the stored test of the same ID goes), the row
+    // and the curve in one transaction. False when they could not be deleted
+    // or the test is not stored.
     bool RemoveAstrandTest(CKadAstrand *t);
     bool RemoveWHOTest(CKadWHO *t);
     bool RemoveYMCATest(CKadYMCA *t);
@@ -129,8 +133,8 @@ public:
     // The stored tests of the person, in the order of the typed list.
     std::vector<const CKadBaseTest *> TestsOfKind(TestKind kind, const CKadPerson *person);
     int CountTestsOfKind(TestKind kind, const CKadGroup *g);
-    // Removes the stored test of the kind and ID; false when there is none
-    // or its row could not be deleted.
+    // Removes the stored test of the kind and ID with its curve; false when
+    // there is none or its row could not be deleted.
     bool RemoveTestOfKind(TestKind kind, int id);
 
     // The heart-rate factor of the Astrand estimate (true with age -1 and
@@ -202,8 +206,8 @@ private:
 
     std::unique_ptr<CKadVersionDataCtrl> VersionCtrl;
     std::unique_ptr<CKadTestrefDataCtrl> TestrefCtrl;
-    KadTestShelf<CKadAstrand, CKadAstrandDataCtrl> AstrandTests;
-    KadTestShelf<CKadWHO, CKadWHODataCtrl> WHOTests;
-    KadTestShelf<CKadYMCA, CKadYMCADataCtrl> YMCATests;
+    KadTestShelf<CKadAstrand, CKadAstrandDataCtrl> AstrandTests{TestKind::Astrand};
+    KadTestShelf<CKadWHO, CKadWHODataCtrl> WHOTests{TestKind::WHO};
+    KadTestShelf<CKadYMCA, CKadYMCADataCtrl> YMCATests{TestKind::YMCA};
     std::unique_ptr<CKadHrFactorDataCtrl> HrFactorCtrl;
 };

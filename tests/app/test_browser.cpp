@@ -1,4 +1,5 @@
 #include "BrowserFixture.h"
+#include "CKadHrCurveDataCtrl.h"
 
 #include "FileDialogs.h"
 #include "FixedClock.h"
@@ -348,6 +349,14 @@ TEST_F(Browser, RemoveTestAsksAndRebuildsThePersonView)
     CKadPerson *p = addPerson(g, "Ek");
     const int keep = addAstrand(p, day(2024, 1, 1));
     const int gone = addAstrand(p, day(2024, 2, 1));
+    // Strap curves of the removed test and of a WHO test under the same ID.
+    addWHO(p, day(2023, 12, 1));
+    const int who = addWHO(p, day(2024, 2, 1));
+    ASSERT_EQ(who, gone);
+    CKadHrCurveDataCtrl curves(dm().GetDatabase());
+    const HeartRateCurve curve = {{0, 90}, {1, 93}};
+    ASSERT_TRUE(curves.Write(TestKind::Astrand, gone, day(2024, 2, 1), curve));
+    ASSERT_TRUE(curves.Write(TestKind::WHO, who, day(2024, 2, 1), curve));
     tree().Build(-1, p->GetID());
     for (bool yes : {false, true}) {
         browser().SelectRow(findRow(RowAstrand, gone));
@@ -357,10 +366,12 @@ TEST_F(Browser, RemoveTestAsksAndRebuildsThePersonView)
         EXPECT_EQ(sink.texts(), std::vector<std::string>{"Remove test?"});
         EXPECT_EQ(findRow(RowAstrand, gone) != nullptr, !yes);
         EXPECT_EQ(dm().FindAstrandTestById(gone) != nullptr, !yes);
+        EXPECT_EQ(curves.Read(TestKind::Astrand, gone, day(2024, 2, 1)).empty(), yes);
     }
     EXPECT_NE(findRow(RowAstrand, keep), nullptr);
     EXPECT_EQ(browser().FilterItemText(1), QStringLiteral("Astrand Tests - 1"));
     EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM Korvel725AstrandTests"), 1);
+    EXPECT_EQ(curves.Read(TestKind::WHO, who, day(2024, 2, 1)), curve) << "the other kind's curve stays";
 }
 
 TEST_F(Browser, RemoveInTheDatabaseViewRemovesTheRowsGroup)

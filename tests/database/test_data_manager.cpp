@@ -1,3 +1,4 @@
+#include "CKadHrCurveDataCtrl.h"
 #include "KadTestKind.h"
 #include "Kadbdatamanager.h"
 #include "kad_store_fixture.h"
@@ -610,6 +611,86 @@ TEST_F(DataManager, EveryKindFindsCountsListsAndRemovesItsOwnTests)
     EXPECT_EQ(dm->CountTestsOfKind(TestKind::Astrand, g), 1);
     EXPECT_EQ(dm->CountTestsOfKind(TestKind::YMCA, g), 1);
     EXPECT_FALSE(dm->RemoveTestOfKind(TestKind::WHO, w1.GetID())) << "already gone";
+}
+
+// A test's strap curve goes with the test, whichever way the test goes; the
+// curve of a test of another kind under the same ID and Created stays, and so
+// does another person's.
+struct CurveRemovalCase {
+    const char *what;
+    std::function<bool(CKadBDataManager &, CKadAstrand *, CKadPerson *)> remove;
+    bool whoCurveStays; // the WHO test of the same ID belongs to the same person
+};
+
+class CurveRemoval : public DataManager, public ::testing::WithParamInterface<CurveRemovalCase> {
+};
+
+TEST_P(CurveRemoval, TheCurveGoesWithItsTestOnly)
+{
+    const CurveRemovalCase &c = GetParam();
+    CKadGroup *g = addGroup("G");
+    CKadPerson *p = addPerson(g, "Lind");
+    CKadPerson *other = addPerson(g, "Berg");
+    CKadAstrand a = testOf<CKadAstrand>(p);
+    CKadWHO w = testOf<CKadWHO>(p);
+    CKadAstrand kept = testOf<CKadAstrand>(other);
+    ASSERT_TRUE(dm->AddAstrandTest(a, false) && dm->AddWHOTest(w, false) && dm->AddAstrandTest(kept, false));
+    ASSERT_EQ(a.GetID(), w.GetID());
+    ASSERT_EQ(a.GetCreated(), w.GetCreated());
+    CKadHrCurveDataCtrl curves(dm->GetDatabase());
+    const HeartRateCurve curve = {{0, 90}, {1, 92}, {2, 95}};
+    ASSERT_TRUE(curves.Write(TestKind::Astrand, a.GetID(), a.GetCreated(), curve));
+    ASSERT_TRUE(curves.Write(TestKind::WHO, w.GetID(), w.GetCreated(), curve));
+    ASSERT_TRUE(curves.Write(TestKind::Astrand, kept.GetID(), kept.GetCreated(), curve));
+
+    ASSERT_TRUE(c.remove(*dm, dm->FindAstrandTestById(a.GetID()), p));
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_EQ(dm->FindAstrandTestById(a.GetID()), nullptr);
+    EXPECT_TRUE(curves.Read(TestKind::Astrand, a.GetID(), a.GetCreated()).empty());
+    EXPECT_EQ(curves.Read(TestKind::WHO, w.GetID(), w.GetCreated()).empty(), !c.whoCurveStays);
+    EXPECT_EQ(curves.Read(TestKind::Astrand, kept.GetID(), kept.GetCreated()), curve);
+    EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM KadHeartRateCurve"), c.whoCurveStays ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataManager, CurveRemoval,
+    ::testing::Values(
+        CurveRemovalCase{"by_kind_and_id",
+                         [](CKadBDataManager &dm, CKadAstrand *t, CKadPerson *) {
+                             return dm.RemoveTestOfKind(TestKind::Astrand, t->GetID());
+                         },
+                         true},
+        CurveRemovalCase{"per_kind_delete",
+                         [](CKadBDataManager &dm, CKadAstrand *t, CKadPerson *) { return dm.RemoveAstrandTest(t); },
+                         true},
+        CurveRemovalCase{"per_kind_delete_of_a_copy",
+                         [](CKadBDataManager &dm, CKadAstrand *t, CKadPerson *) {
+                             CKadAstrand copy = *t;
+                             return dm.RemoveAstrandTest(&copy);
+                         },
+                         true},
+        CurveRemovalCase{"with_the_person",
+                         [](CKadBDataManager &dm, CKadAstrand *, CKadPerson *p) { return dm.RemovePerson(*p); },
+                         false}),
+    [](const auto &info) { return std::string(info.param.what); });
+
+// The test row and its curve are one change: when the curve cannot be
+// deleted, the test stays in the file and in memory.
+TEST_F(DataManager, ATestWhoseCurveCannotGoStaysWithItsCurve)
+{
+    CKadGroup *g = addGroup("G");
+    CKadPerson *p = addPerson(g, "Lind");
+    CKadAstrand a = testOf<CKadAstrand>(p);
+    ASSERT_TRUE(dm->AddAstrandTest(a, false));
+    CKadHrCurveDataCtrl curves(dm->GetDatabase());
+    ASSERT_TRUE(curves.Write(TestKind::Astrand, a.GetID(), a.GetCreated(), {{0, 90}, {1, 92}}));
+    exec("CREATE TRIGGER KeepCurves BEFORE DELETE ON KadHeartRateCurve BEGIN SELECT RAISE(ABORT, 'kept'); END");
+
+    EXPECT_FALSE(dm->RemoveTestOfKind(TestKind::Astrand, a.GetID()));
+    EXPECT_FALSE(sink.messages.empty()) << "the failure is shown";
+    EXPECT_NE(dm->FindAstrandTestById(a.GetID()), nullptr);
+    EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM Korvel725AstrandTests"), 1);
+    EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM KadHeartRateCurve"), 1);
 }
 
 // Codes from outside that name no kind decode to nothing, whichever encoding.
