@@ -173,6 +173,25 @@ void AnalysisChartView::SaveChartAsImage()
         Notify::show(("Cannot save the chart as " + path + ".").toStdString(), Notify::Icon::Error);
 }
 
+namespace {
+
+// A legend row: the swatch and its text, a widget of its own so that it can
+// be hidden.
+QWidget *legendRow(QGroupBox *legend, const QPixmap &swatch, const QString &text)
+{
+    auto *row = new QWidget(legend);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *icon = new QLabel(row);
+    icon->setPixmap(swatch);
+    layout->addWidget(icon);
+    layout->addWidget(new QLabel(text, row), 1);
+    legend->layout()->addWidget(row);
+    return row;
+}
+
+} // namespace
+
 QGroupBox *MakeGraphLegend(QWidget *parent, const std::array<QString, 4> &texts)
 {
     enum class Look { Line, Marker, Squares };
@@ -181,7 +200,7 @@ QGroupBox *MakeGraphLegend(QWidget *parent, const std::array<QString, 4> &texts)
         Look Swatch;
     } looks[] = {{Qt::green, Look::Line}, {Qt::blue, Look::Marker}, {Qt::red, Look::Line}, {Qt::red, Look::Squares}};
     auto *box = KadWidgets::named(new QGroupBox(QStringLiteral("Graph Legend"), parent), "GraphLegendGroupBox");
-    auto *rows = new QVBoxLayout(box);
+    new QVBoxLayout(box);
     const int h = box->fontMetrics().height();
     for (size_t i = 0; i < texts.size(); ++i) {
         const auto &e = looks[i];
@@ -206,12 +225,20 @@ QGroupBox *MakeGraphLegend(QWidget *parent, const std::array<QString, 4> &texts)
         }
         }
         p.end();
-        auto *row = new QHBoxLayout;
-        auto *icon = new QLabel;
-        icon->setPixmap(swatch);
-        row->addWidget(icon);
-        row->addWidget(new QLabel(texts[i]), 1);
-        rows->addLayout(row);
+        legendRow(box, swatch, texts[i]);
     }
     return box;
+}
+
+QWidget *AddGraphLegendLine(QGroupBox *legend, const char *name, const QColor &colour, const QString &text)
+{
+    const int h = legend->fontMetrics().height();
+    QPixmap swatch(2 * h, h);
+    swatch.fill(Qt::transparent);
+    QPainter p(&swatch);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, 1.5));
+    p.drawLine(QPointF(1, h / 2.0), QPointF(2 * h - 1, h / 2.0));
+    p.end();
+    return KadWidgets::named(legendRow(legend, swatch, text), name);
 }

@@ -62,3 +62,6 @@ private:
 // The "Graph Legend" box of both chart kinds: four texts beside a lime line,
 // a blue marker, a red line and a broken red line (three small squares).
 QGroupBox *MakeGraphLegend(QWidget *parent, const std::array<QString, 4> &texts);
+// One more row of such a legend: a thin line of the pen's colour and its
+// text, for the caller to show or hide with what the chart draws.
+QWidget *AddGraphLegendLine(QGroupBox *legend, const char *name, const QColor &colour, const QString &text);

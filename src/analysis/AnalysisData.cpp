@@ -1,5 +1,6 @@
 #include "AnalysisData.h"
 
+#include "CKadHrCurveDataCtrl.h"
 #include "Ckadastrand.h"
 #include "Ckadconversions.h"
 #include "Ckadgroup.h"
@@ -7,8 +8,11 @@
 #include "Ckadwho.h"
 #include "Ckadymca.h"
 #include "Classification.h"
+#include "Kadbdatamanager.h"
 #include "KadText.h"
 #include "ResultFormat.h"
+
+#include <QColor>
 
 #include <algorithm>
 #include <cmath>
@@ -141,6 +145,32 @@ int ClassifyRelative(int age, const std::string &sex, double vo2MlKgMin)
     return c.Classify(vo2MlKgMin);
 }
 
+// ---------------------------------------------------------------- the strap's curve
+
+std::vector<QPointF> StrapCurvePoints(const HeartRateCurve &stored)
+{
+    constexpr int kReach = 2; // seconds either side
+    // A window slides along the rising seconds (a file may hold them in any order).
+    HeartRateCurve curve = stored;
+    std::stable_sort(curve.begin(), curve.end(), [](const auto &a, const auto &b) { return a.Second < b.Second; });
+    std::vector<QPointF> points;
+    points.reserve(curve.size());
+    std::size_t first = 0, end = 0;
+    long sum = 0;
+    for (const HeartRateCurvePoint &p : curve) {
+        while (end < curve.size() && curve[end].Second <= p.Second + kReach)
+            sum += curve[end++].Bpm;
+        while (curve[first].Second < p.Second - kReach)
+            sum -= curve[first++].Bpm;
+        points.emplace_back(p.Second / 60.0, double(sum) / double(end - first));
+    }
+    return points;
+}
+
+QColor StrapCurveColour() { return QColor(150, 110, 205); }
+
+QString StrapCurveTitle() { return QStringLiteral("Heart Rate of the Strap"); }
+
 // ---------------------------------------------------------------- Astrand
 
 AstrandAnalysis AstrandAnalysis::Read(const CKadAstrand &test, const AnalysisPerson &person)
@@ -154,6 +184,11 @@ AstrandAnalysis AstrandAnalysis::Read(const CKadAstrand &test, const AnalysisPer
     readCommon(a, test, person);
     a.NoRecordedCurve = test.GetMisc() == 0 || a.Data.empty();
     return a;
+}
+
+HeartRateCurve AstrandAnalysis::StoredCurve(CKadBDataManager &dm, const CKadAstrand &test)
+{
+    return CKadHrCurveDataCtrl(dm.GetDatabase()).Read(TestKind::Astrand, test.GetID(), test.GetCreated());
 }
 
 void AstrandAnalysis::CalculateResults(const HrFactorLookup &lookup)
@@ -195,10 +230,9 @@ ChartModel AstrandAnalysis::Chart() const
                      return a.HeartRate < b.HeartRate;
                  })->HeartRate;
     }
-    for (const HeartRateCurvePoint &p : Curve) {
-        c.Curve.push_back(QPointF(p.Second / 60.0, p.Bpm));
-        lowest = std::min(lowest, static_cast<double>(p.Bpm));
-    }
+    c.Curve = StrapCurvePoints(Curve);
+    for (const QPointF &p : c.Curve)
+        lowest = std::min(lowest, p.y());
     c.Left = {lowest - 20.0, 220.0};
     c.Bottom = {0.0, TestTime + 1.0};
     for (double x : {c.Bottom.Min, c.Bottom.Max}) {

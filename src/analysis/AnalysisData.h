@@ -23,7 +23,9 @@
 #include <vector>
 
 class CKadAstrand;
+class CKadBDataManager;
 class CKadPerson;
+class QColor;
 class CKadWHO;
 class CKadYMCA;
 
@@ -90,8 +92,21 @@ struct ChartModel {
     bool Series0Markers = true;
     // The strap's heart rate second by second (time in minutes), drawn as a
     // thin line beneath the minute points; empty for a run without a strap.
+    // Its values are StrapCurvePoints of the stored ones.
     std::vector<QPointF> Curve;
 };
+
+// The strap's curve as the charts draw it: at each second the mean of the
+// values within two seconds either side, so that the beat-to-beat jitter of
+// a strap reads as one thin line; the stored values stay as they were
+// received. Time in minutes.
+std::vector<QPointF> StrapCurvePoints(const HeartRateCurve &curve);
+
+// The colour of the strap's curve in the analysis chart, its legend and the
+// printed report: light, so that it stays beneath the minute points.
+QColor StrapCurveColour();
+// The curve's name in the chart legends.
+QString StrapCurveTitle();
 
 // The texts of the clipboard export that come from the general page.
 struct ExportHeading {
@@ -120,6 +135,8 @@ struct AstrandAnalysis {
     HeartRateCurve Curve;
 
     static AstrandAnalysis Read(const CKadAstrand &test, const AnalysisPerson &person);
+    // The strap's curve stored with the test in dm's file (empty without one).
+    static HeartRateCurve StoredCurve(CKadBDataManager &dm, const CKadAstrand &test);
     // The Astrand calculator's estimate and factor, the factor from lookup
     // (the HrFactorLookup of the data manager the test comes from).
     void CalculateResults(const HrFactorLookup &lookup);

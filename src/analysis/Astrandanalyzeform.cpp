@@ -57,16 +57,18 @@ void TAstrandAnalyzeForm::buildAnalyzePage()
     connect(ShowHistoryBitBtn, &QPushButton::clicked, this, &TAstrandAnalyzeForm::ShowHistoryBitBtnClick);
     left->addWidget(ShowHistoryBitBtn);
 
-    left->addWidget(MakeGraphLegend(AnalyzeTabSheet, {QStringLiteral("Heart Rate Curve"), QStringLiteral("Measurement Points"),
-                                                      QStringLiteral("Max Heart Rate Line"),
-                                                      QStringLiteral("75% of Max Heart Rate")}));
+    QGroupBox *legend = MakeGraphLegend(AnalyzeTabSheet, {QStringLiteral("Heart Rate Curve"), QStringLiteral("Measurement Points"),
+                                                           QStringLiteral("Max Heart Rate Line"),
+                                                           QStringLiteral("75% of Max Heart Rate")});
+    StrapCurveLegendRow = AddGraphLegendLine(legend, "StrapCurveLegendRow", StrapCurveColour(), StrapCurveTitle());
+    StrapCurveLegendRow->hide();
+    left->addWidget(legend);
     left->addStretch();
     page->addLayout(left);
 
     HeartRateChart = named(new AnalysisChartView(AnalyzeTabSheet), "HeartRateChart");
     HeartRateChart->setAxisTitles(QStringLiteral("Time [min]"), QStringLiteral("Heart Rate [bpm]"));
-    HRCurveSeries = HeartRateChart->addCurve("HRCurveSeries", QStringLiteral("Heart Rate of the Strap"),
-                                             QPen(QColor(0, 128, 0), 1));
+    HRCurveSeries = HeartRateChart->addCurve("HRCurveSeries", StrapCurveTitle(), QPen(StrapCurveColour(), 1));
     HRLineSeries = HeartRateChart->addLine("HRLineSeries", QStringLiteral("Heart Rate Line"), QPen(Qt::green, 2),
                                            Qt::blue);
     MaxHRLineSeries =
@@ -99,7 +101,12 @@ void TAstrandAnalyzeForm::ShowTestWeight() { ShowTestWeightOf(test_.GetPersonWei
 
 int TAstrandAnalyzeForm::ClassifyTest() { return values_.ClassifyTest(); }
 
-void TAstrandAnalyzeForm::DrawChart() { HeartRateChart->apply(values_.Chart()); }
+void TAstrandAnalyzeForm::DrawChart()
+{
+    const ChartModel chart = values_.Chart();
+    HeartRateChart->apply(chart);
+    StrapCurveLegendRow->setVisible(!chart.Curve.empty());
+}
 
 void TAstrandAnalyzeForm::SetCurve(const HeartRateCurve &curve)
 {

@@ -51,6 +51,8 @@ public:
     QLineSeries *MaxHRLineSeries = nullptr;
     QLineSeries *SeventyFiveOfMaxHRLineSeries = nullptr;
     QScatterSeries *SecHRSeries = nullptr;
+    // The legend's row of the strap's curve, shown while there is one.
+    QWidget *StrapCurveLegendRow = nullptr;
 
 private:
     void buildAnalyzePage();

@@ -1,7 +1,6 @@
 #include "OpenAnalysis.h"
 
 #include "Astrandanalyzeform.h"
-#include "CKadHrCurveDataCtrl.h"
 #include "Kadbdatamanager.h"
 #include "Whoanalyzeform.h"
 #include "Ymcaanalyzeform.h"
@@ -27,7 +26,7 @@ TAnalyzeForm *astrandWindow(CKadBDataManager &dm, int testId, QWidget *owner)
     if (!t)
         return nullptr;
     auto *w = new TAstrandAnalyzeForm(owner, *t, AnalysisPerson::From(t->GetPerson()));
-    w->SetCurve(CKadHrCurveDataCtrl(dm.GetDatabase()).Read(TestKind::Astrand, testId, t->GetCreated()));
+    w->SetCurve(AstrandAnalysis::StoredCurve(dm, *t));
     return w;
 }
 

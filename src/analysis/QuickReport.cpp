@@ -244,8 +244,7 @@ ReportChart Astrand(const AstrandAnalysis &values)
     c.Series = {max, hr, seventyFive};
     if (!m.Curve.empty()) {
         // Beneath the minute points.
-        ChartSeries strap = MakeSeries(ChartSeries::Line, QStringLiteral("Heart Rate of the Strap"),
-                                       QPen(QColor(0, 128, 0), 0.5));
+        ChartSeries strap = MakeSeries(ChartSeries::Line, StrapCurveTitle(), QPen(StrapCurveColour(), 0.75));
         strap.Data = m.Curve;
         c.Series.insert(c.Series.begin(), strap);
     }

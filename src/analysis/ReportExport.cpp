@@ -19,12 +19,26 @@ void calculate(Analysis &values, CKadBDataManager &)
 
 void calculate(AstrandAnalysis &values, CKadBDataManager &dm) { values.CalculateResults(dm.HrFactorLookup()); }
 
+// The Astrand chart draws the strap's curve of the run beneath the minute
+// points; the WHO and YMCA charts plot heart rate against workload, where a
+// curve in time has no place.
+template <class Analysis, class Test>
+void addCurve(Analysis &, CKadBDataManager &, const Test &)
+{
+}
+
+void addCurve(AstrandAnalysis &values, CKadBDataManager &dm, const CKadAstrand &test)
+{
+    values.Curve = AstrandAnalysis::StoredCurve(dm, test);
+}
+
 template <class Analysis, class Report, class Test>
 std::unique_ptr<TQuickReport> reportOf(CKadBDataManager &dm, const Test &test, const ReportContext &context)
 {
     const AnalysisPerson person = AnalysisPerson::From(test.GetPerson());
     Analysis values = Analysis::Read(test, person);
     calculate(values, dm);
+    addCurve(values, dm, test);
     return std::make_unique<Report>(values, test, person, context);
 }
 

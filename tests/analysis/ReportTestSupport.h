@@ -5,6 +5,8 @@
 
 #include "ReportRenderer.h"
 
+#include <QColor>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace reporttest {
@@ -66,6 +69,41 @@ inline std::vector<Word> pdfWords(const QString &path)
                              m.captured(3).toDouble(), m.captured(4).toDouble(), page});
     }
     return words;
+}
+
+// One page (1-based) rendered by pdftoppm at `dpi` without anti-aliasing, so
+// that every drawn pixel has the exact colour of its pen; a null image when
+// poppler cannot render it.
+inline QImage pageImage(const QString &path, int page, int dpi, const QString &outStem)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-aa"),
+             QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-f"),
+             QString::number(page), QStringLiteral("-l"), QString::number(page), QStringLiteral("-singlefile"), path,
+             outStem});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QImage();
+    return QImage(outStem + QStringLiteral(".png"));
+}
+
+// The pixels of an image within `tolerance` of a colour in every channel,
+// inside `area` (the whole image when it is null).
+inline std::vector<QPoint> pixelsOf(const QImage &image, const QColor &colour, int tolerance = 3,
+                                    QRect area = QRect())
+{
+    if (area.isNull())
+        area = image.rect();
+    area &= image.rect();
+    std::vector<QPoint> found;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance
+                && std::abs(c.blue() - colour.blue()) <= tolerance)
+                found.emplace_back(x, y);
+        }
+    return found;
 }
 
 // The line of the text that holds `needle`, with runs of blanks made one.

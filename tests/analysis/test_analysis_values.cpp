@@ -172,6 +172,44 @@ TEST(AstrandChartStrap, TheCurveIsDrawnBeneathTheMinutePoints)
     EXPECT_LT(report.Series.front().Pen.widthF(), report.Series[2].Pen.widthF());
 }
 
+// The curve as the charts draw it: each second the mean of the values two
+// seconds either side, never across a gap of the signal, whatever order the
+// file holds; the stored values are left as they are.
+struct StrapDrawCase {
+    const char *what;
+    HeartRateCurve stored;
+    std::vector<std::pair<int, double>> drawn; // second, bpm
+};
+
+class StrapCurveDrawn : public ::testing::TestWithParam<StrapDrawCase> {};
+
+TEST_P(StrapCurveDrawn, AsTheMeanOfTwoSecondsEitherSide)
+{
+    const StrapDrawCase &c = GetParam();
+    const std::vector<QPointF> drawn = StrapCurvePoints(c.stored);
+    ASSERT_EQ(drawn.size(), c.drawn.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_DOUBLE_EQ(drawn[i].x(), c.drawn[i].first / 60.0);
+        EXPECT_NEAR(drawn[i].y(), c.drawn[i].second, 1e-9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Analysis, StrapCurveDrawn,
+    ::testing::Values(
+        StrapDrawCase{"one_beat_jitter",
+                      {{0, 100}, {1, 102}, {2, 100}, {3, 102}, {4, 100}, {5, 102}},
+                      {{0, 302 / 3.0}, {1, 101}, {2, 100.8}, {3, 101.2}, {4, 101}, {5, 304 / 3.0}}},
+        StrapDrawCase{"a_gap_is_not_averaged_over", {{0, 90}, {1, 92}, {10, 130}, {11, 132}},
+                      {{0, 91}, {1, 91}, {10, 131}, {11, 131}}},
+        StrapDrawCase{"a_step_keeps_its_place",
+                      {{0, 100}, {1, 100}, {2, 100}, {3, 140}, {4, 140}, {5, 140}},
+                      {{0, 100}, {1, 110}, {2, 116}, {3, 124}, {4, 130}, {5, 140}}},
+        StrapDrawCase{"any_order_in_the_file", {{4, 110}, {0, 100}, {1, 100}}, {{0, 100}, {1, 100}, {4, 110}}},
+        StrapDrawCase{"nothing", {}, {}}),
+    NameByWhat());
+
 TEST(AstrandChartAxes, NeverRunBackwards)
 {
     CKadAstrand t;

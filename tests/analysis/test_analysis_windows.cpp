@@ -11,7 +11,10 @@
 #include "Dbtools.h"
 #include "FileDialogs.h"
 #include "OpenAnalysis.h"
+#include "CKadHrCurveDataCtrl.h"
 #include "ParamNames.h"
+#include "QuickReport.h"
+#include "ReportTestSupport.h"
 #include "TestFiles.h"
 #include "Whoanalyzeform.h"
 #include "Ymcaanalyzeform.h"
@@ -19,6 +22,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPlainTextEdit>
@@ -270,6 +274,78 @@ TEST_F(AnalysisWindows, AstrandWindowShowsItsValuesAndChart)
     EXPECT_EQ(w->HeartRateChart->BottomAxis()->max(), 22.0);
     EXPECT_EQ(w->HeartRateChart->LeftAxis()->min(), model.Left.Min);
 }
+
+// A test run with a strap, opened with the Analyse button: the Astrand chart
+// draws the curve as a line beneath the minute points, its legend names it
+// and the window's report carries it. The WHO and YMCA charts plot heart
+// rate against workload, so they neither draw nor name a curve in time.
+// Without a curve nothing of it shows.
+struct StrapCase {
+    const char *what;
+    TestKind kind;
+    bool withCurve;
+    bool drawn;
+};
+
+class StrapCurveShown : public AnalysisWindows, public ::testing::WithParamInterface<StrapCase> {};
+
+TEST_P(StrapCurveShown, InTheChartItsLegendAndTheReport)
+{
+    const StrapCase &c = GetParam();
+    const TDateTime created = day(2024, 5, 6, 9);
+    const int id = c.kind == TestKind::Astrand ? addRecordedAstrand(7)
+                   : c.kind == TestKind::WHO   ? addWHO(p, created)
+                                               : addYMCA(p, created);
+    // The beat-to-beat jitter of a strap, one beat either way.
+    HeartRateCurve curve;
+    for (int s = 0; s <= 7 * 60; ++s)
+        curve.push_back({s, 130 + (s % 2 ? 1 : -1)});
+    if (c.withCurve) {
+        ASSERT_TRUE(CKadHrCurveDataCtrl(dm().GetDatabase()).Write(c.kind, id, created, curve));
+    }
+    tree().Build(-1, p->GetID());
+    browser().SelectRow(findRow(RowAstrand + KadTestKinds::Of(c.kind).Code, id));
+    form->action(QStringLiteral("AnalyseToolButtonAction"))->trigger();
+    const auto open = windows();
+    ASSERT_EQ(open.size(), 1u);
+    TAnalyzeForm *w = open[0];
+
+    const QString title = StrapCurveTitle();
+    bool named = false;
+    for (const QLabel *l : w->findChildren<QLabel *>())
+        named |= l->text() == title && l->isVisibleTo(w);
+    EXPECT_EQ(named, c.drawn) << "the legend";
+    std::vector<QPointF> drawn;
+    const auto *chart = w->findChild<AnalysisChartView *>();
+    ASSERT_NE(chart, nullptr);
+    for (const QAbstractSeries *s : chart->chart()->series())
+        if (s->name() == title)
+            drawn = points(qobject_cast<const QXYSeries *>(s));
+    ASSERT_EQ(drawn.size(), c.drawn ? curve.size() : 0u);
+    if (c.drawn) {
+        // One thin line: the jitter of two beats is drawn as less than one.
+        const auto [low, high] = std::minmax_element(drawn.begin() + 2, drawn.end() - 2,
+                                                     [](const QPointF &a, const QPointF &b) { return a.y() < b.y(); });
+        EXPECT_LT(high->y() - low->y(), 1.0);
+        EXPECT_NEAR(drawn[60].x(), 1.0, 1e-9) << "minutes";
+    }
+
+    const QString pdfPath = env.path(QStringLiteral("window-report.pdf"));
+    QByteArray pdf;
+    ASSERT_TRUE(KadReport::RenderPdf(w->MakeReport()->Build(), pdf));
+    QFile file(pdfPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size());
+    file.close();
+    EXPECT_EQ(reporttest::pdfText(pdfPath).contains(title), c.drawn);
+    w->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Analysis, StrapCurveShown,
+                         ::testing::Values(StrapCase{"astrand_with_curve", TestKind::Astrand, true, true},
+                                           StrapCase{"astrand_without_curve", TestKind::Astrand, false, false},
+                                           StrapCase{"who_with_curve", TestKind::WHO, true, false},
+                                           StrapCase{"ymca_with_curve", TestKind::YMCA, true, false}),
+                         NameByWhat());
 
 // The user closes the analysis window while its history is open: the
 // window takes the history with it, and nothing frees it a second time.

@@ -1,6 +1,7 @@
 // The report commands: PDF files whose text holds what the reports show, and
 // a missing test, person or group reported in one line with no file left.
 
+#include "CKadHrCurveDataCtrl.h"
 #include "CliFixture.h"
 #include "KadTestKind.h"
 #include "KadText.h"
@@ -98,6 +99,72 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliTestReportTest,
                                            ReportCase{"who", TestKind::WHO, "M\xC3\xBCller", "J\xC3\xB6rg"},
                                            ReportCase{"ymca", TestKind::YMCA, "Carlsson", "Cay"}),
                          NameByWhat());
+
+// An Astrand test run with a strap: its curve is a thin line of its own
+// colour inside the report's chart, named in the chart's legend; a test
+// without one has neither.
+TEST_F(CliReportTest, TheAstrandReportDrawsTheStrapsCurveInItsChart)
+{
+    const Expected anna = expected(TestKind::Astrand, QStringLiteral("Virtanen"));
+    const QString strapPdf = env.path(QStringLiteral("strap.pdf"));
+    for (const bool withCurve : {false, true}) {
+        SCOPED_TRACE(withCurve ? "with a curve" : "without a curve");
+        if (withCurve) {
+            CKadDatabase_BDE db("Curve");
+            ASSERT_TRUE(db.Open(dbPath.toStdString()));
+            CKadBDataManager &dm = CKadBDataManager::Instance();
+            dm.SetDatabase(&db);
+            const CKadAstrand *t = dm.FindAstrandTestById(anna.testId);
+            // Over the whole recording (a minute for a hand-entered test),
+            // rising and falling so that the line is not flat.
+            const int seconds = t && !t->GetData().empty() ? int(t->GetData().front().Time) : 60;
+            HeartRateCurve curve;
+            for (int s = 0; s <= seconds; ++s)
+                curve.push_back({s, 110 + (s / 20) % 10});
+            const bool stored = t && CKadHrCurveDataCtrl(&db).Write(TestKind::Astrand, anna.testId, t->GetCreated(), curve);
+            dm.SetDatabase(nullptr);
+            ASSERT_TRUE(stored);
+        }
+        const QString out = withCurve ? strapPdf : pdf;
+        const Result r = runExe({"report", "--test-id", QString::number(anna.testId), "--kind", "astrand", "--pdf",
+                                 out, "--db", dbPath});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const QString text = reporttest::pdfText(out);
+        EXPECT_TRUE(text.contains(anna.shown.vo2)) << text.toStdString();
+        EXPECT_EQ(text.contains(StrapCurveTitle()), withCurve) << text.toStdString();
+
+        constexpr int dpi = 100;
+        const QImage page = reporttest::pageImage(out, 1, dpi, out.chopped(4));
+        ASSERT_FALSE(page.isNull()) << "pdftoppm cannot render " << out.toStdString();
+        const std::vector<QPoint> strap = reporttest::pixelsOf(page, StrapCurveColour());
+        if (!withCurve) {
+            EXPECT_TRUE(strap.empty()) << strap.size() << " pixels of the curve's colour";
+            continue;
+        }
+        // Above the legend row below the chart: the line itself.
+        double legendTop = 0;
+        for (const reporttest::Word &w : reporttest::pdfWords(out))
+            if (w.Text == QStringLiteral("Strap"))
+                legendTop = w.YMin * dpi / 72.0;
+        ASSERT_GT(legendTop, 0.0);
+        int left = page.width(), right = 0, top = page.height(), bottom = 0, inChart = 0;
+        for (const QPoint &p : strap) {
+            if (p.y() >= legendTop - 6)
+                continue;
+            ++inChart;
+            left = std::min(left, p.x());
+            right = std::max(right, p.x());
+            top = std::min(top, p.y());
+            bottom = std::max(bottom, p.y());
+        }
+        // A line across most of the plot (the axis reaches a minute past the
+        // recording), a few pixels thick at most where it runs flat.
+        EXPECT_GT(right - left, page.width() / 3) << left << ".." << right;
+        EXPECT_GT(bottom - top, 3) << "it rises and falls";
+        EXPECT_GT(inChart, right - left) << "a line, not dots";
+        EXPECT_LT(inChart, 4 * (right - left)) << "thin, not a band";
+    }
+}
 
 TEST_F(CliReportTest, AGroupComparisonListsItsMembersUnlessNamesAreHidden)
 {
