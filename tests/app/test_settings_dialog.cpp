@@ -2,6 +2,7 @@
 // saves, Cancel leaves memory and file as they were.
 
 #include "AppPaths.h"
+#include "BrowserFixture.h"
 #include "Dbsettings.h"
 #include "Dbtools.h"
 #include "HeartRateMonitorBox.h"
@@ -20,7 +21,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include "TestFiles.h"
 
@@ -379,6 +382,61 @@ TEST_F(SettingsDialogTest, HeartRateMonitorSearchChooseAndForget)
     ASSERT_TRUE(Settings::Instance().Reload());
     EXPECT_EQ(Settings::Instance().GetHeartRateStrapAddress(), "");
     EXPECT_TRUE(sink.messages.empty());
+}
+
+// The user opens the settings from the main window's menu, goes to the page
+// of the "Heart Rate Monitor" group, picks a strap the search found and
+// presses OK; the main window's settings hold the strap from then on.
+class SettingsFromTheMainWindow : public BrowserFixture {};
+
+TEST_F(SettingsFromTheMainWindow, TheMenuOpensTheDialogWhoseStrapGroupKeepsTheChoice)
+{
+    QString why;
+    const bool adapter = BluetoothHeartRate::AdapterPresent(why);
+    form->show();
+    bool reached = false;
+    onDialog = [&](QDialog &d) {
+        auto *settings = qobject_cast<TDBSettingsForm *>(&d);
+        EXPECT_NE(settings, nullptr) << d.metaObject()->className();
+        if (!settings)
+            return int(QDialog::Rejected);
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        auto *box = d.findChild<HeartRateMonitorBox *>(QStringLiteral("HeartRateMonitorGroupBox"));
+        EXPECT_NE(box, nullptr);
+        if (!box)
+            return int(QDialog::Rejected);
+        // Its page, by a click on the page's tab.
+        QTabBar *tabs = settings->PageControl->tabBar();
+        int page = -1;
+        for (int i = 0; i < settings->PageControl->count(); ++i)
+            if (settings->PageControl->widget(i)->isAncestorOf(box))
+                page = i;
+        EXPECT_GE(page, 0);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->title(), QStringLiteral("Heart Rate Monitor"));
+        if (!adapter) {
+            EXPECT_EQ(box->StatusLabel->text(), BluetoothHeartRate::NoAdapterText());
+        }
+        // What a search reports (the radio itself cannot be reached here).
+        box->Search->Stop();
+        emit box->Search->Found({QStringLiteral("Chest Strap 7A"), QStringLiteral("A0:9E:1A:44:55:66"), -70});
+        if (box->StrapList->count() != 1)
+            return int(QDialog::Rejected);
+        QTest::mouseClick(box->StrapList->viewport(), Qt::LeftButton, {},
+                          box->StrapList->visualItemRect(box->StrapList->item(0)).center());
+        QTest::mouseClick(box->ChooseButton, Qt::LeftButton);
+        EXPECT_EQ(box->ChosenLabel->text(), QStringLiteral("Chosen strap: Chest Strap 7A (A0:9E:1A:44:55:66)"));
+        reached = true;
+        QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        return d.result();
+    };
+    form->action(QStringLiteral("SettingsMenuItem"))->trigger();
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(Settings::Instance().GetHeartRateStrapAddress(), "A0:9E:1A:44:55:66");
+    ASSERT_TRUE(Settings::Instance().Reload());
+    EXPECT_EQ(Settings::Instance().GetHeartRateStrapName(), "Chest Strap 7A");
 }
 
 } // namespace
