@@ -158,9 +158,11 @@ std::vector<QPointF> StrapCurvePoints(const HeartRateCurve &stored)
     std::size_t first = 0, end = 0;
     long sum = 0;
     for (const HeartRateCurvePoint &p : curve) {
-        while (end < curve.size() && curve[end].Second <= p.Second + kReach)
+        // Wide enough for any second a damaged file may hold.
+        const long long second = p.Second;
+        while (end < curve.size() && curve[end].Second <= second + kReach)
             sum += curve[end++].Bpm;
-        while (curve[first].Second < p.Second - kReach)
+        while (curve[first].Second < second - kReach)
             sum -= curve[first++].Bpm;
         points.emplace_back(p.Second / 60.0, double(sum) / double(end - first));
     }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace anatest;
 
 namespace {
@@ -207,6 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {{0, 100}, {1, 100}, {2, 100}, {3, 140}, {4, 140}, {5, 140}},
                       {{0, 100}, {1, 110}, {2, 116}, {3, 124}, {4, 130}, {5, 140}}},
         StrapDrawCase{"any_order_in_the_file", {{4, 110}, {0, 100}, {1, 100}}, {{0, 100}, {1, 100}, {4, 110}}},
+        StrapDrawCase{"seconds_at_the_ends_of_the_range",
+                      {{std::numeric_limits<int>::min(), 90}, {std::numeric_limits<int>::max(), 100}},
+                      {{std::numeric_limits<int>::min(), 90}, {std::numeric_limits<int>::max(), 100}}},
         StrapDrawCase{"nothing", {}, {}}),
     NameByWhat());
 
