@@ -599,10 +599,13 @@ void TMainBrowserForm::DeleteSelectedTest()
     const std::optional<TestKind> kind = row ? KadAppKinds::OfRow(row->Kind) : std::nullopt;
     if (!kind)
         return;
+    // The row goes with the rebuild the question may let in: the test is
+    // found again by ID and proven by the Created it was shown with.
     const int id = row->ID;
+    const TDateTime created = row->Created;
     if (!Notify::askYesNo("Remove test?", Notify::Icon::Question))
         return;
-    if (dm().RemoveTestOfKind(*kind, id))
+    if (dm().RemoveTestOfKind(*kind, id, created))
         container_.RemoveAllOf(*kind, id);
     RebuildTestView();
 }

@@ -186,6 +186,10 @@ bool CKadBDataManager::RemoveTest(KadTestShelf<T, Ctrl> &shelf, T *t)
         KadStore::ReportError(Database);
         return false;
     }
+    // The row must still be the test the caller knew (its ID and Created),
+    // not another one the other program stored under that ID meanwhile.
+    if (!StillStored(tx, KadTestKinds::Of(shelf.kind).Table, it->GetID(), t->GetCreated()))
+        return false;
     if (!shelf.ctrl->Delete(*it) || !CKadHrCurveDataCtrl(Database).Remove(shelf.kind, it->GetID(), it->GetCreated()))
         return false;
     if (!tx.commit()) {
@@ -375,9 +379,17 @@ int CKadBDataManager::CountTestsOfKind(TestKind kind, const CKadGroup *g)
     return WithShelf(kind, [&](auto &shelf) { return CountTests(shelf, g); });
 }
 
-bool CKadBDataManager::RemoveTestOfKind(TestKind kind, int id)
+bool CKadBDataManager::RemoveTestOfKind(TestKind kind, int id, TDateTime created)
 {
-    return WithShelf(kind, [&](auto &shelf) { return RemoveTest(shelf, FindTestById(shelf, id)); });
+    return WithShelf(kind, [&](auto &shelf) {
+        auto *stored = FindTestById(shelf, id);
+        if (!stored)
+            return false;
+        // The test as the caller showed it: proven by its Created on removal.
+        auto shown = *stored;
+        shown.SetCreated(created);
+        return RemoveTest(shelf, &shown);
+    });
 }
 
 // ---------------------------------------------------------------- HR factor

@@ -133,9 +133,11 @@ public:
     // The stored tests of the person, in the order of the typed list.
     std::vector<const CKadBaseTest *> TestsOfKind(TestKind kind, const CKadPerson *person);
     int CountTestsOfKind(TestKind kind, const CKadGroup *g);
-    // Removes the stored test of the kind and ID with its curve; false when
-    // there is none or its row could not be deleted.
-    bool RemoveTestOfKind(TestKind kind, int id);
+    // Removes the stored test of the kind, ID and Created with its curve;
+    // false when there is none, the file holds another test under that ID
+    // now (the user is told and a reload is wanted) or its row could not be
+    // deleted.
+    bool RemoveTestOfKind(TestKind kind, int id, TDateTime created);
 
     // The heart-rate factor of the Astrand estimate (true with age -1 and
     // factor -1.0 when the heart rate has no row; false when the table

@@ -289,7 +289,7 @@ TEST_F(CompareWindows, ReloadsAndRemovedTestsLeaveAnOpenComparisonAsItWas)
         new TWithinContainerCompareForm(&browser(), browser().TestContainer().Entries(), 2));
     ASSERT_TRUE(person && container);
     const auto before = keys(person->Comparison().Rows());
-    ASSERT_TRUE(dm().RemoveTestOfKind(TestKind::WHO, w1));
+    ASSERT_TRUE(dm().RemoveTestOfKind(TestKind::WHO, w1, dm().FindTestOfKind(TestKind::WHO, w1)->GetCreated()));
     ASSERT_TRUE(form->DatabaseOwner().Reload());
     EXPECT_EQ(keys(person->Comparison().Rows()), before);
     EXPECT_EQ(cell(*person, 0, 1), QStringLiteral("Eva Aho"));

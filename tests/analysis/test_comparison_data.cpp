@@ -272,7 +272,7 @@ TEST_F(ComparisonCollect, AContainerComparedAsWhoGivesItsWhoEntriesInContainerOr
     c.Add(TestKind::Astrand, astrand(jan, day(2024, 1, 1), 140));
     c.Add(TestKind::WHO, w2);
     c.Add(TestKind::WHO, w3);
-    ASSERT_TRUE(dm().RemoveTestOfKind(TestKind::WHO, gone));
+    ASSERT_TRUE(dm().RemoveTestOfKind(TestKind::WHO, gone, dm().FindTestOfKind(TestKind::WHO, gone)->GetCreated()));
     CKadComparison cmp(2);
     EXPECT_EQ(cmp.CollectContainer(dm(), c.Entries()), 3);
     EXPECT_EQ(keys(cmp.Rows()), expectedKeys(TestKind::WHO, {w1, w2, w3}));

@@ -3,12 +3,14 @@
 
 #include "FileDialogs.h"
 #include "FixedClock.h"
+#include "KadStore.h"
 
 #include <QFont>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -372,6 +374,55 @@ TEST_F(Browser, RemoveTestAsksAndRebuildsThePersonView)
     EXPECT_EQ(browser().FilterItemText(1), QStringLiteral("Astrand Tests - 1"));
     EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM Korvel725AstrandTests"), 1);
     EXPECT_EQ(curves.Read(TestKind::WHO, who, day(2024, 2, 1)), curve) << "the other kind's curve stays";
+}
+
+// While "Remove test?" is open the other program may replace the test (a
+// new row under the same ID) or the file may be read again; the removal
+// goes only for the test the row showed.
+TEST_F(Browser, RemoveTestRemovesOnlyTheTestTheRowShowed)
+{
+    struct Case {
+        const char *name;
+        bool replaced; // the other program stores another test under the ID
+        bool reloaded; // the file is read again before the answer
+    };
+    for (const Case c : {Case{"unchanged", false, false}, Case{"reloaded", false, true},
+                         Case{"replaced", true, false}, Case{"replaced_and_reloaded", true, true}}) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM Korvel725AstrandTests");
+        dm().SetDatabase(dm().GetDatabase());
+        CKadPerson *p = addPerson(addGroup(std::string("G ") + c.name), "Ek");
+        const int id = addAstrand(p, day(2024, 2, 1));
+        const int pid = p->GetID();
+        tree().Build(-1, pid);
+        browser().SelectRow(findRow(RowAstrand, id));
+
+        struct Sink : RecordingSink {
+            std::function<void()> meanwhile;
+            bool askYesNo(const std::string &text, const std::string &caption, Notify::Icon icon) override
+            {
+                meanwhile();
+                RecordingSink::askYesNo(text, caption, icon);
+                return true;
+            }
+        } answering;
+        answering.meanwhile = [&] {
+            if (c.replaced)
+                exec("UPDATE Korvel725AstrandTests SET Created = Created + 1 WHERE ID = " + std::to_string(id));
+            if (c.reloaded) {
+                dm().SetDatabase(dm().GetDatabase());
+                form->RefreshAfterChange(form->CurrentGroupId(), pid);
+            }
+        };
+        form->action(QStringLiteral("RemoveToolButtonAction"))->trigger();
+
+        EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM Korvel725AstrandTests WHERE ID = " + std::to_string(id)),
+                  c.replaced ? 1 : 0);
+        EXPECT_EQ(answering.saw(KadStore::ChangedElsewhereText), c.replaced);
+        if (!c.replaced) {
+            EXPECT_EQ(findRow(RowAstrand, id), nullptr);
+        }
+    }
 }
 
 TEST_F(Browser, RemoveInTheDatabaseViewRemovesTheRowsGroup)

@@ -605,12 +605,12 @@ TEST_F(DataManager, EveryKindFindsCountsListsAndRemovesItsOwnTests)
               "AstrandWHOYMCA");
 
     // Same IDs in other tables are not touched.
-    ASSERT_TRUE(dm->RemoveTestOfKind(TestKind::WHO, w1.GetID()));
+    ASSERT_TRUE(dm->RemoveTestOfKind(TestKind::WHO, w1.GetID(), w1.GetCreated()));
     EXPECT_EQ(dm->FindTestOfKind(TestKind::WHO, w1.GetID()), nullptr);
     EXPECT_EQ(dm->CountTestsOfKind(TestKind::WHO, g), 1);
     EXPECT_EQ(dm->CountTestsOfKind(TestKind::Astrand, g), 1);
     EXPECT_EQ(dm->CountTestsOfKind(TestKind::YMCA, g), 1);
-    EXPECT_FALSE(dm->RemoveTestOfKind(TestKind::WHO, w1.GetID())) << "already gone";
+    EXPECT_FALSE(dm->RemoveTestOfKind(TestKind::WHO, w1.GetID(), w1.GetCreated())) << "already gone";
 }
 
 // A test's strap curve goes with the test, whichever way the test goes; the
@@ -657,7 +657,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CurveRemovalCase{"by_kind_and_id",
                          [](CKadBDataManager &dm, CKadAstrand *t, CKadPerson *) {
-                             return dm.RemoveTestOfKind(TestKind::Astrand, t->GetID());
+                             return dm.RemoveTestOfKind(TestKind::Astrand, t->GetID(), t->GetCreated());
                          },
                          true},
         CurveRemovalCase{"per_kind_delete",
@@ -686,7 +686,7 @@ TEST_F(DataManager, ATestWhoseCurveCannotGoStaysWithItsCurve)
     ASSERT_TRUE(curves.Write(TestKind::Astrand, a.GetID(), a.GetCreated(), {{0, 90}, {1, 92}}));
     exec("CREATE TRIGGER KeepCurves BEFORE DELETE ON KadHeartRateCurve BEGIN SELECT RAISE(ABORT, 'kept'); END");
 
-    EXPECT_FALSE(dm->RemoveTestOfKind(TestKind::Astrand, a.GetID()));
+    EXPECT_FALSE(dm->RemoveTestOfKind(TestKind::Astrand, a.GetID(), a.GetCreated()));
     EXPECT_FALSE(sink.messages.empty()) << "the failure is shown";
     EXPECT_NE(dm->FindAstrandTestById(a.GetID()), nullptr);
     EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM Korvel725AstrandTests"), 1);
