@@ -4,7 +4,6 @@
 #include "Addtest.h"
 #include "AppPaths.h"
 #include "Ckadgroup.h"
-#include "Classification.h"
 #include "Ckadperson.h"
 #include "Datafiles.h"
 #include "Dbsettings.h"

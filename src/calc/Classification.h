@@ -35,6 +35,7 @@ public:
     // Classifies by the thresholds of tables, which must outlive the
     // classifier (the program's tables, loaded at start-up).
     explicit TTestClassification(const KadClassTables &tables) : tables_(&tables) {}
+    explicit TTestClassification(KadClassTables &&) = delete; // a temporary would be gone at once
 
     void SetPersonData(int age, const std::string &sex);
     // The class index 0..7 of a VO2max in ml/kg/min.

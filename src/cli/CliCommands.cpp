@@ -3,11 +3,11 @@
 #include "CKadHrCurveDataCtrl.h"
 
 #include "AppPaths.h"
-#include "Classification.h"
 #include "Comparisondata.h"
 #include "CsvExport.h"
 #include "Datafiles.h"
 #include "Dbtools.h"
+#include "KadClassTables.h"
 #include "KadDatabaseOwner.h"
 #include "KadOutputFile.h"
 #include "KadRegularFile.h"

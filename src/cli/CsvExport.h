@@ -38,6 +38,7 @@ public:
 
     // The tests of manager, classed by classes; both must outlive the export.
     CsvExport(CKadBDataManager &manager, const KadClassTables &classes);
+    CsvExport(CKadBDataManager &manager, KadClassTables &&classes) = delete;
     ~CsvExport();
     CsvExport(const CsvExport &) = delete;
     CsvExport &operator=(const CsvExport &) = delete;
