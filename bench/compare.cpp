@@ -13,7 +13,7 @@
 
 #include "BenchSupport.h"
 #include "AppPaths.h"
-#include "Classification.h"
+#include "KadClassTables.h"
 #include "Compareform.h"
 #include "Kadbdatamanager.h"
 #include "Kaddatabase.h"
@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,8 @@ int main(int argc, char **argv)
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
     AppPaths::setProgramDir(QCoreApplication::applicationDirPath());
     AppPaths::setDataHome(dir);
-    if (!TTestClassification::LoadTables())
+    const auto classes = std::make_shared<KadClassTables>();
+    if (!classes->Load())
         return 1;
     const std::string path = (dir + QStringLiteral("/bench_compare.s3db")).toStdString();
     std::remove(path.c_str());
@@ -97,7 +99,7 @@ int main(int argc, char **argv)
     int shownRows = 0;
     for (int i = 0; i < repeats; ++i) {
         const auto t0 = Clock::now();
-        TCompareForm *form = TCompareForm::Present(new TWithinGroupCompareForm(&owner, 1, 2));
+        TCompareForm *form = TCompareForm::Present(new TWithinGroupCompareForm(&owner, 1, 2, classes));
         if (!form)
             return 4;
         QApplication::processEvents(); // the first paint of grid and chart

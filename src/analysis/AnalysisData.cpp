@@ -136,11 +136,11 @@ QString AnalysisDateText(TDateTime created)
     return KadDateTime::toQDateTime(created).toString(QStringLiteral("d.M.yyyy  h:mm:ss"));
 }
 
-int ClassifyRelative(int age, const std::string &sex, double vo2MlKgMin)
+int ClassifyRelative(const KadClassTables &classes, int age, const std::string &sex, double vo2MlKgMin)
 {
     if (!std::isfinite(vo2MlKgMin))
         return TTestClassification::kCantClassify;
-    TTestClassification c;
+    TTestClassification c(classes);
     c.SetPersonData(age, sex);
     return c.Classify(vo2MlKgMin);
 }
@@ -211,7 +211,10 @@ QString AstrandAnalysis::VO2Text() const { return ResultFormat::fixedQ(VO2Max); 
 
 QString AstrandAnalysis::VO2mlkgminText() const { return ResultFormat::fixedQ(VO2Max * 1000.0 / Weight); }
 
-int AstrandAnalysis::ClassifyTest() const { return ClassifyRelative(Age, Sex, VO2Max * 1000.0 / Weight); }
+int AstrandAnalysis::ClassifyTest(const KadClassTables &classes) const
+{
+    return ClassifyRelative(classes, Age, Sex, VO2Max * 1000.0 / Weight);
+}
 
 ChartModel AstrandAnalysis::Chart() const
 {
@@ -316,10 +319,10 @@ QString WHOAnalysis::VO2Text() const
 
 QString WHOAnalysis::MaxO2ConsumptionText() const { return ResultFormat::estimateQ(VO2Max); }
 
-int WHOAnalysis::ClassifyTest() const
+int WHOAnalysis::ClassifyTest(const KadClassTables &classes) const
 {
     return ResultFormat::isNoEstimate(VO2Max) ? TTestClassification::kCantClassify
-                                              : ClassifyRelative(Age, Sex, VO2Max);
+                                              : ClassifyRelative(classes, Age, Sex, VO2Max);
 }
 
 ChartModel WHOAnalysis::Chart() const
@@ -398,11 +401,11 @@ QString YMCAAnalysis::MaxO2ConsumptionText() const
     return ResultFormat::fixedQ(VO2Max * 1000.0 / Weight);
 }
 
-int YMCAAnalysis::ClassifyTest() const
+int YMCAAnalysis::ClassifyTest(const KadClassTables &classes) const
 {
     if (VO2Max == YMCACalc::kNoEstimate)
         return TTestClassification::kCantClassify;
-    return ClassifyRelative(Age, Sex, VO2Max * 1000.0 / Weight);
+    return ClassifyRelative(classes, Age, Sex, VO2Max * 1000.0 / Weight);
 }
 
 ChartModel YMCAAnalysis::Chart() const

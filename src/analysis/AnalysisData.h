@@ -11,6 +11,7 @@
 // points into the data manager, whose records a reload replaces.
 
 #include "Astrandcalc.h"
+#include "KadClassTables.h"
 #include "KadDateTime.h"
 #include "KadTestData.h"
 
@@ -69,9 +70,10 @@ QString AnalysisDateText(TDateTime created);
 // A workload truncated to whole units, or "???" where there is no estimate.
 QString WholeOrUnknown(float value);
 
-// The class (0..7) of a relative VO2max; 0 ("can't classify") when there is
-// no number to classify (no estimate, or a test weight of 0).
-int ClassifyRelative(int age, const std::string &sex, double vo2MlKgMin);
+// The class (0..7) of a relative VO2max by the given tables; 0 ("can't
+// classify") when there is no number to classify (no estimate, or a test
+// weight of 0).
+int ClassifyRelative(const KadClassTables &classes, int age, const std::string &sex, double vo2MlKgMin);
 
 // One heart-rate chart: four series by index, both axes set by hand.
 struct AxisRange {
@@ -146,7 +148,7 @@ struct AstrandAnalysis {
 
     QString VO2Text() const;       // l/min
     QString VO2mlkgminText() const; // ml/kg/min, "???" without a weight
-    int ClassifyTest() const;
+    int ClassifyTest(const KadClassTables &classes) const;
     ChartModel Chart() const;
     // One line per minute record, newest first: seconds, two tabs, heart rate.
     QStringList HistoryLines() const;
@@ -161,7 +163,7 @@ struct LevelsAnalysis {
     virtual ~LevelsAnalysis() = default;
     virtual QString VO2Text() const = 0;              // l/min
     virtual QString MaxO2ConsumptionText() const = 0; // ml/kg/min
-    virtual int ClassifyTest() const = 0;
+    virtual int ClassifyTest(const KadClassTables &classes) const = 0;
     virtual ChartModel Chart() const = 0;
     virtual QString ExportText(const ExportHeading &heading) const = 0;
 };
@@ -189,7 +191,7 @@ struct WHOAnalysis : LevelsAnalysis {
 
     QString VO2Text() const override;
     QString MaxO2ConsumptionText() const override;
-    int ClassifyTest() const override;
+    int ClassifyTest(const KadClassTables &classes) const override;
     ChartModel Chart() const override;
     QString ExportText(const ExportHeading &heading) const override;
 };
@@ -215,7 +217,7 @@ struct YMCAAnalysis : LevelsAnalysis {
     bool InRange() const;
     QString VO2Text() const override;
     QString MaxO2ConsumptionText() const override;
-    int ClassifyTest() const override;
+    int ClassifyTest(const KadClassTables &classes) const override;
     ChartModel Chart() const override;
     QString ExportText(const ExportHeading &heading) const override;
 

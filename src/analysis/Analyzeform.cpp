@@ -39,8 +39,8 @@ QLineEdit *readOnlyEdit(QWidget *parent, const char *name)
 
 } // namespace
 
-TAnalyzeForm::TAnalyzeForm(QWidget *owner, const AnalysisPerson &person)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), person_(person)
+TAnalyzeForm::TAnalyzeForm(QWidget *owner, const AnalysisPerson &person, KadClassTables::Shared classes)
+    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), person_(person), classes_(std::move(classes))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Analyze Form"));

@@ -22,8 +22,9 @@
 
 using KadWidgets::named;
 
-TAstrandAnalyzeForm::TAstrandAnalyzeForm(QWidget *owner, const CKadAstrand &test, const AnalysisPerson &person)
-    : TAnalyzeForm(owner, person), test_(test)
+TAstrandAnalyzeForm::TAstrandAnalyzeForm(QWidget *owner, const CKadAstrand &test, const AnalysisPerson &person,
+                                         KadClassTables::Shared classes)
+    : TAnalyzeForm(owner, person, std::move(classes)), test_(test)
 {
     // The copy must not lead back into the data manager.
     test_.SetPerson(nullptr);
@@ -99,7 +100,7 @@ void TAstrandAnalyzeForm::ShowData()
 
 void TAstrandAnalyzeForm::ShowTestWeight() { ShowTestWeightOf(test_.GetPersonWeight()); }
 
-int TAstrandAnalyzeForm::ClassifyTest() { return values_.ClassifyTest(); }
+int TAstrandAnalyzeForm::ClassifyTest() { return values_.ClassifyTest(ClassTables()); }
 
 void TAstrandAnalyzeForm::DrawChart()
 {
@@ -147,5 +148,5 @@ TAstrandHistoryForm::TAstrandHistoryForm(QWidget *owner, const QStringList &line
 
 std::unique_ptr<TQuickReport> TAstrandAnalyzeForm::MakeReport() const
 {
-    return std::make_unique<TAstrandQuickReport>(values_, test_, Person(), ReportContext::Current());
+    return std::make_unique<TAstrandQuickReport>(values_, test_, Person(), ReportContext::Current(), ClassTables());
 }

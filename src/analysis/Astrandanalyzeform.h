@@ -20,7 +20,8 @@ class TAstrandAnalyzeForm : public TAnalyzeForm {
 public:
     // Copies the test and the person's shown data; the window never reads the
     // data manager again.
-    TAstrandAnalyzeForm(QWidget *owner, const CKadAstrand &test, const AnalysisPerson &person);
+    TAstrandAnalyzeForm(QWidget *owner, const CKadAstrand &test, const AnalysisPerson &person,
+                        KadClassTables::Shared classes);
 
     void ExportToClipboard() override;
     void ShowTestWeight() override;

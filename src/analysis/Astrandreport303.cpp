@@ -4,8 +4,10 @@
 #include "ResultFormat.h"
 
 TAstrandQuickReport::TAstrandQuickReport(const AstrandAnalysis &values, const CKadAstrand &test,
-                                         const AnalysisPerson &person, const ReportContext &context)
-    : TQuickReport(person, TestReportTest::From(QStringLiteral("Astrand"), test), context), values_(values)
+                                         const AnalysisPerson &person, const ReportContext &context,
+                                         const KadClassTables &classes)
+    : TQuickReport(person, TestReportTest::From(QStringLiteral("Astrand"), test), context),
+      values_(values), classIndex_(values.ClassifyTest(classes))
 {
 }
 
@@ -21,7 +23,7 @@ std::vector<ReportResultLine> TAstrandQuickReport::ObtainedLines() const
         {QStringLiteral("Maximal O2 Uptake [l/min]       ="), v.VO2Text()},
         {QStringLiteral("Maximal O2 Uptake [ml/kg/min]   ="), v.VO2mlkgminText()},
         {QStringLiteral("Test Classification             ="),
-         QString::fromStdString(TTestClassification::ClassName(v.ClassifyTest()))},
+         QString::fromStdString(TTestClassification::ClassName(classIndex_))},
     };
 }
 

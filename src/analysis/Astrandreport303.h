@@ -7,8 +7,9 @@
 // its class and the heart-rate curve with the maximum and 75 % lines.
 class TAstrandQuickReport : public TQuickReport {
 public:
+    // The class is taken from classes as the report is made.
     TAstrandQuickReport(const AstrandAnalysis &values, const CKadAstrand &test, const AnalysisPerson &person,
-                        const ReportContext &context);
+                        const ReportContext &context, const KadClassTables &classes);
 
     // The child band's lines, caption and value.
     std::vector<ReportResultLine> ObtainedLines() const;
@@ -18,4 +19,5 @@ protected:
 
 private:
     AstrandAnalysis values_;
+    int classIndex_; // by the tables the report was made with
 };

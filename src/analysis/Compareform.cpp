@@ -166,8 +166,9 @@ void CompareChartView::mouseReleaseEvent(QMouseEvent *event)
 void TCompareForm::SetReportPrinter(ReportPrinter p) { printer() = std::move(p); }
 
 TCompareForm::TCompareForm(QWidget *owner, int typeCode, bool trendLine, bool legendBeside, const char *caption,
-                           QSize size)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), comparison_(typeCode), trendLine_(trendLine)
+                           QSize size, KadClassTables::Shared classes)
+    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), comparison_(typeCode), classes_(std::move(classes)),
+      trendLine_(trendLine)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromLatin1(caption));
@@ -476,7 +477,7 @@ void TCompareForm::ShowStatistics()
 void TCompareForm::DrawComparisonChart()
 {
     const int n = comparison_.Count();
-    const ComparisonChartModel m = comparison_.Chart(trendLine_, selectedRow_);
+    const ComparisonChartModel m = comparison_.Chart(*classes_, trendLine_, selectedRow_);
     rowClasses_ = m.RowClasses;
     for (int cls = 0; cls < TTestClassification::kClassCount; ++cls) {
         const auto &pts = m.ClassPoints[static_cast<std::size_t>(cls)];
@@ -614,8 +615,9 @@ void TCompareForm::resizeEvent(QResizeEvent *e)
 
 // ---- one person
 
-TOnePersonCompareForm::TOnePersonCompareForm(QWidget *owner, int typeCode, int personId)
-    : TCompareForm(owner, typeCode, true, false, "Compare One Person's Tests", QSize(672, 475)),
+TOnePersonCompareForm::TOnePersonCompareForm(QWidget *owner, int typeCode, int personId,
+                                             KadClassTables::Shared classes)
+    : TCompareForm(owner, typeCode, true, false, "Compare One Person's Tests", QSize(672, 475), std::move(classes)),
       personId_(personId)
 {
     setObjectName(QStringLiteral("OnePersonCompareForm"));
@@ -639,14 +641,16 @@ bool TOnePersonCompareForm::MakeReportRequest(CompareReportRequest &request)
 {
     if (comparison_.Count() == 0)
         return false;
-    request = CompareReportRequest::Make(comparison_, CompareReportRequest::OnePerson, SelectedRow());
+    request = CompareReportRequest::Make(comparison_, *classes_, CompareReportRequest::OnePerson, SelectedRow());
     return true;
 }
 
 // ---- group
 
-TWithinGroupCompareForm::TWithinGroupCompareForm(QWidget *owner, int groupId, int typeCode)
-    : TCompareForm(owner, typeCode, false, false, "Compare Tests within the Group", QSize(671, 478)),
+TWithinGroupCompareForm::TWithinGroupCompareForm(QWidget *owner, int groupId, int typeCode,
+                                                 KadClassTables::Shared classes)
+    : TCompareForm(owner, typeCode, false, false, "Compare Tests within the Group", QSize(671, 478),
+                   std::move(classes)),
       groupId_(groupId)
 {
     setObjectName(QStringLiteral("WithinGroupCompareForm"));
@@ -681,7 +685,8 @@ bool TWithinGroupCompareForm::MakeReportRequest(CompareReportRequest &request)
     delete options.data();
     if (!accepted)
         return false;
-    request = CompareReportRequest::Make(comparison_, CompareReportRequest::Group, SelectedRow(), groupName_);
+    request = CompareReportRequest::Make(comparison_, *classes_, CompareReportRequest::Group, SelectedRow(),
+                                         groupName_);
     request.ShowNames = showNames;
     return true;
 }
@@ -689,8 +694,9 @@ bool TWithinGroupCompareForm::MakeReportRequest(CompareReportRequest &request)
 // ---- container
 
 TWithinContainerCompareForm::TWithinContainerCompareForm(QWidget *owner, std::vector<CDataReference> entries,
-                                                         int typeCode)
-    : TCompareForm(owner, typeCode, false, true, "Compare Tests within the Container", QSize(673, 450)),
+                                                         int typeCode, KadClassTables::Shared classes)
+    : TCompareForm(owner, typeCode, false, true, "Compare Tests within the Container", QSize(673, 450),
+                   std::move(classes)),
       entries_(std::move(entries))
 {
     setObjectName(QStringLiteral("WithinContainerCompareForm"));
@@ -712,6 +718,6 @@ bool TWithinContainerCompareForm::MakeReportRequest(CompareReportRequest &reques
 {
     if (comparison_.Count() == 0)
         return false;
-    request = CompareReportRequest::Make(comparison_, CompareReportRequest::Container, SelectedRow());
+    request = CompareReportRequest::Make(comparison_, *classes_, CompareReportRequest::Container, SelectedRow());
     return true;
 }

@@ -130,7 +130,7 @@ public:
 
 protected:
     TCompareForm(QWidget *owner, int typeCode, bool trendLine, bool legendBeside, const char *caption,
-                 QSize size);
+                 QSize size, KadClassTables::Shared classes);
     // Collects the rows; run by every window at the end of its constructor.
     void Init();
     virtual bool CollectTests() = 0;
@@ -147,6 +147,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
     CKadComparison comparison_;
+    KadClassTables::Shared classes_; // the points' classes
 
 private:
     ReportCommands::Actions ReportActions();
@@ -182,7 +183,7 @@ private:
 class TOnePersonCompareForm : public TCompareForm {
     Q_OBJECT
 public:
-    TOnePersonCompareForm(QWidget *owner, int typeCode, int personId);
+    TOnePersonCompareForm(QWidget *owner, int typeCode, int personId, KadClassTables::Shared classes);
 
 protected:
     bool CollectTests() override;
@@ -199,7 +200,7 @@ private:
 class TWithinGroupCompareForm : public TCompareForm {
     Q_OBJECT
 public:
-    TWithinGroupCompareForm(QWidget *owner, int groupId, int typeCode);
+    TWithinGroupCompareForm(QWidget *owner, int groupId, int typeCode, KadClassTables::Shared classes);
 
 protected:
     bool CollectTests() override;
@@ -215,7 +216,8 @@ private:
 class TWithinContainerCompareForm : public TCompareForm {
     Q_OBJECT
 public:
-    TWithinContainerCompareForm(QWidget *owner, std::vector<CDataReference> entries, int typeCode);
+    TWithinContainerCompareForm(QWidget *owner, std::vector<CDataReference> entries, int typeCode,
+                                KadClassTables::Shared classes);
 
 protected:
     bool CollectTests() override;

@@ -257,12 +257,12 @@ std::vector<ComparisonLegendEntry> ComparisonLegend()
     return entries;
 }
 
-ComparisonChartModel CKadComparison::Chart(bool trendLine, int selectedRow) const
+ComparisonChartModel CKadComparison::Chart(const KadClassTables &classes, bool trendLine, int selectedRow) const
 {
     ComparisonChartModel m;
     const int n = Count();
     m.RowClasses.assign(rows_.size(), 0);
-    TTestClassification classification;
+    TTestClassification classification(classes);
     double best = 0;
     for (int i = 0; i < n; ++i) {
         const ComparisonRow &r = rows_[static_cast<std::size_t>(i)];
@@ -291,12 +291,12 @@ ComparisonChartModel CKadComparison::Chart(bool trendLine, int selectedRow) cons
     return m;
 }
 
-CompareReportRequest CompareReportRequest::Make(const CKadComparison &comparison, Source kind, int selectedRow,
-                                                const QString &groupName)
+CompareReportRequest CompareReportRequest::Make(const CKadComparison &comparison, const KadClassTables &classes,
+                                                Source kind, int selectedRow, const QString &groupName)
 {
     CompareReportRequest r;
     r.Kind = kind;
-    r.Chart = comparison.Chart(kind == OnePerson, selectedRow);
+    r.Chart = comparison.Chart(classes, kind == OnePerson, selectedRow);
     if (kind == OnePerson) {
         r.PersonRows = comparison.MakePersonComparisonData();
         if (comparison.Count() > 0)

@@ -7,6 +7,7 @@
 // what these classes hold.
 
 #include "Astrandcalc.h"
+#include "KadClassTables.h"
 #include "KadDateTime.h"
 #include "Testcontainer.h"
 
@@ -170,9 +171,10 @@ public:
     std::vector<ComparisonData> MakeComparisonData() const;
     std::vector<PersonComparisonData> MakePersonComparisonData() const;
 
-    // The chart of the rows: a trend line (one person) or the average line,
-    // the selected row (1..n, 0 for none) marked.
-    ComparisonChartModel Chart(bool trendLine, int selectedRow) const;
+    // The chart of the rows, each point in its class by classes: a trend line
+    // (one person) or the average line, the selected row (1..n, 0 for none)
+    // marked.
+    ComparisonChartModel Chart(const KadClassTables &classes, bool trendLine, int selectedRow) const;
 
     // Shows "There are no tests of this kind for comparision." under the
     // caption "Comparison Info": what a comparison without rows says.
@@ -199,10 +201,11 @@ struct CompareReportRequest {
     bool ChartShown = true;
     bool LegendShown = true;
 
-    // The request of a comparison of the given kind; selectedRow (1..n) names
-    // the group report's person and marks the chart.
-    static CompareReportRequest Make(const CKadComparison &comparison, Source kind, int selectedRow,
-                                     const QString &groupName = {});
+    // The request of a comparison of the given kind, its chart classed by
+    // classes; selectedRow (1..n) names the group report's person and marks
+    // the chart.
+    static CompareReportRequest Make(const CKadComparison &comparison, const KadClassTables &classes, Source kind,
+                                     int selectedRow, const QString &groupName = {});
     // The number of result records the report lists.
     std::size_t RecordCount() const { return Kind == OnePerson ? PersonRows.size() : Rows.size(); }
 };

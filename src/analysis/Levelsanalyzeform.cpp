@@ -16,9 +16,9 @@
 
 using KadWidgets::named;
 
-TLevelsAnalyzeForm::TLevelsAnalyzeForm(QWidget *owner, const AnalysisPerson &person,
+TLevelsAnalyzeForm::TLevelsAnalyzeForm(QWidget *owner, const AnalysisPerson &person, KadClassTables::Shared classes,
                                        const Captions &captions)
-    : TAnalyzeForm(owner, person)
+    : TAnalyzeForm(owner, person, std::move(classes))
 {
     auto *page = new QHBoxLayout(AnalyzeTabSheet);
     auto *left = new QVBoxLayout;
@@ -88,7 +88,7 @@ void TLevelsAnalyzeForm::ShowResults()
 
 void TLevelsAnalyzeForm::ShowTestWeight() { ShowTestWeightOf(TestWeight()); }
 
-int TLevelsAnalyzeForm::ClassifyTest() { return LevelValues().ClassifyTest(); }
+int TLevelsAnalyzeForm::ClassifyTest() { return LevelValues().ClassifyTest(ClassTables()); }
 
 void TLevelsAnalyzeForm::DrawChart() { HeartRateChart->apply(LevelValues().Chart()); }
 

@@ -22,7 +22,7 @@ public:
         QString Levels[3];    // the three level headings
     };
 
-    TLevelsAnalyzeForm(QWidget *owner, const AnalysisPerson &person,
+    TLevelsAnalyzeForm(QWidget *owner, const AnalysisPerson &person, KadClassTables::Shared classes,
                        const Captions &captions);
 
     void ExportToClipboard() override;

@@ -12,27 +12,27 @@ namespace {
 // The window of a stored test of one kind, or null when the manager has no
 // such test.
 template <class Form, class Test, Test *(CKadBDataManager::*Find)(int)>
-TAnalyzeForm *windowOf(CKadBDataManager &dm, int testId, QWidget *owner)
+TAnalyzeForm *windowOf(CKadBDataManager &dm, int testId, QWidget *owner, KadClassTables::Shared classes)
 {
     if (const Test *t = (dm.*Find)(testId))
-        return new Form(owner, *t, AnalysisPerson::From(t->GetPerson()));
+        return new Form(owner, *t, AnalysisPerson::From(t->GetPerson()), std::move(classes));
     return nullptr;
 }
 
 // The Astrand window also draws the strap's curve of the run, when one was stored.
-TAnalyzeForm *astrandWindow(CKadBDataManager &dm, int testId, QWidget *owner)
+TAnalyzeForm *astrandWindow(CKadBDataManager &dm, int testId, QWidget *owner, KadClassTables::Shared classes)
 {
     const CKadAstrand *t = dm.FindAstrandTestById(testId);
     if (!t)
         return nullptr;
-    auto *w = new TAstrandAnalyzeForm(owner, *t, AnalysisPerson::From(t->GetPerson()));
+    auto *w = new TAstrandAnalyzeForm(owner, *t, AnalysisPerson::From(t->GetPerson()), std::move(classes));
     w->SetCurve(AstrandAnalysis::StoredCurve(dm, *t));
     return w;
 }
 
 struct AnalysisWindowKind {
     TestKind Kind;
-    TAnalyzeForm *(*Create)(CKadBDataManager &dm, int testId, QWidget *owner);
+    TAnalyzeForm *(*Create)(CKadBDataManager &dm, int testId, QWidget *owner, KadClassTables::Shared classes);
 };
 
 const AnalysisWindowKind kAnalysisWindows[] = {
@@ -43,17 +43,17 @@ const AnalysisWindowKind kAnalysisWindows[] = {
 
 } // namespace
 
-TAnalyzeForm *CreateAnalysisWindow(TestKind kind, int testId, QWidget *owner)
+TAnalyzeForm *CreateAnalysisWindow(TestKind kind, int testId, QWidget *owner, KadClassTables::Shared classes)
 {
     for (const AnalysisWindowKind &w : kAnalysisWindows)
         if (w.Kind == kind)
-            return w.Create(CKadBDataManager::Instance(), testId, owner);
+            return w.Create(CKadBDataManager::Instance(), testId, owner, std::move(classes));
     return nullptr;
 }
 
-TAnalyzeForm *OpenAnalysisWindow(TestKind kind, int testId, QWidget *owner)
+TAnalyzeForm *OpenAnalysisWindow(TestKind kind, int testId, QWidget *owner, KadClassTables::Shared classes)
 {
-    TAnalyzeForm *w = CreateAnalysisWindow(kind, testId, owner);
+    TAnalyzeForm *w = CreateAnalysisWindow(kind, testId, owner, std::move(classes));
     if (!w)
         return nullptr;
     // Over the middle of the main window, 72 pixels lower, so that the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KadClassTables.h"
 #include "TestKind.h"
 
 class QWidget;
@@ -10,8 +11,8 @@ class TAnalyzeForm;
 // the test and of the person, is shown 72 pixels below its designed place
 // and frees itself when closed. The browser's "Analyze Test" and the end of
 // a guided test run come here. Returns null when the test is not (or no
-// longer) stored.
-TAnalyzeForm *OpenAnalysisWindow(TestKind kind, int testId, QWidget *owner);
+// longer) stored. The window classifies by classes (the program's tables).
+TAnalyzeForm *OpenAnalysisWindow(TestKind kind, int testId, QWidget *owner, KadClassTables::Shared classes);
 
 // Creates the window without showing it (for tests and screenshots).
-TAnalyzeForm *CreateAnalysisWindow(TestKind kind, int testId, QWidget *owner);
+TAnalyzeForm *CreateAnalysisWindow(TestKind kind, int testId, QWidget *owner, KadClassTables::Shared classes);

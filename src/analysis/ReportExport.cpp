@@ -33,13 +33,14 @@ void addCurve(AstrandAnalysis &values, CKadBDataManager &dm, const CKadAstrand &
 }
 
 template <class Analysis, class Report, class Test>
-std::unique_ptr<TQuickReport> reportOf(CKadBDataManager &dm, const Test &test, const ReportContext &context)
+std::unique_ptr<TQuickReport> reportOf(CKadBDataManager &dm, const KadClassTables &classes, const Test &test,
+                                       const ReportContext &context)
 {
     const AnalysisPerson person = AnalysisPerson::From(test.GetPerson());
     Analysis values = Analysis::Read(test, person);
     calculate(values, dm);
     addCurve(values, dm, test);
-    return std::make_unique<Report>(values, test, person, context);
+    return std::make_unique<Report>(values, test, person, context, classes);
 }
 
 } // namespace
@@ -47,16 +48,18 @@ std::unique_ptr<TQuickReport> reportOf(CKadBDataManager &dm, const Test &test, c
 namespace {
 
 template <class Analysis, class Report, class Test, Test *(CKadBDataManager::*Find)(int)>
-std::unique_ptr<TQuickReport> storedReport(CKadBDataManager &dm, const ReportContext &context, int testId)
+std::unique_ptr<TQuickReport> storedReport(CKadBDataManager &dm, const KadClassTables &classes,
+                                           const ReportContext &context, int testId)
 {
     if (const Test *t = (dm.*Find)(testId))
-        return reportOf<Analysis, Report>(dm, *t, context);
+        return reportOf<Analysis, Report>(dm, classes, *t, context);
     return nullptr;
 }
 
 struct TestReportKind {
     TestKind Kind;
-    std::unique_ptr<TQuickReport> (*Make)(CKadBDataManager &dm, const ReportContext &context, int testId);
+    std::unique_ptr<TQuickReport> (*Make)(CKadBDataManager &dm, const KadClassTables &classes,
+                                          const ReportContext &context, int testId);
 };
 
 const TestReportKind kTestReports[] = {
@@ -68,12 +71,12 @@ const TestReportKind kTestReports[] = {
 
 } // namespace
 
-std::unique_ptr<TQuickReport> MakeTestReport(CKadBDataManager &dm, const ReportContext &context, TestKind kind,
-                                             int testId, QString *error)
+std::unique_ptr<TQuickReport> MakeTestReport(CKadBDataManager &dm, const KadClassTables &classes,
+                                             const ReportContext &context, TestKind kind, int testId, QString *error)
 {
     for (const TestReportKind &r : kTestReports)
         if (r.Kind == kind)
-            if (std::unique_ptr<TQuickReport> report = r.Make(dm, context, testId))
+            if (std::unique_ptr<TQuickReport> report = r.Make(dm, classes, context, testId))
                 return report;
     if (error)
         *error = QStringLiteral("There is no test %1 of that kind.").arg(testId);
@@ -93,17 +96,17 @@ std::unique_ptr<TCompQuickReport> comparisonReport(const CompareReportRequest &r
 
 } // namespace
 
-bool TestReportPdf(CKadBDataManager &dm, const ReportContext &context, TestKind kind, int testId, QByteArray &pdf,
-                   QString *error)
+bool TestReportPdf(CKadBDataManager &dm, const KadClassTables &classes, const ReportContext &context, TestKind kind,
+                   int testId, QByteArray &pdf, QString *error)
 {
-    const std::unique_ptr<TQuickReport> report = MakeTestReport(dm, context, kind, testId, error);
+    const std::unique_ptr<TQuickReport> report = MakeTestReport(dm, classes, context, kind, testId, error);
     return report && KadReport::RenderPdf(report->Build(), pdf, error);
 }
 
-bool WriteTestReportPdf(CKadBDataManager &dm, const ReportContext &context, TestKind kind, int testId,
-                        const QString &pdfPath, QString *error)
+bool WriteTestReportPdf(CKadBDataManager &dm, const KadClassTables &classes, const ReportContext &context,
+                        TestKind kind, int testId, const QString &pdfPath, QString *error)
 {
-    const std::unique_ptr<TQuickReport> report = MakeTestReport(dm, context, kind, testId, error);
+    const std::unique_ptr<TQuickReport> report = MakeTestReport(dm, classes, context, kind, testId, error);
     return report && KadReport::WritePdf(report->Build(), pdfPath, error);
 }
 

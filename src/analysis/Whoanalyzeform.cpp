@@ -12,8 +12,9 @@ const TLevelsAnalyzeForm::Captions kWhoCaptions{
      QStringLiteral("The 3rd Level (8-12 min)")}};
 } // namespace
 
-TWHOAnalyzeForm::TWHOAnalyzeForm(QWidget *owner, const CKadWHO &test, const AnalysisPerson &person)
-    : TLevelsAnalyzeForm(owner, person, kWhoCaptions), test_(test)
+TWHOAnalyzeForm::TWHOAnalyzeForm(QWidget *owner, const CKadWHO &test, const AnalysisPerson &person,
+                                 KadClassTables::Shared classes)
+    : TLevelsAnalyzeForm(owner, person, std::move(classes), kWhoCaptions), test_(test)
 {
     test_.SetPerson(nullptr);
     setWhatsThis(QStringLiteral("WHO analyze window"));
@@ -42,5 +43,5 @@ void TWHOAnalyzeForm::ShowData()
 
 std::unique_ptr<TQuickReport> TWHOAnalyzeForm::MakeReport() const
 {
-    return std::make_unique<TWHOQuickReport>(values_, test_, Person(), ReportContext::Current());
+    return std::make_unique<TWHOQuickReport>(values_, test_, Person(), ReportContext::Current(), ClassTables());
 }

@@ -3,8 +3,9 @@
 #include "Classification.h"
 
 TWHOQuickReport::TWHOQuickReport(const WHOAnalysis &values, const CKadWHO &test, const AnalysisPerson &person,
-                                 const ReportContext &context)
-    : TQuickReport(person, TestReportTest::From(QStringLiteral("WHO"), test), context), values_(values)
+                                 const ReportContext &context, const KadClassTables &classes)
+    : TQuickReport(person, TestReportTest::From(QStringLiteral("WHO"), test), context),
+      values_(values), classIndex_(values.ClassifyTest(classes))
 {
 }
 
@@ -17,7 +18,7 @@ std::vector<ReportResultLine> TWHOQuickReport::ResultLines() const
         {QStringLiteral("Maximal O2 Uptake [l/min]          ="), v.VO2Text()},
         {QStringLiteral("Maximal O2 Uptake [ml/kg/min]      ="), v.MaxO2ConsumptionText()},
         {QStringLiteral("Test Classification                ="),
-         QString::fromStdString(TTestClassification::ClassName(v.ClassifyTest()))},
+         QString::fromStdString(TTestClassification::ClassName(classIndex_))},
     };
 }
 

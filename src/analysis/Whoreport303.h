@@ -8,8 +8,9 @@
 // workload.
 class TWHOQuickReport : public TQuickReport {
 public:
+    // The class is taken from classes as the report is made.
     TWHOQuickReport(const WHOAnalysis &values, const CKadWHO &test, const AnalysisPerson &person,
-                    const ReportContext &context);
+                    const ReportContext &context, const KadClassTables &classes);
 
     std::vector<ReportResultLine> ResultLines() const;
 
@@ -18,4 +19,5 @@ protected:
 
 private:
     WHOAnalysis values_;
+    int classIndex_; // by the tables the report was made with
 };

@@ -12,8 +12,9 @@ const TLevelsAnalyzeForm::Captions kYmcaCaptions{
      QStringLiteral("The 3rd Level (6-9 min)")}};
 } // namespace
 
-TYMCAAnalyzeForm::TYMCAAnalyzeForm(QWidget *owner, const CKadYMCA &test, const AnalysisPerson &person)
-    : TLevelsAnalyzeForm(owner, person, kYmcaCaptions), test_(test)
+TYMCAAnalyzeForm::TYMCAAnalyzeForm(QWidget *owner, const CKadYMCA &test, const AnalysisPerson &person,
+                                 KadClassTables::Shared classes)
+    : TLevelsAnalyzeForm(owner, person, std::move(classes), kYmcaCaptions), test_(test)
 {
     test_.SetPerson(nullptr);
     setWhatsThis(QStringLiteral("YMCA analyze window"));
@@ -46,5 +47,5 @@ void TYMCAAnalyzeForm::ShowData()
 
 std::unique_ptr<TQuickReport> TYMCAAnalyzeForm::MakeReport() const
 {
-    return std::make_unique<TYMCAQuickReport>(values_, test_, Person(), ReportContext::Current());
+    return std::make_unique<TYMCAQuickReport>(values_, test_, Person(), ReportContext::Current(), ClassTables());
 }

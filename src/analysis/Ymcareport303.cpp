@@ -4,8 +4,9 @@
 #include "ResultFormat.h"
 
 TYMCAQuickReport::TYMCAQuickReport(const YMCAAnalysis &values, const CKadYMCA &test, const AnalysisPerson &person,
-                                   const ReportContext &context)
-    : TQuickReport(person, TestReportTest::From(QStringLiteral("YMCA"), test), context), values_(values)
+                                   const ReportContext &context, const KadClassTables &classes)
+    : TQuickReport(person, TestReportTest::From(QStringLiteral("YMCA"), test), context),
+      values_(values), classIndex_(values.ClassifyTest(classes))
 {
 }
 
@@ -29,7 +30,7 @@ std::vector<ReportResultLine> TYMCAQuickReport::ResultLines() const
         {QStringLiteral("Kcal used  [Kcal/min]         ="),
          known && !ResultFormat::isNoEstimate(v.Energy) ? ResultFormat::fixedQ(v.Energy) : unknown},
         {QStringLiteral("Test Classification           ="),
-         QString::fromStdString(TTestClassification::ClassName(v.ClassifyTest()))},
+         QString::fromStdString(TTestClassification::ClassName(classIndex_))},
     };
 }
 

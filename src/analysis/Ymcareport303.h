@@ -8,8 +8,9 @@
 // passed), the estimates, the energy used, the class and the chart.
 class TYMCAQuickReport : public TQuickReport {
 public:
+    // The class is taken from classes as the report is made.
     TYMCAQuickReport(const YMCAAnalysis &values, const CKadYMCA &test, const AnalysisPerson &person,
-                     const ReportContext &context);
+                     const ReportContext &context, const KadClassTables &classes);
 
     // "3" or "2".
     QString NumberOfLevels() const;
@@ -20,4 +21,5 @@ protected:
 
 private:
     YMCAAnalysis values_;
+    int classIndex_; // by the tables the report was made with
 };

@@ -60,12 +60,12 @@ QWidget *TMainBrowserForm::PopupClick(int tag)
     TCompareForm *form = nullptr;
     if (source == CompareMenu::GroupTags) {
         if (const CKadGroup *g = tree_->SelectedGroup())
-            form = new TWithinGroupCompareForm(this, g->GetID(), typeCode);
+            form = new TWithinGroupCompareForm(this, g->GetID(), typeCode, classes_);
     } else if (source == CompareMenu::PersonTags) {
         if (const CKadPerson *p = tree_->SelectedPerson())
-            form = new TOnePersonCompareForm(this, typeCode, p->GetID());
+            form = new TOnePersonCompareForm(this, typeCode, p->GetID(), classes_);
     } else {
-        form = new TWithinContainerCompareForm(this, container_.Entries(), typeCode);
+        form = new TWithinContainerCompareForm(this, container_.Entries(), typeCode, classes_);
     }
     return TCompareForm::Present(form);
 }

@@ -80,7 +80,8 @@ BrowserToolButtons TMainBrowserForm::ToolButtonsForView(int view)
 
 // ---------------------------------------------------------------- construction
 
-TMainBrowserForm::TMainBrowserForm(TMainForm *mainForm, QWidget *parent) : QWidget(parent), mainForm_(mainForm)
+TMainBrowserForm::TMainBrowserForm(TMainForm *mainForm, KadClassTables::Shared classes, QWidget *parent)
+    : QWidget(parent), mainForm_(mainForm), classes_(std::move(classes))
 {
     setObjectName(QStringLiteral("MainBrowserForm"));
 
@@ -582,7 +583,7 @@ void TMainBrowserForm::AnalyzeSelected()
     if (mainForm_)
         mainForm_->AnalyzeTest(*kind, row->ID);
     else
-        OpenAnalysisWindow(*kind, row->ID, this);
+        OpenAnalysisWindow(*kind, row->ID, this, classes_);
 }
 
 void TMainBrowserForm::RebuildTestView()

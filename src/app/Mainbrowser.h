@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Browsercontents.h"
+#include "KadClassTables.h"
 #include "Testcontainer.h"
 
 #include <QWidget>
@@ -44,8 +45,9 @@ public:
     enum ViewKind : int { DatabaseView = 0, GroupView = 1, PersonView = 2, ContainerView = -1 };
 
     // mainForm may be null (then there are no tool buttons or database
-    // commands, only the views).
-    explicit TMainBrowserForm(TMainForm *mainForm, QWidget *parent = nullptr);
+    // commands, only the views). The analysis and comparison windows it
+    // opens classify by classes.
+    TMainBrowserForm(TMainForm *mainForm, KadClassTables::Shared classes, QWidget *parent = nullptr);
     ~TMainBrowserForm() override;
 
     int View() const { return view_; }
@@ -184,6 +186,7 @@ private:
     void RemoveAllTestsFromContainer();
 
     TMainForm *mainForm_;
+    KadClassTables::Shared classes_;
     int view_ = DatabaseView;
     CKadContentsSort sort_;
     int shownGroupId_ = -1;

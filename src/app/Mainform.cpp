@@ -4,8 +4,8 @@
 #include "Addtest.h"
 #include "AppPaths.h"
 #include "Ckadgroup.h"
-#include "Classification.h"
 #include "Ckadperson.h"
+#include "Datafiles.h"
 #include "Dbsettings.h"
 #include "Dbtools.h"
 #include "DialogRunner.h"
@@ -112,7 +112,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     TTestForm::SetAnalysisOpener([this](TestKind kind, int testId) { AnalyzeTest(kind, testId); });
 }
 
-void TMainForm::AnalyzeTest(TestKind kind, int testId) { OpenAnalysisWindow(kind, testId, this); }
+void TMainForm::AnalyzeTest(TestKind kind, int testId) { OpenAnalysisWindow(kind, testId, this, classTables_); }
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
@@ -199,7 +199,7 @@ bool TMainForm::StartUp()
 
     triggerTimer_->start();
 
-    browser_ = new TMainBrowserForm(this, this);
+    browser_ = new TMainBrowserForm(this, classTables_, this);
     setCentralWidget(browser_);
     browser_->LoadTestContainer();
     return true;
@@ -239,7 +239,10 @@ bool TMainForm::OpenDatabase()
 
 void TMainForm::FormCreate()
 {
-    TTestClassification::LoadTables();
+    // Without its class tables the program ends (the caller sees the
+    // termination request).
+    if (!classTables_->Load())
+        DataFiles::reportReadFailure();
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -723,7 +726,7 @@ void TMainForm::AddManuallyItemClick()
     TestKind kind = TestKind::Astrand;
     int testId = -1;
     {
-        TAddTestForm form(*person, this);
+        TAddTestForm form(*person, *classTables_, this);
         DialogRunner::execFollowingReloads(form);
         kind = form.StoredTestKind();
         testId = form.StoredTestId();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KadClassTables.h"
 #include "TestKind.h"
 
 #include <QMainWindow>
@@ -63,6 +64,10 @@ public:
 
     // The embedded browser, or null until it exists.
     TMainBrowserForm *Browser() const;
+
+    // The program's class tables, loaded at start-up: every window, report
+    // and export that classifies is given these.
+    KadClassTables::Shared ClassTables() const { return classTables_; }
 
     // The owner of the working database: opens, swaps and reloads it and
     // pauses the refresh timer's reloads.
@@ -167,6 +172,7 @@ private:
     int currentGroupId_ = -1;
     int currentPersonId_ = -1;
     std::unique_ptr<KadDatabaseOwner> owner_;
+    std::shared_ptr<KadClassTables> classTables_ = std::make_shared<KadClassTables>();
     QPointer<TMainBrowserForm> browser_;
     QPointer<QWidget> welcome_;
     QTimer *triggerTimer_ = nullptr;

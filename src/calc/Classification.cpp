@@ -1,11 +1,6 @@
 #include "Classification.h"
 
-#include "Datafiles.h"
-
 namespace {
-
-TTestClassification::Table menTable{};
-TTestClassification::Table womenTable{};
 
 const std::array<std::string, TTestClassification::kClassCount> kNames{
     "can't classify", "very poor", "poor", "fair", "average", "good", "very good", "excellent",
@@ -24,41 +19,7 @@ constexpr std::array<ClassColour, TTestClassification::kClassCount> kColours{{
     {0, 0, 0},
 }};
 
-// File order: threshold-major (group g = threshold g for the 16 bands).
-void fillTable(TTestClassification::Table &table, const int *values)
-{
-    for (int g = 0; g < KadTables::kThresholds; ++g)
-        for (int band = 0; band < KadTables::kAgeBands; ++band)
-            table[std::size_t(band)][std::size_t(g)] = values[g * KadTables::kAgeBands + band];
-}
-
 } // namespace
-
-bool TTestClassification::LoadTables()
-{
-    int men[KadTables::kClassValues];
-    int women[KadTables::kClassValues];
-    if (!DataFiles::readTextIntegers(KadTables::kMaleClassFile, men, KadTables::kClassValues)
-        || !DataFiles::readTextIntegers(KadTables::kFemaleClassFile, women, KadTables::kClassValues)) {
-        DataFiles::reportReadFailure();
-        return false;
-    }
-    fillTable(menTable, men);
-    fillTable(womenTable, women);
-    return true;
-}
-
-void TTestClassification::SetTables(const Table &men, const Table &women)
-{
-    menTable = men;
-    womenTable = women;
-}
-
-const TTestClassification::ThresholdRow &TTestClassification::Thresholds(const std::string &sex, int band)
-{
-    const Table &table = sex == "M" ? menTable : womenTable;
-    return table[std::size_t(band)];
-}
 
 void TTestClassification::SetPersonData(int age, const std::string &sex)
 {
@@ -79,7 +40,7 @@ int TTestClassification::Classify(double x)
     const int band = AgeBand(age_);
     if (band < 0)
         return kCantClassify;
-    row_ = &Thresholds(sex_, band);
+    row_ = &tables_->Thresholds(sex_, band);
     const auto t = [this](int i) { return double((*row_)[std::size_t(i)]); };
 
     if (x < t(0))

@@ -7,6 +7,7 @@
 // calculators; including this header gives all of them.
 
 #include "Astrandcalc.h"
+#include "KadClassTables.h"
 #include "Tablelayout.h"
 #include "Whocalc.h"
 #include "Ymcacalc.h"
@@ -31,14 +32,10 @@ public:
     static constexpr int kClassCount = 8;
     static constexpr int kCantClassify = 0;
 
-    // Reads Male_class.num and Female_class.num (96 integers each, six
-    // groups of 16: threshold g for every age band) into the program-wide
-    // tables. When either file is missing, unopenable or holds fewer than
-    // 96 integers: shows "Unable to read from data files. Application will be
-    // terminated." (error icon), asks the application to terminate, leaves
-    // the tables as they were (all zeros before the first load) and returns
-    // false.
-    static bool LoadTables();
+    // Classifies by the thresholds of tables, which must outlive the
+    // classifier (the program's tables, loaded at start-up).
+    explicit TTestClassification(const KadClassTables &tables) : tables_(&tables) {}
+    explicit TTestClassification(KadClassTables &&) = delete; // a temporary would be gone at once
 
     void SetPersonData(int age, const std::string &sex);
     // The class index 0..7 of a VO2max in ml/kg/min.
@@ -54,16 +51,9 @@ public:
     // The age band (0..15) of an age, -1 outside 12..79.
     static int AgeBand(int age);
 
-    // The program-wide threshold row t0..t5 of a sex ("M" men, else women) and
-    // age band; for tests and displays.
-    using ThresholdRow = std::array<int, KadTables::kThresholds>;
-    static const ThresholdRow &Thresholds(const std::string &sex, int band);
-    // Replaces the program-wide tables (tests; all zeros to unload).
-    using Table = std::array<ThresholdRow, KadTables::kAgeBands>;
-    static void SetTables(const Table &men, const Table &women);
-
 private:
+    const KadClassTables *tables_;
     int age_ = 0;
     std::string sex_;
-    const ThresholdRow *row_ = nullptr; // chosen by the last classification
+    const KadClassTables::ThresholdRow *row_ = nullptr; // chosen by the last classification
 };

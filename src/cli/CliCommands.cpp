@@ -3,10 +3,11 @@
 #include "CKadHrCurveDataCtrl.h"
 
 #include "AppPaths.h"
-#include "Classification.h"
 #include "Comparisondata.h"
 #include "CsvExport.h"
+#include "Datafiles.h"
 #include "Dbtools.h"
+#include "KadClassTables.h"
 #include "KadDatabaseOwner.h"
 #include "KadOutputFile.h"
 #include "KadRegularFile.h"
@@ -470,8 +471,11 @@ int CliCommands::ExportCsv(const Options &o)
             return Fail(QStringLiteral("there is no group named %1").arg(named(*selection.Group)));
     }
 
-    TTestClassification::LoadTables();
-    CsvExport csv(working.Manager());
+    // The command's class tables; a file that cannot be read ends it below.
+    KadClassTables classes;
+    if (!classes.Load())
+        DataFiles::reportReadFailure();
+    CsvExport csv(working.Manager(), classes);
     csv.SetRawText(o.Has("raw-text"));
     csv.SetUnitsLine(o.Has("units"));
     if (Notify::terminationRequested())
@@ -649,11 +653,14 @@ int CliCommands::WithReport(const Options &o, const ReportDrawing &draw)
     QString why;
     if (const int code = Opened(working.Open(o.Database(), true, why), why); code != Success)
         return code;
-    if (!TTestClassification::LoadTables() || Notify::terminationRequested())
+    KadClassTables classes;
+    if (!classes.Load())
+        DataFiles::reportReadFailure();
+    if (Notify::terminationRequested())
         return Fail(log_->last());
     DBTools::SIPreferred();
     QByteArray bytes;
-    if (const int code = draw(working.Manager(), *kind, ReportContext::Current(), bytes); code != Success)
+    if (const int code = draw(working.Manager(), classes, *kind, ReportContext::Current(), bytes); code != Success)
         return code;
     return WriteOutput(pdf, bytes, o.Database());
 }
@@ -664,9 +671,10 @@ int CliCommands::Report(const Options &o)
     const int testId = o.Value("test-id").toInt(&isNumber);
     if (!isNumber)
         return Usage(QStringLiteral("--test-id N is needed"));
-    return WithReport(o, [&](CKadBDataManager &dm, TestKind kind, const ReportContext &context, QByteArray &pdf) {
+    return WithReport(o, [&](CKadBDataManager &dm, const KadClassTables &classes, TestKind kind,
+                             const ReportContext &context, QByteArray &pdf) {
         QString error;
-        return TestReportPdf(dm, context, kind, testId, pdf, &error) ? Success : Fail(error);
+        return TestReportPdf(dm, classes, context, kind, testId, pdf, &error) ? Success : Fail(error);
     });
 }
 
@@ -681,7 +689,8 @@ int CliCommands::Compare(const Options &o)
     if (!isNumber)
         return Usage(QStringLiteral("--person takes a person's ID"));
     const QString groupName = o.Value("group");
-    return WithReport(o, [&](CKadBDataManager &dm, TestKind kind, const ReportContext &context, QByteArray &pdf) {
+    return WithReport(o, [&](CKadBDataManager &dm, const KadClassTables &classes, TestKind kind,
+                             const ReportContext &context, QByteArray &pdf) {
         CKadComparison comparison(KadTestKinds::Of(kind).TypeCode);
         if (byPerson) {
             if (!dm.FindPersonById(personId))
@@ -705,8 +714,9 @@ int CliCommands::Compare(const Options &o)
         // names nobody and shows no one person's result.
         const bool hideNames = o.Has("hide-names");
         CompareReportRequest request =
-            byPerson ? CompareReportRequest::Make(comparison, CompareReportRequest::OnePerson, 1)
-                     : CompareReportRequest::Make(comparison, CompareReportRequest::Group, hideNames ? 0 : 1, groupName);
+            byPerson ? CompareReportRequest::Make(comparison, classes, CompareReportRequest::OnePerson, 1)
+                     : CompareReportRequest::Make(comparison, classes, CompareReportRequest::Group, hideNames ? 0 : 1,
+                                                  groupName);
         if (hideNames)
             request.Name.clear();
         QString error;

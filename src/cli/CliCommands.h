@@ -25,6 +25,7 @@
 
 class CKadBDataManager;
 class CKadParadoxQuery;
+class KadClassTables;
 struct ReportContext;
 
 class CliCommands {
@@ -59,8 +60,8 @@ private:
     int RefuseUndeclaredText(CKadParadoxQuery &query, const std::string &prefix,
                              const std::vector<std::string> &tables);
     int Sync(const Options &o);
-    using ReportDrawing =
-        std::function<int(CKadBDataManager &dm, TestKind kind, const ReportContext &context, QByteArray &pdf)>;
+    using ReportDrawing = std::function<int(CKadBDataManager &dm, const KadClassTables &classes, TestKind kind,
+                                            const ReportContext &context, QByteArray &pdf)>;
     int WithReport(const Options &o, const ReportDrawing &draw);
     int Report(const Options &o);
     int Compare(const Options &o);

@@ -78,16 +78,19 @@ struct Levels {
 };
 
 template <class Analysis>
-void results(Levels &l, const Analysis &a)
+void results(Levels &l, const Analysis &a, const KadClassTables &classes)
 {
     l.VO2 = orEmpty(a.VO2Text());
     l.VO2PerKg = orEmpty(a.MaxO2ConsumptionText());
-    l.Class = className(a.ClassifyTest());
+    l.Class = className(a.ClassifyTest(classes));
 }
 
 } // namespace
 
-CsvExport::CsvExport(CKadBDataManager &manager) : manager_(manager), calc_(std::make_unique<Calculators>(manager)) {}
+CsvExport::CsvExport(CKadBDataManager &manager, const KadClassTables &classes)
+    : manager_(manager), classes_(classes), calc_(std::make_unique<Calculators>(manager))
+{
+}
 
 CsvExport::~CsvExport() = default;
 
@@ -171,7 +174,8 @@ namespace {
 
 // The export fields of one kind: the levels, results and class of the test
 // as its analysis window has them.
-Levels astrandLevels(const CKadBaseTest &test, const AnalysisPerson &shown, AstrandCalc &calc)
+Levels astrandLevels(const CKadBaseTest &test, const AnalysisPerson &shown, AstrandCalc &calc,
+                     const KadClassTables &classes)
 {
     Levels l;
     AstrandAnalysis a = AstrandAnalysis::Read(static_cast<const CKadAstrand &>(test), shown);
@@ -180,21 +184,21 @@ Levels astrandLevels(const CKadBaseTest &test, const AnalysisPerson &shown, Astr
     l.Fields = {num(a.Workload), num(a.AcceptedHr), {}, {}, {}, {}, {}};
     l.VO2 = orEmpty(a.VO2Text());
     l.VO2PerKg = orEmpty(a.VO2mlkgminText());
-    l.Class = className(a.ClassifyTest());
+    l.Class = className(a.ClassifyTest(classes));
     return l;
 }
 
-Levels whoLevels(const CKadBaseTest &test, const AnalysisPerson &shown, AstrandCalc &)
+Levels whoLevels(const CKadBaseTest &test, const AnalysisPerson &shown, AstrandCalc &, const KadClassTables &classes)
 {
     Levels l;
     WHOAnalysis w = WHOAnalysis::Read(static_cast<const CKadWHO &>(test), shown);
     w.CalculateResults();
     l.Fields = {num(w.W1), num(w.HR1), num(w.W2), num(w.HR2), num(w.W3), num(w.HR3), {}};
-    results(l, w);
+    results(l, w, classes);
     return l;
 }
 
-Levels ymcaLevels(const CKadBaseTest &test, const AnalysisPerson &shown, AstrandCalc &)
+Levels ymcaLevels(const CKadBaseTest &test, const AnalysisPerson &shown, AstrandCalc &, const KadClassTables &classes)
 {
     Levels l;
     YMCAAnalysis y = YMCAAnalysis::Read(static_cast<const CKadYMCA &>(test), shown);
@@ -208,13 +212,14 @@ Levels ymcaLevels(const CKadBaseTest &test, const AnalysisPerson &shown, Astrand
                 y.Passed3 ? num(KadStoredWhole(y.W3)) : QString(),
                 y.Passed3 ? num(y.HR3) : QString(),
                 y.Passed3 ? QStringLiteral("1") : QStringLiteral("0")};
-    results(l, y);
+    results(l, y, classes);
     return l;
 }
 
 struct ExportKind {
     TestKind Kind;
-    Levels (*Fields)(const CKadBaseTest &test, const AnalysisPerson &shown, AstrandCalc &astrand);
+    Levels (*Fields)(const CKadBaseTest &test, const AnalysisPerson &shown, AstrandCalc &astrand,
+                     const KadClassTables &classes);
 };
 
 const ExportKind kExportKinds[] = {
@@ -236,7 +241,7 @@ QStringList CsvExport::Row(TestKind kind, const CKadBaseTest &test, const CKadPe
     Levels l;
     for (const ExportKind &e : kExportKinds)
         if (e.Kind == kind)
-            l = e.Fields(test, shown, calc_->Astrand);
+            l = e.Fields(test, shown, calc_->Astrand, classes_);
     // A test the comparisons leave out has no estimate: no number is made up.
     if (!calc_->Maker(kind).Make(test, person)) {
         l.VO2.clear();

@@ -25,6 +25,7 @@ struct AnalysisPerson;
 class CKadBaseTest;
 class CKadBDataManager;
 class CKadPerson;
+class KadClassTables;
 
 class CsvExport {
 public:
@@ -35,7 +36,9 @@ public:
         std::optional<QString> Group;
     };
 
-    explicit CsvExport(CKadBDataManager &manager);
+    // The tests of manager, classed by classes; both must outlive the export.
+    CsvExport(CKadBDataManager &manager, const KadClassTables &classes);
+    CsvExport(CKadBDataManager &manager, KadClassTables &&classes) = delete;
     ~CsvExport();
     CsvExport(const CsvExport &) = delete;
     CsvExport &operator=(const CsvExport &) = delete;
@@ -79,6 +82,7 @@ private:
     QStringList Row(TestKind kind, const CKadBaseTest &test, const CKadPerson &person, const AnalysisPerson &shown);
 
     CKadBDataManager &manager_;
+    const KadClassTables &classes_;
     std::unique_ptr<Calculators> calc_;
     Texts texts_ = Texts::Guarded;
     bool unitsLine_ = false;

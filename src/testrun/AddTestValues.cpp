@@ -2,6 +2,7 @@
 
 #include "Ckadconversions.h"
 #include "Ckadperson.h"
+#include "Datafiles.h"
 #include "Dbtools.h"
 #include "KadText.h"
 #include "Kadbdatamanager.h"
@@ -14,19 +15,23 @@
 #include <limits>
 
 CKadAddTestValues::CKadAddTestValues(const CKadPerson &person, bool siUnits, const Settings::AgeRanges &ageRanges,
-                                     std::string defaultSupervisor, HrFactorLookup hrFactors)
+                                     std::string defaultSupervisor, HrFactorLookup hrFactors,
+                                     KadClassTables &classes)
     : person_(person), si_(siUnits), ranges_(ageRanges), supervisor_(std::move(defaultSupervisor)),
-      astrand_(std::move(hrFactors))
+      astrand_(std::move(hrFactors)), classifier_(classes)
 {
     person_.SetGroup(nullptr);
     // The entry shows classes at once; the tables are read again so that a
-    // changed installation is seen without a restart.
-    TTestClassification::LoadTables();
+    // changed installation is seen without a restart. Those that cannot be
+    // read stay as they were, and the program is asked to end.
+    if (!classes.Load())
+        DataFiles::reportReadFailure();
 }
 
-CKadAddTestValues::CKadAddTestValues(const CKadPerson &person)
+CKadAddTestValues::CKadAddTestValues(const CKadPerson &person, KadClassTables &classes)
     : CKadAddTestValues(person, SIUnitsInUse, Settings::Instance().GetAgeRanges(),
-                        Settings::Instance().GetSupervisorName(), CKadBDataManager::Instance().HrFactorLookup())
+                        Settings::Instance().GetSupervisorName(), CKadBDataManager::Instance().HrFactorLookup(),
+                        classes)
 {
 }
 

@@ -74,13 +74,14 @@ public:
     // Takes a copy of what the entry needs from the person (the data
     // manager's record may be reloaded while the dialog is open; the person
     // is found again by ID when the test is stored). Creates the
-    // calculators, which read the Astrand tables, and loads the
-    // classification tables. The Astrand estimate takes its heart-rate
-    // factor from hrFactors.
+    // calculators, which read the Astrand tables, and loads the class
+    // tables again into classes (the program's), which classify the entry
+    // and must outlive it. The Astrand estimate takes its heart-rate factor
+    // from hrFactors.
     CKadAddTestValues(const CKadPerson &person, bool siUnits, const Settings::AgeRanges &ageRanges,
-                      std::string defaultSupervisor, HrFactorLookup hrFactors);
+                      std::string defaultSupervisor, HrFactorLookup hrFactors, KadClassTables &classes);
     // The same with the program's units flag, settings and data manager.
-    explicit CKadAddTestValues(const CKadPerson &person);
+    CKadAddTestValues(const CKadPerson &person, KadClassTables &classes);
 
     int PersonId() const { return person_.GetID(); }
     const std::string &Sex() const { return person_.GetSex(); }

@@ -78,8 +78,8 @@ QGridLayout *levelGrid(QWidget *sheet, const char *workloadHeading, const char *
 
 } // namespace
 
-TAddTestForm::TAddTestForm(const CKadPerson &person, QWidget *parent)
-    : QDialog(parent), values_(std::make_unique<CKadAddTestValues>(person))
+TAddTestForm::TAddTestForm(const CKadPerson &person, KadClassTables &classes, QWidget *parent)
+    : QDialog(parent), values_(std::make_unique<CKadAddTestValues>(person, classes))
 {
     setObjectName(QStringLiteral("AddTestForm"));
     buildControls();

@@ -26,7 +26,8 @@ class QTabWidget;
 class TAddTestForm : public QDialog {
     Q_OBJECT
 public:
-    TAddTestForm(const CKadPerson &person, QWidget *parent = nullptr);
+    // classes: the program's class tables, loaded again as the dialog opens.
+    TAddTestForm(const CKadPerson &person, KadClassTables &classes, QWidget *parent = nullptr);
     ~TAddTestForm() override;
 
     // Fills the controls for the person (run once, when the dialog is made).

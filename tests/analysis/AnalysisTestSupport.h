@@ -60,7 +60,7 @@ protected:
     CalcFixture()
     {
         env.installDataFiles();
-        TTestClassification::LoadTables();
+        EXPECT_TRUE(classes.Load());
     }
     static HrFactorLookup unitFactor()
     {
@@ -72,6 +72,7 @@ protected:
     }
 
     TestEnv env;
+    KadClassTables classes;
     RecordingSink sink;
 };
 

@@ -290,7 +290,7 @@ TEST_F(AstrandTexts, WeightZeroShowsUnknownAndCannotClassify)
     a.CalculateResults(unitFactor());
     ASSERT_GT(a.VO2Max, 0.0f);
     EXPECT_EQ(a.VO2mlkgminText(), QStringLiteral("???"));
-    EXPECT_EQ(a.ClassifyTest(), 0);
+    EXPECT_EQ(a.ClassifyTest(classes), 0);
     EXPECT_NE(a.VO2Text(), QStringLiteral("???"));
 }
 
@@ -367,7 +367,7 @@ TEST_P(WHONoLine, DrawsPointsAndMaximumLineOnly)
     if (!c.estimate) {
         EXPECT_EQ(a.VO2Text(), QStringLiteral("???"));
         EXPECT_EQ(a.MaxO2ConsumptionText(), QStringLiteral("???"));
-        EXPECT_EQ(a.ClassifyTest(), 0);
+        EXPECT_EQ(a.ClassifyTest(classes), 0);
         EXPECT_EQ(chart.Bottom.Max, std::max({c.w[0], c.w[1], c.w[2]}) + 40.0);
         EXPECT_TRUE(a.ExportText(kHeading).contains(QStringLiteral("Maximum workload [watt] =\t???\n")));
     }
@@ -496,7 +496,7 @@ TEST_P(YMCAOutOfRange, ShowsUnknownAndDrawsNoLine)
     ASSERT_EQ(a.MaxWorkload, c.expectedMaxWorkload);
     EXPECT_EQ(a.VO2Text() == QStringLiteral("???"), !a.InRange());
     EXPECT_EQ(a.MaxO2ConsumptionText(), QStringLiteral("???"));
-    EXPECT_EQ(a.ClassifyTest(), 0);
+    EXPECT_EQ(a.ClassifyTest(classes), 0);
     const ChartModel chart = a.Chart();
     EXPECT_EQ(chart.Series[0].empty(), !a.InRange());
     EXPECT_EQ(chart.Series[2].size(), 2u);

@@ -172,8 +172,8 @@ TEST_F(AnalysisWindows, ExportFollowsTheActiveWindowAndLeavesWithIt)
 {
     const int a = addRecordedAstrand(4);
     const int w = addWHO(p, day(2024, 1, 2));
-    TAnalyzeForm *first = CreateAnalysisWindow(TestKind::Astrand, a, form.get());
-    TAnalyzeForm *second = CreateAnalysisWindow(TestKind::WHO, w, form.get());
+    TAnalyzeForm *first = CreateAnalysisWindow(TestKind::Astrand, a, form.get(), classes());
+    TAnalyzeForm *second = CreateAnalysisWindow(TestKind::WHO, w, form.get(), classes());
     ASSERT_TRUE(first && second);
     EXPECT_FALSE(actionOn("ExportToolButtonAction"));
 
@@ -209,7 +209,7 @@ TEST_F(AnalysisWindows, ExportFollowsTheActiveWindowAndLeavesWithIt)
 TEST_F(AnalysisWindows, AWindowOutlivesAReloadAndTheRemovalOfItsTest)
 {
     const int id = addRecordedAstrand(25);
-    auto *w = qobject_cast<TAstrandAnalyzeForm *>(CreateAnalysisWindow(TestKind::Astrand, id, form.get()));
+    auto *w = qobject_cast<TAstrandAnalyzeForm *>(CreateAnalysisWindow(TestKind::Astrand, id, form.get(), classes()));
     ASSERT_NE(w, nullptr);
     w->ExportToClipboard();
     const QString before = clipboard.texts.value(0);
@@ -247,13 +247,13 @@ TEST_F(AnalysisWindows, AstrandWindowShowsItsValuesAndChart)
 {
     DBTools::SetSIPreferred(false);
     const int id = addRecordedAstrand(21);
-    auto *w = qobject_cast<TAstrandAnalyzeForm *>(CreateAnalysisWindow(TestKind::Astrand, id, form.get()));
+    auto *w = qobject_cast<TAstrandAnalyzeForm *>(CreateAnalysisWindow(TestKind::Astrand, id, form.get(), classes()));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Astrand Analysis - Anna Berg 6.5.2024  9:00:00"));
     EXPECT_EQ(w->TestTimeEdit->text(), QStringLiteral("21"));
     EXPECT_EQ(w->VO2Edit->text(), w->Values().VO2Text());
     EXPECT_EQ(w->ClassifyEdit->text(), QString::fromStdString(TTestClassification::ClassName(w->ShownClass())));
-    EXPECT_EQ(w->ShownClass(), w->Values().ClassifyTest());
+    EXPECT_EQ(w->ShownClass(), w->Values().ClassifyTest(*classes()));
     // U.S. units: 182 cm is 6 ft 0 in, as the person editor shows it; 80 kg 176 lbs.
     EXPECT_TRUE(w->SIGroupBox->isHidden());
     EXPECT_FALSE(w->USGroupBox->isHidden());
@@ -352,7 +352,8 @@ INSTANTIATE_TEST_SUITE_P(Analysis, StrapCurveShown,
 TEST_F(AnalysisWindows, ClosingTheWindowWhileItsHistoryIsOpenFreesTheHistoryOnce)
 {
     const int id = addRecordedAstrand(25);
-    QPointer<TAstrandAnalyzeForm> w = qobject_cast<TAstrandAnalyzeForm *>(CreateAnalysisWindow(TestKind::Astrand, id, form.get()));
+    QPointer<TAstrandAnalyzeForm> w =
+        qobject_cast<TAstrandAnalyzeForm *>(CreateAnalysisWindow(TestKind::Astrand, id, form.get(), classes()));
     ASSERT_NE(w, nullptr);
     QPointer<QDialog> history;
     onDialog = [&w, &history](QDialog &d) {
@@ -371,7 +372,7 @@ TEST_F(AnalysisWindows, ClosingTheWindowWhileItsHistoryIsOpenFreesTheHistoryOnce
 TEST_F(AnalysisWindows, AHandEnteredAstrandTestHasNoHistory)
 {
     const int id = addAstrand(p, day(2024, 1, 1));
-    auto *w = qobject_cast<TAstrandAnalyzeForm *>(CreateAnalysisWindow(TestKind::Astrand, id, form.get()));
+    auto *w = qobject_cast<TAstrandAnalyzeForm *>(CreateAnalysisWindow(TestKind::Astrand, id, form.get(), classes()));
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->ShowHistoryBitBtn->isEnabled());
     EXPECT_EQ(w->TestTimeEdit->text(), QStringLiteral("0"));
@@ -393,7 +394,8 @@ TEST_F(AnalysisWindows, YMCAWindowHidesANotPassedThirdLevel)
         t.SetMaxHeartRate(180);
         t.SetPersonWeight(60.0);
         ASSERT_TRUE(dm().AddYMCATest(t, false));
-        auto *w = qobject_cast<TYMCAAnalyzeForm *>(CreateAnalysisWindow(TestKind::YMCA, t.GetID(), form.get()));
+        auto *w =
+            qobject_cast<TYMCAAnalyzeForm *>(CreateAnalysisWindow(TestKind::YMCA, t.GetID(), form.get(), classes()));
         ASSERT_NE(w, nullptr);
         SCOPED_TRACE(passed);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("YMCA Analysis - Anna Berg 2.2.2024  10:00:00"));
@@ -420,7 +422,7 @@ TEST_F(AnalysisWindows, WHOWindowWithoutAnEstimateShowsUnknown)
     t.SetMaxHeartRate(190);
     t.SetPersonWeight(70.0);
     ASSERT_TRUE(dm().AddWHOTest(t, false));
-    auto *w = qobject_cast<TWHOAnalyzeForm *>(CreateAnalysisWindow(TestKind::WHO, t.GetID(), form.get()));
+    auto *w = qobject_cast<TWHOAnalyzeForm *>(CreateAnalysisWindow(TestKind::WHO, t.GetID(), form.get(), classes()));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->VO2Edit->text(), QStringLiteral("???"));
     EXPECT_EQ(w->MaxO2ConsumptionEdit->text(), QStringLiteral("???"));
@@ -444,7 +446,7 @@ TEST_P(SaveChartImage, WritesTheChosenFormat)
 {
     const ImageCase &c = GetParam();
     const int id = addRecordedAstrand(5);
-    auto *w = qobject_cast<TAstrandAnalyzeForm *>(CreateAnalysisWindow(TestKind::Astrand, id, form.get()));
+    auto *w = qobject_cast<TAstrandAnalyzeForm *>(CreateAnalysisWindow(TestKind::Astrand, id, form.get(), classes()));
     ASSERT_NE(w, nullptr);
     w->HeartRateChart->resize(400, 300);
     std::vector<FileDialogs::Request> asked;
@@ -473,7 +475,7 @@ INSTANTIATE_TEST_SUITE_P(Analysis, SaveChartImage,
 TEST_F(AnalysisWindows, AnUnwritableImageFileIsReported)
 {
     const int id = addRecordedAstrand(5);
-    auto *w = qobject_cast<TAstrandAnalyzeForm *>(CreateAnalysisWindow(TestKind::Astrand, id, form.get()));
+    auto *w = qobject_cast<TAstrandAnalyzeForm *>(CreateAnalysisWindow(TestKind::Astrand, id, form.get(), classes()));
     ASSERT_NE(w, nullptr);
     FileDialogs::setHandler([&](const FileDialogs::Request &) { return env.path(QStringLiteral("no/such/dir/c.png")); });
     w->HeartRateChart->SaveChartAsImage();

@@ -56,7 +56,7 @@ protected:
     }
     TCompareForm *openPerson(const CKadPerson *p, int type)
     {
-        return TCompareForm::Present(new TOnePersonCompareForm(&browser(), type, p->GetID()));
+        return TCompareForm::Present(new TOnePersonCompareForm(&browser(), type, p->GetID(), classes()));
     }
 };
 
@@ -113,13 +113,13 @@ TEST_F(CompareWindows, EachPointIsInTheColourOfItsClassAndAChildCannotBeClassifi
     c.Add(TestKind::Astrand, astrand(eva, day(2024, 1, 1), 140));
     c.Add(TestKind::Astrand, kid);
     c.Add(TestKind::Astrand, astrand(jan, day(2024, 1, 1), 125));
-    TCompareForm *f = TCompareForm::Present(new TWithinContainerCompareForm(&browser(), c.Entries(), 1));
+    TCompareForm *f = TCompareForm::Present(new TWithinContainerCompareForm(&browser(), c.Entries(), 1, classes()));
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(f->Comparison().Rows()[1].Age, 11);
     EXPECT_EQ(f->RowClasses()[1], TTestClassification::kCantClassify);
     for (int r = 1; r <= 3; ++r) {
         const ComparisonRow &row = f->Comparison().Rows()[static_cast<std::size_t>(r - 1)];
-        TTestClassification cls;
+        TTestClassification cls(*classes());
         cls.SetPersonData(row.Age, row.Sex);
         const int expected = cls.Classify(row.VO2PerKg);
         QScatterSeries *s = seriesOf(*f, r);
@@ -272,7 +272,7 @@ TEST_F(CompareWindows, TheGroupWindowKeepsTheGroupItWasOpenedFor)
     const int mine = who(ola, day(2024, 1, 1), 150);
     who(eva, day(2024, 1, 1), 150);
     tree().Build(g->GetID(), -1);
-    TCompareForm *f = TCompareForm::Present(new TWithinGroupCompareForm(&browser(), other->GetID(), 2));
+    TCompareForm *f = TCompareForm::Present(new TWithinGroupCompareForm(&browser(), other->GetID(), 2, classes()));
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(keys(f->Comparison().Rows()), expectedKeys(TestKind::WHO, {mine}));
     EXPECT_EQ(edit(*f, "SubjectEdit"), QStringLiteral("Group"));
@@ -286,7 +286,7 @@ TEST_F(CompareWindows, ReloadsAndRemovedTestsLeaveAnOpenComparisonAsItWas)
     TCompareForm *person = openPerson(eva, 2);
     browser().TestContainer().Add(TestKind::WHO, w1);
     TCompareForm *container = TCompareForm::Present(
-        new TWithinContainerCompareForm(&browser(), browser().TestContainer().Entries(), 2));
+        new TWithinContainerCompareForm(&browser(), browser().TestContainer().Entries(), 2, classes()));
     ASSERT_TRUE(person && container);
     const auto before = keys(person->Comparison().Rows());
     ASSERT_TRUE(dm().RemoveTestOfKind(TestKind::WHO, w1, dm().FindTestOfKind(TestKind::WHO, w1)->GetCreated()));
@@ -322,7 +322,7 @@ TEST_F(CompareWindows, TheGroupReportAsksForNamesAndCancelPrintsNothing)
 {
     who(eva, day(2024, 1, 1), 150);
     who(jan, day(2024, 1, 1), 145);
-    TCompareForm *f = TCompareForm::Present(new TWithinGroupCompareForm(&browser(), g->GetID(), 2));
+    TCompareForm *f = TCompareForm::Present(new TWithinGroupCompareForm(&browser(), g->GetID(), 2, classes()));
     ASSERT_NE(f, nullptr);
     std::vector<CompareReportRequest> printed;
     TCompareForm::SetReportPrinter([&](QWidget &, const CompareReportRequest &r) { printed.push_back(r); });

@@ -61,20 +61,20 @@ protected:
     {
         switch (which) {
         case AstrandWindow:
-            return CreateAnalysisWindow(TestKind::Astrand, astrandId, form.get());
+            return CreateAnalysisWindow(TestKind::Astrand, astrandId, form.get(), classes());
         case WHOWindow:
-            return CreateAnalysisWindow(TestKind::WHO, whoIds[0], form.get());
+            return CreateAnalysisWindow(TestKind::WHO, whoIds[0], form.get(), classes());
         case YMCAWindow:
-            return CreateAnalysisWindow(TestKind::YMCA, ymcaId, form.get());
+            return CreateAnalysisWindow(TestKind::YMCA, ymcaId, form.get(), classes());
         case PersonComparison:
-            return TCompareForm::Present(new TOnePersonCompareForm(&browser(), 2, eva->GetID()));
+            return TCompareForm::Present(new TOnePersonCompareForm(&browser(), 2, eva->GetID(), classes()));
         case GroupComparison:
-            return TCompareForm::Present(new TWithinGroupCompareForm(&browser(), g->GetID(), 2));
+            return TCompareForm::Present(new TWithinGroupCompareForm(&browser(), g->GetID(), 2, classes()));
         case ContainerComparison: {
             std::vector<CDataReference> entries;
             for (int id : whoIds)
                 entries.push_back({TestKind::WHO, id});
-            return TCompareForm::Present(new TWithinContainerCompareForm(&browser(), entries, 2));
+            return TCompareForm::Present(new TWithinContainerCompareForm(&browser(), entries, 2, classes()));
         }
         }
         return nullptr;
@@ -93,15 +93,15 @@ protected:
         if (which <= YMCAWindow) {
             const TestKind kind = which == AstrandWindow ? TestKind::Astrand : which == WHOWindow ? TestKind::WHO : TestKind::YMCA;
             const int id = which == AstrandWindow ? astrandId : which == WHOWindow ? whoIds[0] : ymcaId;
-            return WriteTestReportPdf(dm(), context, kind, id, path, &error);
+            return WriteTestReportPdf(dm(), *classes(), context, kind, id, path, &error);
         }
         auto *c = static_cast<TCompareForm *>(window.data());
         const auto kind = which == PersonComparison  ? CompareReportRequest::OnePerson
                           : which == GroupComparison ? CompareReportRequest::Group
                                                      : CompareReportRequest::Container;
-        return WriteComparisonReportPdf(
-            CompareReportRequest::Make(c->Comparison(), kind, c->SelectedRow(), QStringLiteral("Runners")), context,
-            false, path, &error);
+        return WriteComparisonReportPdf(CompareReportRequest::Make(c->Comparison(), *classes(), kind, c->SelectedRow(),
+                                                                   QStringLiteral("Runners")),
+                                        context, false, path, &error);
     }
 
     // The reports print the moment of printing: one moment for every copy.
@@ -219,7 +219,7 @@ TEST_F(CompareFixture, PrintSetupOpensThePrinterDialogAndCancelKeepsThePrinter)
 TEST_F(CompareFixture, TheMenusPreviewAndPdfReachTheActiveWindowOnly)
 {
     const int id = astrand(eva, day(2024, 1, 1, 9), 150);
-    QPointer<TAnalyzeForm> w = CreateAnalysisWindow(TestKind::Astrand, id, form.get());
+    QPointer<TAnalyzeForm> w = CreateAnalysisWindow(TestKind::Astrand, id, form.get(), classes());
     ASSERT_NE(w, nullptr);
     int asked = 0;
     FileDialogs::setHandler([&](const FileDialogs::Request &) {
@@ -245,7 +245,7 @@ TEST_F(CompareFixture, ATestThatIsGoneWritesNoReportAndSaysWhy)
     for (const auto &[kind, testId] : {std::pair{TestKind::WHO, id + 100}, std::pair{TestKind::Astrand, id}}) {
         const QString path = env.path(QStringLiteral("gone.pdf"));
         QString error;
-        EXPECT_FALSE(WriteTestReportPdf(dm(), ReportContext::Current(), kind, testId, path, &error))
+        EXPECT_FALSE(WriteTestReportPdf(dm(), *classes(), ReportContext::Current(), kind, testId, path, &error))
             << static_cast<int>(kind);
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(QFile::exists(path));

@@ -62,8 +62,8 @@ protected:
 
 TEST_P(ReportRegistry, ActivateActivateCloseLeavesTheCommandsWithTheWindowStillOpen)
 {
-    analysis = CreateAnalysisWindow(TestKind::Astrand, astrandId, form.get());
-    comparison = TCompareForm::Present(new TOnePersonCompareForm(&browser(), 2, eva->GetID()));
+    analysis = CreateAnalysisWindow(TestKind::Astrand, astrandId, form.get(), classes());
+    comparison = TCompareForm::Present(new TOnePersonCompareForm(&browser(), 2, eva->GetID(), classes()));
     ASSERT_TRUE(analysis && comparison);
     for (const char *name :
          {"PrintToolButtonAction", "PrintMenuItem", "PrintPreviewMenuItem", "SaveAsPdfMenuItem", "ExportToolButtonAction"})
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Order, ReportRegistry,
 TEST_F(CompareFixture, AWindowDestroyedWithoutClosingTakesItsCommandsAlong)
 {
     const int id = astrand(eva, day(2024, 1, 1, 9), 150);
-    QPointer<TAnalyzeForm> w = CreateAnalysisWindow(TestKind::Astrand, id, form.get());
+    QPointer<TAnalyzeForm> w = CreateAnalysisWindow(TestKind::Astrand, id, form.get(), classes());
     ASSERT_NE(w, nullptr);
     QEvent e(QEvent::WindowActivate);
     QApplication::sendEvent(w, &e);

@@ -67,7 +67,7 @@ TEST_F(TestReports, TheAstrandChildBandPrintsEveryCaptionWithTheWindowsValue)
     const CKadAstrand test = astrand();
     AstrandAnalysis values = AstrandAnalysis::Read(test, person());
     values.CalculateResults(unitFactor());
-    const TAstrandQuickReport report(values, test, person(), context());
+    const TAstrandQuickReport report(values, test, person(), context(), classes);
     const std::vector<ReportResultLine> lines = report.ObtainedLines();
 
     const QStringList captions{"Test workload [kpm/min]         =", "Time of the test [min]          =",
@@ -81,7 +81,7 @@ TEST_F(TestReports, TheAstrandChildBandPrintsEveryCaptionWithTheWindowsValue)
                                ResultFormat::fixedQ(values.CorrelationFactor),
                                values.VO2Text(),
                                values.VO2mlkgminText(),
-                               QString::fromStdString(TTestClassification::ClassName(values.ClassifyTest()))};
+                               QString::fromStdString(TTestClassification::ClassName(values.ClassifyTest(classes)))};
     ASSERT_EQ(lines.size(), std::size_t(captions.size()));
     const QString path = write(report, "astrand.pdf");
     ASSERT_EQ(pdfPages(path), 1);
@@ -108,7 +108,7 @@ TEST_F(TestReports, AYmcaReportOfTwoLevelsShowsTwoAndNoThirdRowAndUnknownOutOfRa
     YMCAAnalysis values = YMCAAnalysis::Read(test, person("M"));
     values.CalculateResults();
     ASSERT_FALSE(values.InRange());
-    const TYMCAQuickReport report(values, test, person("M"), context());
+    const TYMCAQuickReport report(values, test, person("M"), context(), classes);
     EXPECT_EQ(report.NumberOfLevels(), QStringLiteral("2"));
     const QString text = pdfText(write(report, "ymca.pdf"));
     EXPECT_EQ(lineWith(text, QStringLiteral("Number of levels passed:")), QStringLiteral("Number of levels passed: 2"));
@@ -126,7 +126,7 @@ TEST_F(TestReports, AYmcaReportOfThreeLevelsInRangePrintsTheThirdRowAndTheNumber
     YMCAAnalysis values = YMCAAnalysis::Read(test, person("M"));
     values.CalculateResults();
     ASSERT_TRUE(values.InRange());
-    const TYMCAQuickReport report(values, test, person("M"), context());
+    const TYMCAQuickReport report(values, test, person("M"), context(), classes);
     const QString text = pdfText(write(report, "ymca3.pdf"));
     EXPECT_EQ(lineWith(text, QStringLiteral("Number of levels passed:")), QStringLiteral("Number of levels passed: 3"));
     EXPECT_EQ(lineWith(text, QStringLiteral("3. The third level")), QStringLiteral("3. The third level 700 170"));
@@ -150,7 +150,7 @@ TEST_F(TestReports, TheWhoReportPrintsTheThreeLevelsAndTheTruncatedMaximum)
     test.SetMaxHeartRate(190);
     WHOAnalysis values = WHOAnalysis::Read(test, person());
     values.CalculateResults();
-    const TWHOQuickReport report(values, test, person(), context());
+    const TWHOQuickReport report(values, test, person(), context(), classes);
     const QString text = pdfText(write(report, "who.pdf"));
     EXPECT_EQ(lineWith(text, QStringLiteral("1. The first level")), QStringLiteral("1. The first level 50 100"));
     EXPECT_EQ(lineWith(text, QStringLiteral("3. The third level")), QStringLiteral("3. The third level 150 150"));
@@ -191,7 +191,7 @@ TEST_P(ReportPersonBand, PrintsUnitsAndSexAsTheSettingsSay)
     const CKadAstrand test = astrand();
     AstrandAnalysis values = AstrandAnalysis::Read(test, p);
     values.CalculateResults(unitFactor());
-    const QString text = pdfText(write(TAstrandQuickReport(values, test, p, context(c.si)), "person.pdf"));
+    const QString text = pdfText(write(TAstrandQuickReport(values, test, p, context(c.si), classes), "person.pdf"));
     // The text extraction makes runs of blanks one.
     EXPECT_TRUE(text.simplified().contains(
         (QLatin1String(c.heightCaption) + QStringLiteral(" ") + QLatin1String(c.height)).simplified()))
@@ -221,7 +221,7 @@ TEST_F(TestReports, ALongAdditionalInfoWrapsInsideThePageAndStaysOnIt)
     const CKadAstrand test = astrand(info);
     AstrandAnalysis values = AstrandAnalysis::Read(test, person());
     values.CalculateResults(unitFactor());
-    const QString path = write(TAstrandQuickReport(values, test, person(), context()), "long.pdf");
+    const QString path = write(TAstrandQuickReport(values, test, person(), context(), classes), "long.pdf");
     ASSERT_EQ(pdfPages(path), 1);
     const std::vector<Word> words = pdfWords(path);
     const double right = KadReport::ContentRect().right() + 0.5;

@@ -53,14 +53,15 @@ protected:
         switch (s) {
         case Source::AstrandReport:
         case Source::AstrandChart:
-            return CreateAnalysisWindow(TestKind::Astrand, astrandId, form.get());
+            return CreateAnalysisWindow(TestKind::Astrand, astrandId, form.get(), classes());
         case Source::PersonComparison:
-            return TCompareForm::Present(new TOnePersonCompareForm(&browser(), 2, eva->GetID()));
+            return TCompareForm::Present(new TOnePersonCompareForm(&browser(), 2, eva->GetID(), classes()));
         case Source::GroupComparison:
-            return TCompareForm::Present(new TWithinGroupCompareForm(&browser(), g->GetID(), 2));
+            return TCompareForm::Present(new TWithinGroupCompareForm(&browser(), g->GetID(), 2, classes()));
         case Source::ContainerComparison:
             return TCompareForm::Present(new TWithinContainerCompareForm(
-                &browser(), std::vector<CDataReference>{{TestKind::WHO, whoOf(eva)}, {TestKind::WHO, whoOf(jan)}}, 2));
+                &browser(), std::vector<CDataReference>{{TestKind::WHO, whoOf(eva)}, {TestKind::WHO, whoOf(jan)}}, 2,
+                classes()));
         }
         return nullptr;
     }

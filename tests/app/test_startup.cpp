@@ -172,6 +172,40 @@ TEST_F(MainWindow, EveryWindowFollowsTheUnitsTheSettingsDialogShows)
     }
 }
 
+// The class tables are read as the main window starts: a class file that is
+// missing or short ends the start with one message.
+TEST_F(MainWindow, UnreadableClassTablesEndTheStart)
+{
+    const struct {
+        const char *file;
+        bool shortFile; // false: missing
+    } cases[] = {{"Male_class.num", false}, {"Female_class.num", false}, {"Male_class.num", true},
+                 {"Female_class.num", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.shortFile ? " short" : " missing"));
+        const QString path = env.programDir() + QLatin1Char('/') + QLatin1String(c.file);
+        ASSERT_TRUE(QFile::remove(path));
+        if (c.shortFile) {
+            std::string text; // 95 of the 96 integers
+            for (int i = 0; i < 95; ++i)
+                text += "40 ";
+            ASSERT_TRUE(writeFile(path, text));
+        }
+        sink.messages.clear();
+        Notify::clearTermination();
+        {
+            TMainForm form;
+            EXPECT_FALSE(form.StartupSucceeded());
+        }
+        EXPECT_TRUE(Notify::terminationRequested());
+        ASSERT_EQ(sink.messages.size(), 1u);
+        EXPECT_EQ(sink.messages[0].text, "Unable to read from data files. Application will be terminated.");
+        EXPECT_EQ(sink.messages[0].icon, Notify::Icon::Error);
+        QFile::remove(path);
+        env.installDataFiles();
+    }
+}
+
 TEST_F(MainWindow, StatusBarShowsDashesWithoutSelectionAndNamesWithIt)
 {
     TMainForm form;

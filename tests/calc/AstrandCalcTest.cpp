@@ -67,7 +67,7 @@ TEST_P(AstrandCell, ReadsTheCellOfItsRowAndColumnTimesTheFactor)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part31, AstrandCell,
+    Astrand, AstrandCell,
     ::testing::Values(
         // Heart-rate rows: 118..170, nothing outside.
         Cell{"M", 1000, 117, -1, 4, "M"}, Cell{"M", 1000, 118, 0, 4, "M"}, Cell{"M", 1000, 150, 32, 4, "M"},
@@ -105,7 +105,7 @@ TEST_P(AstrandFactor, FollowsTheRowOrTheFallbacks)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part31, AstrandFactor,
+    Astrand, AstrandFactor,
     ::testing::Values(FactorCase{"row 170", 170, 0.75}, FactorCase{"row 141", 141, 0.58},
                       FactorCase{"row 221", 221, 1.13}, FactorCase{"row 200", 200, 1.03},
                       FactorCase{"no row above 221", 222, 1.13}, FactorCase{"no row below 141", 140, 0.58},
@@ -276,7 +276,7 @@ TEST_P(AstrandReadFailure, ShowsTheMessageOnceRequestsTerminationAndGivesZero)
     Notify::clearTermination();
 }
 
-INSTANTIATE_TEST_SUITE_P(Part31, AstrandReadFailure,
+INSTANTIATE_TEST_SUITE_P(Astrand, AstrandReadFailure,
                          ::testing::Values(BadFile{"womenAstrand.bin", false}, BadFile{"menAstrand.bin", false},
                                            BadFile{"heartRateFactorAstrand.bin", false},
                                            BadFile{"womenAstrand.bin", true}, BadFile{"menAstrand.bin", true},

@@ -3,7 +3,6 @@
 #include "CalcTestSupport.h"
 #include "Classification.h"
 #include "BoundedRun.h"
-#include "Datafiles.h"
 #include "RecordingSink.h"
 
 #include <QFile>
@@ -17,7 +16,7 @@ using namespace calctest;
 
 namespace {
 
-using Table = TTestClassification::Table;
+using Table = KadClassTables::Table;
 
 // Distinct rows: band b holds b*100 + offset, + 10, .., + 50 (men offset 20,
 // women 25).
@@ -30,19 +29,17 @@ Table distinctTable(int offset)
     return t;
 }
 
-// The program-wide tables are shared: every test starts from known tables and
-// leaves zeros behind.
+// Every test starts from known tables of its own.
 class Classification : public ::testing::Test {
 protected:
-    void SetUp() override { TTestClassification::SetTables(distinctTable(20), distinctTable(25)); }
-    void TearDown() override { TTestClassification::SetTables(Table{}, Table{}); }
-
-    static int classify(int age, const std::string &sex, double x)
+    int classify(int age, const std::string &sex, double x) const
     {
-        TTestClassification c;
+        TTestClassification c(tables);
         c.SetPersonData(age, sex);
         return c.Classify(x);
     }
+
+    KadClassTables tables{distinctTable(20), distinctTable(25)};
 };
 
 TEST_F(Classification, AgeBandEdges)
@@ -85,7 +82,7 @@ TEST_P(ClassificationThresholds, EqualToAThresholdBelongsToTheClassBelowExceptT0
     EXPECT_EQ(classify(22, "M", GetParam().x), GetParam().cls) << GetParam().x;
 }
 
-INSTANTIATE_TEST_SUITE_P(Part34, ClassificationThresholds,
+INSTANTIATE_TEST_SUITE_P(Classification, ClassificationThresholds,
                          ::testing::Values(ThresholdCase{0.0, 1}, ThresholdCase{419.99, 1}, ThresholdCase{420.0, 2},
                                            ThresholdCase{425.0, 2}, ThresholdCase{430.0, 2},
                                            ThresholdCase{430.01, 3}, ThresholdCase{440.0, 3},
@@ -105,7 +102,7 @@ TEST_F(Classification, OnlyUpperCaseMUsesTheMensTable)
 
 TEST_F(Classification, AllZeroTablesMakeAnyPositiveValueExcellentAndZeroPoor)
 {
-    TTestClassification::SetTables(Table{}, Table{});
+    tables.Set(Table{}, Table{});
     EXPECT_EQ(classify(30, "M", 0.01), 7);
     EXPECT_EQ(classify(30, "F", 45.0), 7);
     EXPECT_EQ(classify(30, "M", 0.0), 2);
@@ -143,14 +140,14 @@ TEST(ClassificationNames, NamesAndColoursByIndex)
 TEST_F(Classification, LoadedTablesEqualTheReference)
 {
     RecordingSink sink;
-    ASSERT_TRUE(TTestClassification::LoadTables());
+    ASSERT_TRUE(tables.Load());
     EXPECT_TRUE(sink.messages.empty());
     const Csv csv = readReference("fitness-classes.csv");
     ASSERT_EQ(csv.rows.size(), 32u);
     for (const auto &row : csv.rows) {
         const int band = TTestClassification::AgeBand(std::atoi(row[1].c_str())); // "20-24" -> 20
         ASSERT_GE(band, 0) << row[1];
-        const auto &thresholds = TTestClassification::Thresholds(row[0], band);
+        const auto &thresholds = tables.Thresholds(row[0], band);
         for (int i = 0; i < KadTables::kThresholds; ++i)
             EXPECT_EQ(thresholds[std::size_t(i)], std::atoi(row[std::size_t(2 + i)].c_str())) << row[0] << row[1];
     }
@@ -168,7 +165,9 @@ struct ClassBadFile {
 
 class ClassificationReadFailure : public Classification, public ::testing::WithParamInterface<ClassBadFile> {};
 
-TEST_P(ClassificationReadFailure, ShowsTheMessageAndKeepsThePreviousTables)
+// Loading only says whether it worked; the program reports the failure where
+// it loads (tests/app: the start of the main window).
+TEST_P(ClassificationReadFailure, FailsQuietlyAndKeepsThePreviousTables)
 {
     DataDirEnv env;
     if (GetParam().shortFile) {
@@ -182,17 +181,15 @@ TEST_P(ClassificationReadFailure, ShowsTheMessageAndKeepsThePreviousTables)
     }
     RecordingSink sink;
     Notify::clearTermination();
-    EXPECT_FALSE(TTestClassification::LoadTables());
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].text, "Unable to read from data files. Application will be terminated.");
-    EXPECT_EQ(sink.messages[0].icon, Notify::Icon::Error);
-    EXPECT_TRUE(Notify::terminationRequested());
-    Notify::clearTermination();
-    EXPECT_EQ(TTestClassification::Thresholds("M", 4)[0], 420);
-    EXPECT_EQ(TTestClassification::Thresholds("F", 4)[0], 425);
+    EXPECT_FALSE(tables.Load());
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_FALSE(Notify::terminationRequested());
+    EXPECT_EQ(tables.Thresholds("M", 4)[0], 420);
+    EXPECT_EQ(tables.Thresholds("F", 4)[0], 425);
+    EXPECT_EQ(classify(22, "M", 422), 2) << "classified by the tables in use";
 }
 
-INSTANTIATE_TEST_SUITE_P(Part34, ClassificationReadFailure,
+INSTANTIATE_TEST_SUITE_P(Classification, ClassificationReadFailure,
                          ::testing::Values(ClassBadFile{"Male_class.num", false},
                                            ClassBadFile{"Female_class.num", false},
                                            ClassBadFile{"Male_class.num", true},
@@ -219,12 +216,10 @@ TEST_P(ClassificationSpecialFile, IsAnUnreadableFileAndDoesNotHang)
     RecordingSink sink;
     Notify::clearTermination();
     bool loaded = true;
-    runBounded([&] { loaded = TTestClassification::LoadTables(); }, "loading the class tables");
+    runBounded([&] { loaded = tables.Load(); }, "loading the class tables");
     EXPECT_FALSE(loaded);
-    EXPECT_EQ(sink.texts(), std::vector<std::string>{DataFiles::readFailureText()});
-    EXPECT_TRUE(Notify::terminationRequested());
-    Notify::clearTermination();
-    EXPECT_EQ(TTestClassification::Thresholds("M", 4)[0], 420) << "the tables in use stay";
+    EXPECT_TRUE(sink.texts().empty());
+    EXPECT_EQ(tables.Thresholds("M", 4)[0], 420) << "the tables in use stay";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ClassificationSpecialFile,
@@ -241,12 +236,12 @@ TEST_F(Classification, AnyWhitespaceSeparatesTheIntegers)
     for (int i = 0; i < 96; ++i)
         text += QByteArray::number(i) + (i % 7 == 0 ? "\r\n" : i % 3 ? "\t" : "   ");
     env.write("Male_class.num", text);
-    ASSERT_TRUE(TTestClassification::LoadTables());
+    ASSERT_TRUE(tables.Load());
     // Value i is threshold i / 16 of band i % 16.
-    EXPECT_EQ(TTestClassification::Thresholds("M", 0)[0], 0);
-    EXPECT_EQ(TTestClassification::Thresholds("M", 15)[0], 15);
-    EXPECT_EQ(TTestClassification::Thresholds("M", 0)[1], 16);
-    EXPECT_EQ(TTestClassification::Thresholds("M", 3)[5], 83);
+    EXPECT_EQ(tables.Thresholds("M", 0)[0], 0);
+    EXPECT_EQ(tables.Thresholds("M", 15)[0], 15);
+    EXPECT_EQ(tables.Thresholds("M", 0)[1], 16);
+    EXPECT_EQ(tables.Thresholds("M", 3)[5], 83);
 }
 
 } // namespace

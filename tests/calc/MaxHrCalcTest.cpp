@@ -38,7 +38,7 @@ TEST_P(MaxHrRanges, Validation)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part35, MaxHrRanges,
+    MaxHr, MaxHrRanges,
     ::testing::Values(RangesCase{"0-39 40-59 60-999", {0, 39, 40, 59, 60, 999}, Outcome::Valid},
                       RangesCase{"overlap at 39", {0, 39, 39, 59, 60, 999}, Outcome::Overlap},
                       RangesCase{"gap at 40", {0, 39, 41, 59, 60, 999}, Outcome::Gap},
@@ -67,7 +67,7 @@ TEST_P(MaxHrFormulas, ThreeRanges)
     EXPECT_EQ(calc.GetMaxHr(GetParam().age), GetParam().maxHr) << GetParam().age;
 }
 
-INSTANTIATE_TEST_SUITE_P(Part35, MaxHrFormulas,
+INSTANTIATE_TEST_SUITE_P(MaxHr, MaxHrFormulas,
                          ::testing::Values(AgeCase{0, 220}, AgeCase{30, 190}, AgeCase{39, 181},
                                            AgeCase{40, 184}, // a hair below 184, 184.0 as a float
                                            AgeCase{41, 183}, AgeCase{59, 171}, AgeCase{60, 175},

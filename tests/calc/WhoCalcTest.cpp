@@ -47,7 +47,7 @@ TEST_P(WhoEstimate, ExtrapolatesToTheMaximumHeartRate)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part32, WhoEstimate,
+    Who, WhoEstimate,
     ::testing::Values(
         // The worked example: half12 75, halfR12 115, a 75, b 35, c 64.2857.
         WhoCase{"example", 50, 100, 150, 100, 130, 150, 180, 70.0f, 214.285714, 41.304082},
@@ -99,7 +99,7 @@ TEST_P(WhoNoEstimate, Rate3AtTheTruncatedMeanGivesNoEstimateWithoutMessage)
     EXPECT_FALSE(Notify::terminationRequested());
 }
 
-INSTANTIATE_TEST_SUITE_P(Part32, WhoNoEstimate,
+INSTANTIATE_TEST_SUITE_P(Who, WhoNoEstimate,
                          ::testing::Values(NoSlope{100, 130, 115},   // the exact mean
                                            NoSlope{100, 131, 115},   // the truncated mean of 115.5
                                            NoSlope{120, 120, 120})); // all equal
@@ -145,7 +145,7 @@ TEST_P(WhoWeightClass, IsTheFirstClassNotBelowTheWeight)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part32, WhoWeightClass,
+    Who, WhoWeightClass,
     ::testing::Values(WeightClassCase{"M", 75.0f, 4}, WeightClassCase{"M", 75.5f, 5}, WeightClassCase{"M", 130.0f, 11},
                       WeightClassCase{"M", 40.0f, 0}, WeightClassCase{"M", 55.0f, 0}, WeightClassCase{"M", 55.01f, 1},
                       WeightClassCase{"M", 100.5f, 10}, WeightClassCase{"M", 120.0f, 11},
@@ -259,7 +259,7 @@ TEST_P(WhoReadFailure, ShowsTheReadFailureAndRequestsTermination)
     Notify::clearTermination();
 }
 
-INSTANTIATE_TEST_SUITE_P(Part32, WhoReadFailure,
+INSTANTIATE_TEST_SUITE_P(Who, WhoReadFailure,
                          ::testing::Values(WhoBadFile{"whomenpar.bin", false}, WhoBadFile{"whowomenpar.bin", false},
                                            WhoBadFile{"whomenpar.bin", true}, WhoBadFile{"whowomenpar.bin", true}));
 

@@ -53,7 +53,7 @@ TEST_P(YmcaEstimate, ExtrapolatesAndLooksUp)
 // With workloads 200/300 and rates 100/150 (passed) the line is HR = W / 2,
 // exact in float, so the maximum workload is exactly 2 x max heart rate.
 INSTANTIATE_TEST_SUITE_P(
-    Part33, YmcaEstimate,
+    Ymca, YmcaEstimate,
     ::testing::Values(
         // Worked example: slope 0.0667, intercept 80, 1574.9999 in float.
         YmcaCase{"example", "M", 0, 120, 140, 600, 900, true, 185, 300, 1575, 2, 3.65},

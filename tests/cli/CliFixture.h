@@ -143,13 +143,14 @@ inline std::vector<QStringList> parseCsv(const QString &text, bool &ok)
     return rows;
 }
 
-// What the analysis window shows for a test: the two results and the class.
+// What the analysis window shows for a test: the two results and the class
+// by the given tables.
 struct Shown {
     QString vo2, perKg, cls;
     bool estimate = true;
 };
 
-inline Shown analysed(TestKind kind, const CKadBaseTest &t, const CKadPerson &p)
+inline Shown analysed(TestKind kind, const CKadBaseTest &t, const CKadPerson &p, const KadClassTables &classes)
 {
     const AnalysisPerson person = AnalysisPerson::From(&p);
     Shown s;
@@ -161,15 +162,15 @@ inline Shown analysed(TestKind kind, const CKadBaseTest &t, const CKadPerson &p)
     if (kind == TestKind::Astrand) {
         AstrandAnalysis a = AstrandAnalysis::Read(static_cast<const CKadAstrand &>(t), person);
         a.CalculateResults(CKadBDataManager::Instance().HrFactorLookup());
-        take(a.VO2Text(), a.VO2mlkgminText(), a.ClassifyTest());
+        take(a.VO2Text(), a.VO2mlkgminText(), a.ClassifyTest(classes));
     } else if (kind == TestKind::WHO) {
         WHOAnalysis w = WHOAnalysis::Read(static_cast<const CKadWHO &>(t), person);
         w.CalculateResults();
-        take(w.VO2Text(), w.MaxO2ConsumptionText(), w.ClassifyTest());
+        take(w.VO2Text(), w.MaxO2ConsumptionText(), w.ClassifyTest(classes));
     } else {
         YMCAAnalysis y = YMCAAnalysis::Read(static_cast<const CKadYMCA &>(t), person);
         y.CalculateResults();
-        take(y.VO2Text(), y.MaxO2ConsumptionText(), y.ClassifyTest());
+        take(y.VO2Text(), y.MaxO2ConsumptionText(), y.ClassifyTest(classes));
     }
     return s;
 }

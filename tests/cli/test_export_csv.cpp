@@ -95,7 +95,8 @@ TEST_F(ExportCsvTest, EstimatesAndClassesAreThoseOfTheAnalysisAndNoEstimateStays
     ASSERT_TRUE(db.Open(dbPath.toStdString()));
     CKadBDataManager &dm = CKadBDataManager::Instance();
     ASSERT_TRUE(dm.SetDatabase(&db));
-    ASSERT_TRUE(TTestClassification::LoadTables());
+    KadClassTables classes;
+    ASSERT_TRUE(classes.Load());
     const QString cantClassify = QString::fromStdString(TTestClassification::ClassName(0));
     int withEstimate = 0, without = 0, outsideNomogram = 0;
     for (std::size_t i = 1; i < rows.size(); ++i) {
@@ -108,7 +109,7 @@ TEST_F(ExportCsvTest, EstimatesAndClassesAreThoseOfTheAnalysisAndNoEstimateStays
         const CKadBaseTest *t = dm.FindTestOfKind(*kind, at(row, "test_id").toInt());
         ASSERT_NE(t, nullptr);
         ASSERT_EQ(at(row, "person_id").toInt(), t->GetPerson()->GetID());
-        const Shown shown = analysed(*kind, *t, *t->GetPerson());
+        const Shown shown = analysed(*kind, *t, *t->GetPerson(), classes);
         const bool noEstimate = t->GetPersonWeight() <= 0 || shown.vo2 == QLatin1String("???")
                                 || shown.perKg == QLatin1String("???");
         SCOPED_TRACE(row.join(QLatin1Char(',')).toStdString());
@@ -131,6 +132,62 @@ TEST_F(ExportCsvTest, EstimatesAndClassesAreThoseOfTheAnalysisAndNoEstimateStays
     EXPECT_EQ(withEstimate, 4);
     EXPECT_EQ(without, 3);
     EXPECT_EQ(outsideNomogram, 1);
+}
+
+// Two exports in one process, each given its own class tables: the same
+// tests are classed by each export's tables, and nothing else in the rows
+// differs.
+TEST_F(ExportCsvTest, EachExportClassesByTheTablesItWasGiven)
+{
+    CKadDatabase_BDE db("Check");
+    ASSERT_TRUE(db.Open(dbPath.toStdString()));
+    CKadBDataManager &dm = CKadBDataManager::Instance();
+    ASSERT_TRUE(dm.SetDatabase(&db));
+    // Every threshold 0: an estimate above 0 is "excellent", one of 0 (outside
+    // the nomogram) "poor"; every threshold 1000: any estimate is "very poor".
+    const auto uniform = [](int threshold) {
+        KadClassTables::Table t;
+        for (auto &row : t)
+            row.fill(threshold);
+        return KadClassTables(t, t);
+    };
+    const KadClassTables low = uniform(0);
+    const KadClassTables high = uniform(1000);
+    CsvExport lowExport(dm, low);
+    CsvExport highExport(dm, high);
+    const auto rowsOf = [](CsvExport &csv) {
+        QString text;
+        csv.Write({}, [&text](const QString &line) { text += line; });
+        bool ok = false;
+        auto rows = parseCsv(text, ok);
+        EXPECT_TRUE(ok);
+        return rows;
+    };
+    // Interleaved: neither export leaves anything behind for the other.
+    const auto lowRows = rowsOf(lowExport);
+    const auto highRows = rowsOf(highExport);
+    EXPECT_EQ(rowsOf(lowExport), lowRows);
+    dm.SetDatabase(nullptr);
+
+    ASSERT_EQ(lowRows.size(), 8u);
+    ASSERT_EQ(highRows.size(), lowRows.size());
+    const QString cantClassify = QString::fromStdString(TTestClassification::ClassName(0));
+    int classed = 0;
+    for (std::size_t i = 1; i < lowRows.size(); ++i) {
+        SCOPED_TRACE(lowRows[i].join(QLatin1Char(',')).toStdString());
+        const QString perKg = at(lowRows[i], "vo2_ml_kg_min");
+        if (perKg.isEmpty()) {
+            EXPECT_EQ(at(lowRows[i], "class"), cantClassify);
+            EXPECT_EQ(at(highRows[i], "class"), cantClassify);
+        } else {
+            ++classed;
+            EXPECT_EQ(at(lowRows[i], "class"),
+                      perKg.toDouble() > 0 ? QStringLiteral("excellent") : QStringLiteral("poor"));
+            EXPECT_EQ(at(highRows[i], "class"), QStringLiteral("very poor"));
+        }
+        EXPECT_EQ(lowRows[i].mid(0, lowRows[i].size() - 1), highRows[i].mid(0, highRows[i].size() - 1));
+    }
+    EXPECT_EQ(classed, 4) << "the fixture's tests with an estimate";
 }
 
 struct SelectionCase {

@@ -84,6 +84,9 @@ protected:
 
     CKadBDataManager &dm() { return CKadBDataManager::Instance(); }
 
+    // The class tables the dialog loads as it opens.
+    KadClassTables classes;
+
     // A stored person born on 15 March 1986: 39 years old today, 40 from
     // tomorrow.
     CKadPerson *addPerson(const std::string &sex, int grams = 70000, QDate birth = QDate(1986, 3, 15))
@@ -151,7 +154,7 @@ class ManualEntryWorkloads : public ManualEntry, public ::testing::WithParamInte
 TEST_P(ManualEntryWorkloads, TheListFollowsTheSex)
 {
     const WorkloadCase &c = GetParam();
-    TAddTestForm form(*addPerson(c.sex));
+    TAddTestForm form(*addPerson(c.sex), classes);
     QComboBox &box = *form.AWorkloadComboBox;
     ASSERT_EQ(box.count(), 9);
     EXPECT_EQ(box.currentIndex(), 0);
@@ -183,8 +186,8 @@ TEST_P(ManualEntryMaxHr, ProposedFromTheSettingsRanges)
     const MaxHrCase &c = GetParam();
     Settings::Instance().SetAgeRanges(c.ranges);
     CKadPerson *p = addPerson("M", 70000, c.birth);
-    EXPECT_EQ(CKadAddTestValues(*p).ProposedMaxHr(c.testDate), c.proposed);
-    TAddTestForm form(*p);
+    EXPECT_EQ(CKadAddTestValues(*p, classes).ProposedMaxHr(c.testDate), c.proposed);
+    TAddTestForm form(*p, classes);
     form.TestDateTimePicker->setDate(c.testDate);
     EXPECT_EQ(form.MaxHRCSpinEdit->value(), c.proposed);
 }
@@ -211,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ManualEntry, ALaterDateThatAddsAYearLowersTheProposalAndRecomputes)
 {
     CKadPerson *p = addPerson("M");
-    TAddTestForm form(*p);
+    TAddTestForm form(*p, classes);
     form.TestTypePageControl->setCurrentWidget(form.WHOTabSheet);
     ASSERT_EQ(form.MaxHRCSpinEdit->value(), 181);
     const QString before = form.VO2mlkgminEdit->text();
@@ -240,7 +243,7 @@ TEST(ManualEntryAcceptedHr, HeldBetween120AndTheProposedMaximum)
 
 TEST_F(ManualEntry, TheAcceptedHeartRateFieldKeepsToItsRange)
 {
-    TAddTestForm form(*addPerson("F"));
+    TAddTestForm form(*addPerson("F"), classes);
     QSpinBox &rate = *form.ARateCSpinEdit;
     EXPECT_EQ(rate.value(), 130);
     EXPECT_EQ(rate.minimum(), 120);
@@ -256,7 +259,7 @@ TEST_F(ManualEntry, TheAcceptedHeartRateFieldKeepsToItsRange)
 TEST_F(ManualEntry, USUnitsShowPoundsButCalculateWithThePersonsKilograms)
 {
     SIUnitsInUse = false;
-    TAddTestForm form(*addPerson("M", 80700));
+    TAddTestForm form(*addPerson("M", 80700), classes);
     EXPECT_EQ(form.WeightLabel->text(), QStringLiteral("Weight [lbs]"));
     EXPECT_EQ(form.WeightCSpinEdit->value(), 178);
     form.TestTypePageControl->setCurrentWidget(form.WHOTabSheet);
@@ -274,7 +277,7 @@ TEST_F(ManualEntry, USUnitsShowPoundsButCalculateWithThePersonsKilograms)
 
 TEST_F(ManualEntry, SIUnitsCalculateWithTheWeightField)
 {
-    TAddTestForm form(*addPerson("M", 80700));
+    TAddTestForm form(*addPerson("M", 80700), classes);
     EXPECT_EQ(form.WeightLabel->text(), QStringLiteral(" Weight in Test [kg]"));
     EXPECT_EQ(form.WeightCSpinEdit->value(), 80);
     form.WeightCSpinEdit->setValue(90);
@@ -292,7 +295,7 @@ TEST_F(ManualEntry, SIUnitsCalculateWithTheWeightField)
 TEST_F(ManualEntry, SwitchingTabsRecomputesForTheNewProtocolAtOnce)
 {
     CKadPerson *p = addPerson("F", 61000);
-    TAddTestForm form(*p);
+    TAddTestForm form(*p, classes);
     form.AWorkloadComboBox->setCurrentIndex(form.AWorkloadComboBox->findText(QStringLiteral("375")));
     form.ARateCSpinEdit->setValue(140);
 
@@ -335,7 +338,7 @@ class ManualEntryNoEstimate : public ManualEntry, public ::testing::WithParamInt
 TEST_P(ManualEntryNoEstimate, ShowsUnknownAndCannotClassify)
 {
     const NoEstimateCase &c = GetParam();
-    CKadAddTestValues values(*addPerson("M"));
+    CKadAddTestValues values(*addPerson("M"), classes);
     ManualTestEntry e = entry(c.kind);
     e.ShownWeight = c.weight;
     c.fill(e);
@@ -370,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ManualEntry, AnAstrandRateWithoutANomogramRowShowsZeroAsTheAnalysisDoes)
 {
-    CKadAddTestValues values(*addPerson("M"));
+    CKadAddTestValues values(*addPerson("M"), classes);
     ManualTestEntry e = entry(TestKind::Astrand);
     e.ShownWeight = 70;
     e.ARate = 175;
@@ -385,7 +388,7 @@ TEST_F(ManualEntry, TheClassComesFromTheComputedNumberWhateverTheLocale)
 {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    TAddTestForm form(*addPerson("M"));
+    TAddTestForm form(*addPerson("M"), classes);
     form.TestTypePageControl->setCurrentWidget(form.WHOTabSheet);
     QLocale::setDefault(previous);
 
@@ -393,7 +396,7 @@ TEST_F(ManualEntry, TheClassComesFromTheComputedNumberWhateverTheLocale)
     who.SetPersonData(39, 181, 70.0f);
     who.SetStageData(100, 130, 150, 50, 100, 150);
     const float ml = who.CalculateVO2Max();
-    TTestClassification classifier;
+    TTestClassification classifier(classes);
     classifier.SetPersonData(39, "M");
     const int expected = classifier.Classify(QString::number(ml, 'f', 2).toDouble());
     ASSERT_NE(expected, TTestClassification::kCantClassify);
@@ -417,7 +420,7 @@ TEST_P(ManualEntryStore, EachTabStoresItsTestAsReadBackFromTheFile)
     const TestKind kind = GetParam().kind;
     CKadPerson *p = addPerson("F", 61800);
     const int personId = p->GetID();
-    TAddTestForm form(*p);
+    TAddTestForm form(*p, classes);
     EXPECT_EQ(form.SupervisorEdit->text(), QStringLiteral("Eva Ek"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Add Manually Test for Aino Virtanen"));
     const QDate chosen(2025, 11, 3);
@@ -516,7 +519,7 @@ INSTANTIATE_TEST_SUITE_P(Tabs, ManualEntryStore,
 TEST_F(ManualEntry, TwoTestsEnteredForOneDayKeepTheirOrder)
 {
     CKadPerson *p = addPerson("M");
-    const CKadAddTestValues values(*p);
+    const CKadAddTestValues values(*p, classes);
     const QDate day(2025, 6, 2);
     int first = -1, second = -1;
     clock.set(QDateTime(kToday, QTime(10, 0)));
@@ -532,7 +535,7 @@ TEST_F(ManualEntry, TwoTestsEnteredForOneDayKeepTheirOrder)
 
 TEST_F(ManualEntry, AFailedStoreKeepsTheDialogOpenWithEverythingTyped)
 {
-    TAddTestForm form(*addPerson("M"));
+    TAddTestForm form(*addPerson("M"), classes);
     form.ARateCSpinEdit->setValue(147);
     form.SupervisorEdit->setText(QStringLiteral("Kim"));
     int finished = 0;
@@ -573,7 +576,7 @@ class ManualEntryTestDate : public ManualEntry, public ::testing::WithParamInter
 TEST_P(ManualEntryTestDate, OnlyDatesFromTheBirthToTodayAreStored)
 {
     const TestDateCase &c = GetParam();
-    TAddTestForm form(*addPerson("F", 70000, c.birth));
+    TAddTestForm form(*addPerson("F", 70000, c.birth), classes);
     int finished = 0;
     watchFinished(form, finished);
     form.show();
@@ -620,7 +623,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ManualEntry, TheEnterKeyNeverStoresTheTest)
 {
-    TAddTestForm form(*addPerson("F"));
+    TAddTestForm form(*addPerson("F"), classes);
     int finished = 0;
     watchFinished(form, finished);
     for (QWidget *w : std::initializer_list<QWidget *>{form.ARateCSpinEdit, form.SupervisorEdit,
