@@ -204,11 +204,19 @@ std::string LeftOutRows::text() const
            + values + ". They are left out and were not changed.";
 }
 
+namespace {
+int leftOutReports = 0;
+}
+
 void LeftOutRows::report() const
 {
-    if (rows_ != 0)
-        Notify::show(text(), Notify::Icon::Warning);
+    if (rows_ == 0)
+        return;
+    ++leftOutReports;
+    Notify::show(text(), Notify::Icon::Warning);
 }
+
+int LeftOutRows::Reported() { return leftOutReports; }
 
 void ReportError(CKadDatabase_BDE *db)
 {

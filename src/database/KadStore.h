@@ -161,6 +161,9 @@ public:
     std::string text() const;
     // Shows the warning (Notify, warning icon) when rows were left out.
     void report() const;
+    // How many warnings report() has shown in this process: a load that
+    // left rows out is told from one that read every row.
+    static int Reported();
 
     // The IDs that more than one of the records carry (getId(record) gives
     // a record's ID), counted into this report in ascending order; the

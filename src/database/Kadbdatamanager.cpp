@@ -68,7 +68,63 @@ void CKadBDataManager::LoadAllTests()
 
     // One pass per table. A table that cannot be read stops the loading
     // (its message has been shown); the kinds after it stay empty.
-    LoadShelf(AstrandTests) && LoadShelf(WHOTests) && LoadShelf(YMCATests);
+    if (!(LoadShelf(AstrandTests) && LoadShelf(WHOTests) && LoadShelf(YMCATests)))
+        loadedWhole_ = false;
+}
+
+namespace {
+
+// The order of a person's tests as the loader gives it: by Name (bytes, as
+// SQLite compares text), equal names by ID.
+template <class T>
+bool loadOrder(const T &a, const T &b)
+{
+    const int byName = a.GetName().compare(b.GetName());
+    return byName < 0 || (byName == 0 && a.GetID() < b.GetID());
+}
+
+} // namespace
+
+bool CKadBDataManager::KeepInStepAfterCopy()
+{
+    // Groups come from the statement the load runs, so groups of equal names
+    // stand as the load would put them.
+    std::list<CKadGroup> asLoaded;
+    if (!GroupCtrl || !GroupCtrl->LoadGroups(asLoaded)) {
+        WantReload();
+        return false;
+    }
+    std::unordered_map<int, std::list<CKadGroup>::iterator> byId;
+    byId.reserve(Groups.size());
+    for (auto it = Groups.begin(); it != Groups.end(); ++it)
+        byId.emplace(it->GetID(), it);
+    std::list<CKadGroup> ordered;
+    for (const CKadGroup &row : asLoaded) {
+        const auto found = byId.find(row.GetID());
+        if (found != byId.end()) {
+            ordered.splice(ordered.end(), Groups, found->second);
+            byId.erase(found);
+        }
+    }
+    ordered.splice(ordered.end(), Groups); // none, unless the file lost a group
+    Groups.swap(ordered);
+    GroupCursor = Groups.end();
+    // Members: the load sorts each group's rows, taken in ID order, by
+    // LastName without moving equal names; the members were in that order
+    // and the copy's persons, with higher IDs, follow them.
+    for (CKadGroup &g : Groups) {
+        g.GetMembers().sort(
+            [](const CKadPerson &a, const CKadPerson &b) { return a.GetLastName() < b.GetLastName(); });
+    }
+    auto sortTests = [](auto &shelf) {
+        for (auto &entry : shelf.lists)
+            entry.second.sort([](const auto &a, const auto &b) { return loadOrder(a, b); });
+    };
+    sortTests(AstrandTests);
+    sortTests(WHOTests);
+    sortTests(YMCATests);
+    NoteInStep();
+    return true;
 }
 
 template <class T, class Ctrl>

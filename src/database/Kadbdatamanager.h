@@ -64,6 +64,16 @@ public:
 
     bool RemovePersonTests(CKadPerson &person) override;
     void LoadAllTests() override;
+
+    // For a copy into this model (KadMerge::Apply) on a model that was in
+    // step with its file when the copy's transaction began; called inside
+    // that transaction once everything is written. Puts the groups, each
+    // group's members and each person's tests in the order a reload reads
+    // them (records added by the copy come last in the file) and notes the
+    // model as in step with the file, so that ReadAgain after the commit
+    // has nothing left to read. False, and a reload wanted, when the
+    // groups' order cannot be read.
+    bool KeepInStepAfterCopy();
     int TotalTestCount() override;
 
     // The tests of a stored person, in load order (by Name) followed by the
