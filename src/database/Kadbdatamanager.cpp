@@ -214,6 +214,56 @@ CKadBDataManager::AddResult CKadBDataManager::AddTest(KadTestShelf<T, Ctrl> &she
     return AddResult::Stored;
 }
 
+template <class T>
+bool CKadBDataManager::AddCopiedTests(const CKadPerson *person, const std::vector<const T *> &tests,
+                                      const std::function<bool(const T &stored, const T &source)> &after)
+{
+    if (tests.empty())
+        return true;
+    auto &shelf = ShelfFor(static_cast<const T *>(nullptr));
+    if (!shelf.ctrl) {
+        KadStore::ReportError(std::string("No database is open."));
+        return false;
+    }
+    CKadPerson *stored = StoredPerson(person);
+    if (!person || !stored || stored->GetCreated() != person->GetCreated()) {
+        Notify::show(KadStore::ChangedElsewhereText, Notify::Icon::Warning);
+        return false;
+    }
+    KadStore::WriteTransaction tx(Database);
+    if (!tx.isOpen()) {
+        KadStore::ReportError(Database);
+        return false;
+    }
+    if (!StillStored(tx, CPersonKadDataCtrl::TableName, stored->GetID(), person->GetCreated()))
+        return false;
+    std::list<T> &list = shelf.lists[stored];
+    for (const T *source : tests) {
+        T copy(*source);
+        copy.SetPerson(stored);
+        // Stored tests are copied as they are: their minute records are
+        // already latest first.
+        if (!shelf.ctrl->AddTest(copy, false))
+            return false;
+        T &kept = list.emplace_back(std::move(copy));
+        shelf.byId.set(kept.GetID(), &kept);
+        if (after && !after(kept, *source))
+            return false;
+    }
+    if (!tx.commit()) {
+        KadStore::ReportError(Database);
+        return false;
+    }
+    return true;
+}
+
+template bool CKadBDataManager::AddCopiedTests(const CKadPerson *, const std::vector<const CKadAstrand *> &,
+                                               const std::function<bool(const CKadAstrand &, const CKadAstrand &)> &);
+template bool CKadBDataManager::AddCopiedTests(const CKadPerson *, const std::vector<const CKadWHO *> &,
+                                               const std::function<bool(const CKadWHO &, const CKadWHO &)> &);
+template bool CKadBDataManager::AddCopiedTests(const CKadPerson *, const std::vector<const CKadYMCA *> &,
+                                               const std::function<bool(const CKadYMCA &, const CKadYMCA &)> &);
+
 template <class T, class Ctrl>
 bool CKadBDataManager::RemoveTest(KadTestShelf<T, Ctrl> &shelf, T *t)
 {

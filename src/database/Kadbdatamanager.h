@@ -96,6 +96,16 @@ public:
     bool AddWHOTest(CKadWHO &t, bool reverseData);
     bool AddYMCATest(CKadYMCA &t, bool reverseData);
 
+    // For a copy (KadMerge::Apply), inside its write transaction: stores
+    // copies of the tests for the stored person `person` stands for, its row
+    // (ID and Created) proven once for all of them. after(stored, source) runs
+    // for each test as stored (new ID and Created); false from it stops.
+    // False when the person is gone (KadStore::ChangedElsewhereText shown) or
+    // a row could not be written (message shown); the caller rolls back.
+    template <class T>
+    bool AddCopiedTests(const CKadPerson *person, const std::vector<const T *> &tests,
+                        const std::function<bool(const T &stored, const T &source)> &after);
+
     // What storing a test the user has just run or typed came to.
     enum class AddResult {
         Stored,
@@ -204,6 +214,9 @@ private:
     T *FindTestById(KadTestShelf<T, Ctrl> &shelf, int id);
     template <class T, class Ctrl>
     bool LoadShelf(KadTestShelf<T, Ctrl> &shelf);
+    KadTestShelf<CKadAstrand, CKadAstrandDataCtrl> &ShelfFor(const CKadAstrand *) { return AstrandTests; }
+    KadTestShelf<CKadWHO, CKadWHODataCtrl> &ShelfFor(const CKadWHO *) { return WHOTests; }
+    KadTestShelf<CKadYMCA, CKadYMCADataCtrl> &ShelfFor(const CKadYMCA *) { return YMCATests; }
     // Calls f with the shelf of the kind.
     template <class F>
     decltype(auto) WithShelf(TestKind kind, F &&f);

@@ -418,30 +418,23 @@ private:
         const CKadPerson *person = Dest.FindPersonById(PersonId(ps.DestKey));
         if (!person)
             return ps.Tests.size() == 0;
-        return CopyTests(ps.Tests.astrand, person, TestKind::Astrand, &CKadBDataManager::AddAstrandTest)
-               && CopyTests(ps.Tests.who, person, TestKind::WHO, &CKadBDataManager::AddWHOTest)
-               && CopyTests(ps.Tests.ymca, person, TestKind::YMCA, &CKadBDataManager::AddYMCATest);
+        return CopyTests(ps.Tests.astrand, person, TestKind::Astrand) && CopyTests(ps.Tests.who, person, TestKind::WHO)
+               && CopyTests(ps.Tests.ymca, person, TestKind::YMCA);
     }
 
+    // The person's row is proven once for its tests of the kind.
     template <class T>
-    bool CopyTests(const std::vector<const T *> &tests, const CKadPerson *person, TestKind kind,
-                   bool (CKadBDataManager::*add)(T &, bool))
+    bool CopyTests(const std::vector<const T *> &tests, const CKadPerson *person, TestKind kind)
     {
-        for (const T *t : tests) {
-            T copy(*t);
-            copy.SetPerson(person);
-            // Stored tests are copied as they are: their minute records are
-            // already latest first.
-            if (!(Dest.*add)(copy, false))
-                return false;
+        return Dest.AddCopiedTests<T>(person, tests, [&](const T &stored, const T &source) {
             // The curve goes with its test, under the test's new ID.
-            const HeartRateCurve curve = Plan.Source ? Plan.Source->MergeCurveOf(kind, *t) : HeartRateCurve();
+            const HeartRateCurve curve = Plan.Source ? Plan.Source->MergeCurveOf(kind, source) : HeartRateCurve();
             if (!curve.empty()
-                && !CKadHrCurveDataCtrl(Dest.GetDatabase()).Write(kind, copy.GetID(), copy.GetCreated(), curve))
+                && !CKadHrCurveDataCtrl(Dest.GetDatabase()).Write(kind, stored.GetID(), stored.GetCreated(), curve))
                 return false;
             ++Result.TestsAdded;
-        }
-        return true;
+            return true;
+        });
     }
 
     // Reports a failure and stops the whole copy.
