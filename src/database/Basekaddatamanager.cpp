@@ -4,6 +4,8 @@
 #include "KadText.h"
 #include "Notify.h"
 
+#include <sqlite3.h>
+
 using KadText::comparable;
 using KadText::sameText;
 using KadText::trimmed;
@@ -30,6 +32,8 @@ bool CBaseKadDataManager::SetDatabase(CKadDatabase_BDE *db)
 {
     ++generation_;
     reloadWanted_ = false;
+    stepCounter_.reset();
+    loadedWhole_ = false;
     DropControllers();
     GroupCtrl.reset();
     PersonCtrl.reset();
@@ -45,16 +49,54 @@ bool CBaseKadDataManager::SetDatabase(CKadDatabase_BDE *db)
 
     GroupCtrl = std::make_unique<CGroupKadDataCtrl>(db);
     PersonCtrl = std::make_unique<CPersonKadDataCtrl>(db);
+    const int leftOutBefore = KadStore::LeftOutRows::Reported();
     // One pass over each table: every group, then every person handed to its
     // group, each in the order the per-group query would give.
-    GroupCtrl->LoadGroups(Groups);
-    PersonCtrl->LoadAllPersons(Groups);
+    const bool groupsRead = GroupCtrl->LoadGroups(Groups);
+    loadedWhole_ = PersonCtrl->LoadAllPersons(Groups) && groupsRead;
     for (CKadGroup &g : Groups) {
         groupsById_.add(g.GetID(), &g);
         IndexMembers(g);
     }
     GroupCursor = Groups.end();
     LoadAllTests();
+    // A model that left something of the file out is read again whenever
+    // asked to, so that what was left out is told again.
+    if (loadedWhole_ && KadStore::LeftOutRows::Reported() == leftOutBefore)
+        NoteInStep();
+    return true;
+}
+
+std::optional<int> CBaseKadDataManager::FileChangeCounter() const
+{
+    if (!Database || !Database->Handle())
+        return std::nullopt;
+    KadStore::Statement s(Database, "SELECT n FROM counter_table");
+    if (!s.ok() || s.step() != KadStore::Statement::Step::Row)
+        return std::nullopt;
+    return s.columnInt(0);
+}
+
+void CBaseKadDataManager::NoteInStep()
+{
+    stepCounter_ = FileChangeCounter();
+    stepChanges_ = Database && Database->Handle() ? sqlite3_total_changes64(Database->Handle()) : 0;
+}
+
+bool CBaseKadDataManager::InStepWithFile()
+{
+    if (reloadWanted_ || !stepCounter_ || !Database || !Database->Handle())
+        return false;
+    return sqlite3_total_changes64(Database->Handle()) == stepChanges_ && FileChangeCounter() == stepCounter_;
+}
+
+bool CBaseKadDataManager::ReadAgain()
+{
+    if (InStepWithFile()) {
+        ++generation_;
+        return false;
+    }
+    SetDatabase(Database);
     return true;
 }
 

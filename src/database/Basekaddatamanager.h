@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -105,8 +106,20 @@ public:
     // database (the model is then empty).
     bool SetDatabase(CKadDatabase_BDE *db);
     CKadDatabase_BDE *GetDatabase() const { return Database; }
-    // Raised by every SetDatabase: records handed out before are gone.
+    // Raised by every SetDatabase and ReadAgain: records handed out before
+    // are to be found again by ID.
     uint64_t Generation() const { return generation_; }
+
+    // Whether the model holds exactly what reading its file again would give,
+    // in the same order: it was read whole (no table failed, no row left
+    // out) or put in step by a copy (see NoteInStep), and since then nothing
+    // was written to the file, neither by another program (the change
+    // counter is where it was) nor through this connection, and no change
+    // found its record gone. False for a file without a change counter.
+    bool InStepWithFile();
+    // Reads the model again from its file (SetDatabase), unless it is in
+    // step with it; Generation() moves either way. True when it read.
+    bool ReadAgain();
 
     // Groups, by Name as loaded, then in the order added.
     CKadGroup *FirstGroup();
@@ -216,6 +229,12 @@ protected:
     // The same for a group, in a transaction of its own.
     bool GroupStillStored(int id, double created);
 
+    // Notes the file as it is now, inside the transaction that wrote what
+    // the model has just taken in, as the one the model stands for.
+    void NoteInStep();
+    // The file's change counter; none when the file has no counter.
+    std::optional<int> FileChangeCounter() const;
+
     std::list<CKadGroup> Groups;
     std::list<CKadGroup>::iterator GroupCursor = Groups.end();
     CKadDatabase_BDE *Database = nullptr;
@@ -233,4 +252,15 @@ private:
     KadIdIndex<CKadPerson> personsById_;
     uint64_t generation_ = 0;
     bool reloadWanted_ = false;
+
+protected:
+    // Set by SetDatabase when every table was read whole; a derived
+    // manager clears it when one of its tables fails.
+    bool loadedWhole_ = false;
+
+private:
+    // The change counter and this connection's count of changed rows when
+    // the model was last in step with the file (see InStepWithFile).
+    std::optional<int> stepCounter_;
+    int64_t stepChanges_ = 0;
 };

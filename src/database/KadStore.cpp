@@ -66,6 +66,36 @@ sqlite3_stmt *StatementCache::Get(const std::string &sql)
     return stmt;
 }
 
+sqlite3_stmt *StatementCache::Get(const char *sql)
+{
+    if (!sql)
+        return nullptr;
+    for (const ByAddress &a : Addressed)
+        if (a.sql == sql && *a.text == sql) // the address may since hold another text
+            return a.stmt;
+    const std::string text(sql);
+    sqlite3_stmt *stmt = Get(text);
+    if (stmt)
+        Addressed.push_back({sql, &Stmts.find(text)->first, stmt});
+    return stmt;
+}
+
+sqlite3_stmt *StatementCache::Find(const void *kind, const char *table) const
+{
+    for (const OnTable &t : TableStmts)
+        if (t.kind == kind && t.table == table)
+            return t.stmt;
+    return nullptr;
+}
+
+sqlite3_stmt *StatementCache::Keep(const void *kind, const char *table, const std::string &sql)
+{
+    sqlite3_stmt *stmt = Get(sql);
+    if (stmt)
+        TableStmts.push_back({kind, table, stmt});
+    return stmt;
+}
+
 bool Statement::bindInt(int index, int32_t value)
 {
     return stmt_ && sqlite3_bind_int(stmt_, index, value) == SQLITE_OK;
@@ -204,11 +234,19 @@ std::string LeftOutRows::text() const
            + values + ". They are left out and were not changed.";
 }
 
+namespace {
+int leftOutReports = 0;
+}
+
 void LeftOutRows::report() const
 {
-    if (rows_ != 0)
-        Notify::show(text(), Notify::Icon::Warning);
+    if (rows_ == 0)
+        return;
+    ++leftOutReports;
+    Notify::show(text(), Notify::Icon::Warning);
 }
+
+int LeftOutRows::Reported() { return leftOutReports; }
 
 void ReportError(CKadDatabase_BDE *db)
 {
@@ -237,7 +275,10 @@ namespace {
 // The same as the database's NextId, with the query kept in the cache.
 int NextIdCached(CKadDatabase_BDE *db, StatementCache &cache, const char *table)
 {
-    sqlite3_stmt *kept = cache.Get(std::string("SELECT MAX(ID) AS NEXTID FROM ") + KadSql::quoteIdentifier(table));
+    static const char kind = 0;
+    sqlite3_stmt *kept = cache.Find(&kind, table);
+    if (!kept)
+        kept = cache.Keep(&kind, table, std::string("SELECT MAX(ID) AS NEXTID FROM ") + KadSql::quoteIdentifier(table));
     if (!kept)
         return db->NextId(table);
     Statement s(kept);
@@ -389,16 +430,21 @@ Change RowPresent(CKadDatabase_BDE *db, const char *table, int id, double create
 {
     if (!db || !db->Handle())
         return Change::Error;
-    const std::string sql = std::string("SELECT 1 FROM ") + KadSql::quoteIdentifier(table) + " WHERE " + SameRecordSql;
+    const auto sqlText = [table] {
+        return std::string("SELECT 1 FROM ") + KadSql::quoteIdentifier(table) + " WHERE " + SameRecordSql;
+    };
     // A bulk copy proves every person it adds tests to: the query stays prepared.
+    static const char kind = 0;
     StatementCache *cache = StatementCache::Active(db);
-    sqlite3_stmt *kept = cache ? cache->Get(sql) : nullptr;
+    sqlite3_stmt *kept = cache ? cache->Find(&kind, table) : nullptr;
+    if (cache && !kept)
+        kept = cache->Keep(&kind, table, sqlText());
     std::optional<Statement> own;
     std::optional<Statement> borrowed;
     if (kept)
         borrowed.emplace(kept);
     else
-        own.emplace(db, sql);
+        own.emplace(db, sqlText());
     Statement &s = kept ? *borrowed : *own;
     if (!s.ok() || !s.bindInt(1, id) || !s.bindDouble(2, created))
         return Change::Error;

@@ -131,10 +131,31 @@ public:
     // The statement for sql, prepared on first use; null when it cannot be
     // prepared.
     sqlite3_stmt *Get(const std::string &sql);
+    // The same for a text that stays where it is (a constant): found again
+    // by its address, and the text, without building a string each time.
+    sqlite3_stmt *Get(const char *sql);
+    // A statement of a kind (its address names it) on one table, whose text
+    // is built per table: found again without building the text, or null.
+    sqlite3_stmt *Find(const void *kind, const char *table) const;
+    // Prepares the text built for the kind and table; null on failure.
+    sqlite3_stmt *Keep(const void *kind, const char *table, const std::string &sql);
 
 private:
+    struct ByAddress {
+        const char *sql;
+        const std::string *text;
+        sqlite3_stmt *stmt;
+    };
+    struct OnTable {
+        const void *kind;
+        std::string table;
+        sqlite3_stmt *stmt;
+    };
     CKadDatabase_BDE *Db;
     std::unordered_map<std::string, sqlite3_stmt *> Stmts;
+    // A copy uses a handful of statements, each thousands of times.
+    std::vector<ByAddress> Addressed;
+    std::vector<OnTable> TableStmts;
     StatementCache *Outer;
 };
 
@@ -161,6 +182,9 @@ public:
     std::string text() const;
     // Shows the warning (Notify, warning icon) when rows were left out.
     void report() const;
+    // How many warnings report() has shown in this process: a load that
+    // left rows out is told from one that read every row.
+    static int Reported();
 
     // The IDs that more than one of the records carry (getId(record) gives
     // a record's ID), counted into this report in ascending order; the

@@ -69,7 +69,63 @@ void CKadBDataManager::LoadAllTests()
 
     // One pass per table. A table that cannot be read stops the loading
     // (its message has been shown); the kinds after it stay empty.
-    LoadShelf(AstrandTests) && LoadShelf(WHOTests) && LoadShelf(YMCATests);
+    if (!(LoadShelf(AstrandTests) && LoadShelf(WHOTests) && LoadShelf(YMCATests)))
+        loadedWhole_ = false;
+}
+
+namespace {
+
+// The order of a person's tests as the loader gives it: by Name (bytes, as
+// SQLite compares text), equal names by ID.
+template <class T>
+bool loadOrder(const T &a, const T &b)
+{
+    const int byName = a.GetName().compare(b.GetName());
+    return byName < 0 || (byName == 0 && a.GetID() < b.GetID());
+}
+
+} // namespace
+
+bool CKadBDataManager::KeepInStepAfterCopy()
+{
+    // Groups come from the statement the load runs, so groups of equal names
+    // stand as the load would put them.
+    std::list<CKadGroup> asLoaded;
+    if (!GroupCtrl || !GroupCtrl->LoadGroups(asLoaded)) {
+        WantReload();
+        return false;
+    }
+    std::unordered_map<int, std::list<CKadGroup>::iterator> byId;
+    byId.reserve(Groups.size());
+    for (auto it = Groups.begin(); it != Groups.end(); ++it)
+        byId.emplace(it->GetID(), it);
+    std::list<CKadGroup> ordered;
+    for (const CKadGroup &row : asLoaded) {
+        const auto found = byId.find(row.GetID());
+        if (found != byId.end()) {
+            ordered.splice(ordered.end(), Groups, found->second);
+            byId.erase(found);
+        }
+    }
+    ordered.splice(ordered.end(), Groups); // none, unless the file lost a group
+    Groups.swap(ordered);
+    GroupCursor = Groups.end();
+    // Members: the load sorts each group's rows, taken in ID order, by
+    // LastName without moving equal names; the members were in that order
+    // and the copy's persons, with higher IDs, follow them.
+    for (CKadGroup &g : Groups) {
+        g.GetMembers().sort(
+            [](const CKadPerson &a, const CKadPerson &b) { return a.GetLastName() < b.GetLastName(); });
+    }
+    auto sortTests = [](auto &shelf) {
+        for (auto &entry : shelf.lists)
+            entry.second.sort([](const auto &a, const auto &b) { return loadOrder(a, b); });
+    };
+    sortTests(AstrandTests);
+    sortTests(WHOTests);
+    sortTests(YMCATests);
+    NoteInStep();
+    return true;
 }
 
 template <class T, class Ctrl>
@@ -158,6 +214,56 @@ CKadBDataManager::AddResult CKadBDataManager::AddTest(KadTestShelf<T, Ctrl> &she
     shelf.byId.set(stored.GetID(), &stored);
     return AddResult::Stored;
 }
+
+template <class T>
+bool CKadBDataManager::AddCopiedTests(const CKadPerson *person, const std::vector<const T *> &tests,
+                                      const std::function<bool(const T &stored, const T &source)> &after)
+{
+    if (tests.empty())
+        return true;
+    auto &shelf = ShelfFor(static_cast<const T *>(nullptr));
+    if (!shelf.ctrl) {
+        KadStore::ReportError(std::string("No database is open."));
+        return false;
+    }
+    CKadPerson *stored = StoredPerson(person);
+    if (!person || !stored || stored->GetCreated() != person->GetCreated()) {
+        Notify::show(KadStore::ChangedElsewhereText, Notify::Icon::Warning);
+        return false;
+    }
+    KadStore::WriteTransaction tx(Database);
+    if (!tx.isOpen()) {
+        KadStore::ReportError(Database);
+        return false;
+    }
+    if (!StillStored(tx, CPersonKadDataCtrl::TableName, stored->GetID(), person->GetCreated()))
+        return false;
+    std::list<T> &list = shelf.lists[stored];
+    for (const T *source : tests) {
+        T copy(*source);
+        copy.SetPerson(stored);
+        // Stored tests are copied as they are: their minute records are
+        // already latest first.
+        if (!shelf.ctrl->AddTest(copy, false))
+            return false;
+        T &kept = list.emplace_back(std::move(copy));
+        shelf.byId.set(kept.GetID(), &kept);
+        if (after && !after(kept, *source))
+            return false;
+    }
+    if (!tx.commit()) {
+        KadStore::ReportError(Database);
+        return false;
+    }
+    return true;
+}
+
+template bool CKadBDataManager::AddCopiedTests(const CKadPerson *, const std::vector<const CKadAstrand *> &,
+                                               const std::function<bool(const CKadAstrand &, const CKadAstrand &)> &);
+template bool CKadBDataManager::AddCopiedTests(const CKadPerson *, const std::vector<const CKadWHO *> &,
+                                               const std::function<bool(const CKadWHO &, const CKadWHO &)> &);
+template bool CKadBDataManager::AddCopiedTests(const CKadPerson *, const std::vector<const CKadYMCA *> &,
+                                               const std::function<bool(const CKadYMCA &, const CKadYMCA &)> &);
 
 template <class T, class Ctrl>
 bool CKadBDataManager::RemoveTest(KadTestShelf<T, Ctrl> &shelf, T *t)

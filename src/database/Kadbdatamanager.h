@@ -67,6 +67,16 @@ public:
 
     bool RemovePersonTests(CKadPerson &person) override;
     void LoadAllTests() override;
+
+    // For a copy into this model (KadMerge::Apply) on a model that was in
+    // step with its file when the copy's transaction began; called inside
+    // that transaction once everything is written. Puts the groups, each
+    // group's members and each person's tests in the order a reload reads
+    // them (records added by the copy come last in the file) and notes the
+    // model as in step with the file, so that ReadAgain after the commit
+    // has nothing left to read. False, and a reload wanted, when the
+    // groups' order cannot be read.
+    bool KeepInStepAfterCopy();
     int TotalTestCount() override;
 
     // The tests of a stored person, in load order (by Name) followed by the
@@ -88,6 +98,16 @@ public:
     bool AddAstrandTest(CKadAstrand &t, bool reverseData);
     bool AddWHOTest(CKadWHO &t, bool reverseData);
     bool AddYMCATest(CKadYMCA &t, bool reverseData);
+
+    // For a copy (KadMerge::Apply), inside its write transaction: stores
+    // copies of the tests for the stored person `person` stands for, its row
+    // (ID and Created) proven once for all of them. after(stored, source) runs
+    // for each test as stored (new ID and Created); false from it stops.
+    // False when the person is gone (KadStore::ChangedElsewhereText shown) or
+    // a row could not be written (message shown); the caller rolls back.
+    template <class T>
+    bool AddCopiedTests(const CKadPerson *person, const std::vector<const T *> &tests,
+                        const std::function<bool(const T &stored, const T &source)> &after);
 
     // What storing a test the user has just run or typed came to.
     enum class AddResult {
@@ -200,6 +220,9 @@ private:
     T *FindTestById(KadTestShelf<T, Ctrl> &shelf, int id);
     template <class T, class Ctrl>
     bool LoadShelf(KadTestShelf<T, Ctrl> &shelf);
+    KadTestShelf<CKadAstrand, CKadAstrandDataCtrl> &ShelfFor(const CKadAstrand *) { return AstrandTests; }
+    KadTestShelf<CKadWHO, CKadWHODataCtrl> &ShelfFor(const CKadWHO *) { return WHOTests; }
+    KadTestShelf<CKadYMCA, CKadYMCADataCtrl> &ShelfFor(const CKadYMCA *) { return YMCATests; }
     // Calls f with the shelf of the kind.
     template <class F>
     decltype(auto) WithShelf(TestKind kind, F &&f);

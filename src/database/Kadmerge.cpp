@@ -14,6 +14,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <string_view>
 #include <string>
@@ -61,8 +62,6 @@ void put(std::string &key, const std::string &part)
     key.append(part);
 }
 
-void put(std::string &key, int64_t value) { key.append(reinterpret_cast<const char *>(&value), sizeof value); }
-
 // Texts take part decoded (KadText::comparable), so a name the sibling
 // program stored in Windows-1252 and the same name stored as UTF-8 match.
 std::string groupKey(const CKadGroup &g)
@@ -87,56 +86,106 @@ int64_t birthDay(TDateTime t)
     return d.isValid() ? d.toJulianDay() : std::numeric_limits<int64_t>::min();
 }
 
-std::string personKey(int groupKey, const CKadPerson &p)
-{
-    std::string k;
-    put(k, groupKey);
-    put(k, comparable(trimmed(p.GetLastName())));
-    put(k, comparable(trimmed(p.GetFirstName())));
-    put(k, p.GetSex());
-    put(k, birthDay(p.GetDateOfBirth()));
-    return k;
-}
+// The texts of the keys below are views: of the record's own bytes where they
+// are valid UTF-8 (KadText::comparable leaves those as they are), otherwise of
+// their decoding, kept here. Records and kept texts outlive the plan's
+// indexes, so no key copies a text.
+class KeyTexts {
+public:
+    std::string_view of(const std::string &bytes)
+    {
+        if (KadText::isValidUtf8(bytes))
+            return bytes;
+        return Kept.emplace_back(comparable(bytes));
+    }
+    // The same for the text without the blanks around it.
+    std::string_view trimmedOf(const std::string &bytes)
+    {
+        std::string inner = trimmed(bytes);
+        if (inner.size() == bytes.size())
+            return of(bytes);
+        return of(Kept.emplace_back(std::move(inner)));
+    }
 
-// A test's identity: its person, Created bit for bit (a time that differs in
-// the last digit is another test), Supervisor and AdditionalInfo, the texts
-// decoded as for the groups.
-struct TestKey {
-    int person;
-    uint64_t created;
-    std::string supervisor;
-    std::string info;
+private:
+    std::deque<std::string> Kept; // elements never move
+};
 
-    TestKey(int personKey, const CKadBaseTest &t)
-        : person(personKey), created(std::bit_cast<uint64_t>(t.GetCreated())),
-          supervisor(comparable(t.GetSupervisor())), info(comparable(t.GetAdditionalInfo()))
+std::size_t mix(std::size_t h, std::size_t v) { return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); }
+
+// A person's identity inside its (matched) group: first and last name
+// without the blanks around them, decoded, the sex as stored and the day of
+// birth.
+struct PersonKey {
+    int group;
+    std::string_view last;
+    std::string_view first;
+    std::string_view sex;
+    int64_t born;
+
+    PersonKey(int groupKey, const CKadPerson &p, KeyTexts &texts)
+        : group(groupKey), last(texts.trimmedOf(p.GetLastName())), first(texts.trimmedOf(p.GetFirstName())),
+          sex(p.GetSex()), born(birthDay(p.GetDateOfBirth()))
     {
     }
-    bool operator==(const TestKey &) const = default;
+    bool operator==(const PersonKey &) const = default;
+};
+
+struct PersonKeyHash {
+    std::size_t operator()(const PersonKey &k) const noexcept
+    {
+        std::size_t h = std::hash<int>()(k.group);
+        h = mix(h, std::hash<std::string_view>()(k.last));
+        h = mix(h, std::hash<std::string_view>()(k.first));
+        h = mix(h, std::hash<std::string_view>()(k.sex));
+        return mix(h, std::hash<int64_t>()(k.born));
+    }
+};
+
+// A test's identity: its kind, its person, Created bit for bit (a time that
+// differs in the last digit is another test), Supervisor and AdditionalInfo,
+// the texts decoded as for the groups. The hash is taken once.
+struct TestKey {
+    TestKind kind;
+    int person;
+    uint64_t created;
+    std::string_view supervisor;
+    std::string_view info;
+    std::size_t hash;
+
+    TestKey(TestKind k, int personKey, const CKadBaseTest &t, KeyTexts &texts)
+        : kind(k), person(personKey), created(std::bit_cast<uint64_t>(t.GetCreated())),
+          supervisor(texts.of(t.GetSupervisor())), info(texts.of(t.GetAdditionalInfo()))
+    {
+        std::size_t h = std::hash<uint64_t>()(created);
+        h = mix(h, static_cast<std::size_t>(kind));
+        h = mix(h, std::hash<int>()(person));
+        h = mix(h, std::hash<std::string_view>()(supervisor));
+        hash = mix(h, std::hash<std::string_view>()(info));
+    }
+    bool operator==(const TestKey &o) const
+    {
+        return hash == o.hash && created == o.created && kind == o.kind && person == o.person
+               && supervisor == o.supervisor && info == o.info;
+    }
 };
 
 struct TestKeyHash {
-    std::size_t operator()(const TestKey &k) const noexcept
-    {
-        std::size_t h = std::hash<uint64_t>()(k.created);
-        h ^= std::hash<int>()(k.person) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-        h ^= std::hash<std::string_view>()(k.supervisor) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-        h ^= std::hash<std::string_view>()(k.info) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-        return h;
-    }
+    std::size_t operator()(const TestKey &k) const noexcept { return k.hash; }
 };
 
-// The tests one destination person has, and those the plan adds to it. Made
-// only for the persons a source person is matched with; most persons have a
-// handful of tests, so a list is searched until it grows long, then a hash
-// set takes over.
+// The tests one destination person has, of every kind, and those the plan
+// adds to it. Made only for the persons a source person is matched with;
+// most persons have a handful of tests, so a list is searched until it
+// grows long, then a hash set takes over.
 class PersonTests {
 public:
+    void Reserve(std::size_t n) { Small.reserve(n); }
     template <class T>
-    void Load(const std::list<T> &tests, int personKey)
+    void Load(TestKind kind, const std::list<T> &tests, int personKey, KeyTexts &texts)
     {
         for (const T &t : tests)
-            Insert(TestKey(personKey, t));
+            Insert(TestKey(kind, personKey, t, texts));
     }
     // True when the key was not there (and is now).
     bool Insert(const TestKey &key)
@@ -150,6 +199,7 @@ public:
         if (Small.size() > 32) {
             Large.insert(Small.begin(), Small.end());
             Small.clear();
+            Small.shrink_to_fit();
         }
         return true;
     }
@@ -159,17 +209,14 @@ private:
     std::unordered_set<TestKey, TestKeyHash> Large;
 };
 
-struct KnownTests {
-    PersonTests astrand, who, ymca;
-};
-
 // Moves the tests of one kind that the person lacks into the plan step.
 template <class T>
-int planTests(PersonTests &known, int personKey, const std::vector<const T *> &source, std::vector<const T *> &toAdd)
+int planTests(PersonTests &known, TestKind kind, int personKey, const std::vector<const T *> &source,
+              std::vector<const T *> &toAdd, KeyTexts &texts)
 {
     int n = 0;
     for (const T *t : source) {
-        if (known.Insert(TestKey(personKey, *t))) {
+        if (known.Insert(TestKey(kind, personKey, *t, texts))) {
             toAdd.push_back(t);
             ++n;
         }
@@ -185,29 +232,37 @@ KadMergePlan KadMerge::Plan(CaKadMergeSource &source, CKadBDataManager &dest)
 {
     KadMergePlan plan;
     plan.Source = &source;
+    KeyTexts texts;
 
     // The destination's model, indexed once. The first equal group wins, as
     // a search front to back would find it; inside a group the first equal
     // member wins.
     std::unordered_map<std::string, int> groups;
-    std::unordered_map<std::string, int> persons;
+    std::unordered_map<PersonKey, int, PersonKeyHash> persons;
     persons.reserve(static_cast<std::size_t>(dest.PersonCount()) * 2 + 64);
     for (CKadGroup &g : dest.GetGroups()) {
         groups.emplace(groupKey(g), g.GetID());
         for (const CKadPerson &p : g.GetMembers())
-            persons.emplace(personKey(g.GetID(), p), p.GetID());
+            persons.emplace(PersonKey(g.GetID(), p, texts), p.GetID());
     }
     // The tests of a destination person, read when a source person is first
     // matched with it (a person the plan adds starts without tests).
-    std::unordered_map<int, KnownTests> known;
-    auto knownTestsOf = [&](int destKey) -> KnownTests & {
+    std::unordered_map<int, PersonTests> known;
+    known.reserve(persons.size());
+    auto knownTestsOf = [&](int destKey, std::size_t incoming) -> PersonTests & {
         const auto [it, first] = known.try_emplace(destKey);
         if (first && destKey > 0) {
             if (const CKadPerson *p = dest.FindPersonById(destKey)) {
-                it->second.astrand.Load(dest.AstrandTestsOf(p), destKey);
-                it->second.who.Load(dest.WHOTestsOf(p), destKey);
-                it->second.ymca.Load(dest.YMCATestsOf(p), destKey);
+                const auto &astrand = dest.AstrandTestsOf(p);
+                const auto &who = dest.WHOTestsOf(p);
+                const auto &ymca = dest.YMCATestsOf(p);
+                it->second.Reserve(astrand.size() + who.size() + ymca.size() + incoming);
+                it->second.Load(TestKind::Astrand, astrand, destKey, texts);
+                it->second.Load(TestKind::WHO, who, destKey, texts);
+                it->second.Load(TestKind::YMCA, ymca, destKey, texts);
             }
+        } else if (first) {
+            it->second.Reserve(incoming);
         }
         return it->second;
     };
@@ -226,7 +281,7 @@ KadMergePlan KadMerge::Plan(CaKadMergeSource &source, CKadBDataManager &dest)
         for (const CKadPerson &p : g.GetMembers()) {
             KadMergePlan::PersonStep &ps = gs.Persons.emplace_back();
             ps.Source = &p;
-            const auto [pit, personIsNew] = persons.emplace(personKey(gs.DestKey, p), -1 - plan.NewPersons);
+            const auto [pit, personIsNew] = persons.emplace(PersonKey(gs.DestKey, p, texts), -1 - plan.NewPersons);
             ps.DestKey = pit->second;
             ps.AddsPerson = personIsNew;
             if (personIsNew)
@@ -235,10 +290,10 @@ KadMergePlan KadMerge::Plan(CaKadMergeSource &source, CKadBDataManager &dest)
             source.MergeTestsOf(p, tests);
             if (tests.size() == 0)
                 continue;
-            KnownTests &k = knownTestsOf(ps.DestKey);
-            plan.NewTests += planTests(k.astrand, ps.DestKey, tests.astrand, ps.Tests.astrand);
-            plan.NewTests += planTests(k.who, ps.DestKey, tests.who, ps.Tests.who);
-            plan.NewTests += planTests(k.ymca, ps.DestKey, tests.ymca, ps.Tests.ymca);
+            PersonTests &k = knownTestsOf(ps.DestKey, tests.size());
+            plan.NewTests += planTests(k, TestKind::Astrand, ps.DestKey, tests.astrand, ps.Tests.astrand, texts);
+            plan.NewTests += planTests(k, TestKind::WHO, ps.DestKey, tests.who, ps.Tests.who, texts);
+            plan.NewTests += planTests(k, TestKind::YMCA, ps.DestKey, tests.ymca, ps.Tests.ymca, texts);
         }
     }
     return plan;
@@ -363,30 +418,23 @@ private:
         const CKadPerson *person = Dest.FindPersonById(PersonId(ps.DestKey));
         if (!person)
             return ps.Tests.size() == 0;
-        return CopyTests(ps.Tests.astrand, person, TestKind::Astrand, &CKadBDataManager::AddAstrandTest)
-               && CopyTests(ps.Tests.who, person, TestKind::WHO, &CKadBDataManager::AddWHOTest)
-               && CopyTests(ps.Tests.ymca, person, TestKind::YMCA, &CKadBDataManager::AddYMCATest);
+        return CopyTests(ps.Tests.astrand, person, TestKind::Astrand) && CopyTests(ps.Tests.who, person, TestKind::WHO)
+               && CopyTests(ps.Tests.ymca, person, TestKind::YMCA);
     }
 
+    // The person's row is proven once for its tests of the kind.
     template <class T>
-    bool CopyTests(const std::vector<const T *> &tests, const CKadPerson *person, TestKind kind,
-                   bool (CKadBDataManager::*add)(T &, bool))
+    bool CopyTests(const std::vector<const T *> &tests, const CKadPerson *person, TestKind kind)
     {
-        for (const T *t : tests) {
-            T copy(*t);
-            copy.SetPerson(person);
-            // Stored tests are copied as they are: their minute records are
-            // already latest first.
-            if (!(Dest.*add)(copy, false))
-                return false;
+        return Dest.AddCopiedTests<T>(person, tests, [&](const T &stored, const T &source) {
             // The curve goes with its test, under the test's new ID.
-            const HeartRateCurve curve = Plan.Source ? Plan.Source->MergeCurveOf(kind, *t) : HeartRateCurve();
+            const HeartRateCurve curve = Plan.Source ? Plan.Source->MergeCurveOf(kind, source) : HeartRateCurve();
             if (!curve.empty()
-                && !CKadHrCurveDataCtrl(Dest.GetDatabase()).Write(kind, copy.GetID(), copy.GetCreated(), curve))
+                && !CKadHrCurveDataCtrl(Dest.GetDatabase()).Write(kind, stored.GetID(), stored.GetCreated(), curve))
                 return false;
             ++Result.TestsAdded;
-        }
-        return true;
+            return true;
+        });
     }
 
     // Reports a failure and stops the whole copy.

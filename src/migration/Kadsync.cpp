@@ -66,12 +66,22 @@ bool KadSync::Run(CKadBDataManager &current, CKadBDataManager &target, bool impo
     CKadWriteBatch currentTx(import ? current.GetDatabase() : nullptr);
     CKadWriteBatch targetTx(exportToo ? target.GetDatabase() : nullptr);
     bool ok = !currentTx.Refused() && !targetTx.Refused();
+    // Asked inside the transactions, past which no other program writes: a
+    // model in step with its file now receives exactly what the copy writes,
+    // so it stays in step instead of being read again afterwards.
+    const bool currentInStep = ok && import && current.InStepWithFile();
+    const bool targetInStep = ok && exportToo && target.InStepWithFile();
     if (ok && import)
         ok = Copy(target, current, progress).Ok;
     if (ok && exportToo)
         ok = Copy(current, target, progress).Ok;
-    if (ok)
+    if (ok) {
+        if (currentInStep)
+            current.KeepInStepAfterCopy();
+        if (targetInStep)
+            target.KeepInStepAfterCopy();
         ok = currentTx.Finish() && targetTx.Finish();
+    }
     if (!ok) {
         // The copies wrote into the transactions held here; their models
         // keep what went in before the failure.

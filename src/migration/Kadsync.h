@@ -55,7 +55,11 @@ KadMergeResult Copy(CKadBDataManager &from, CKadBDataManager &to, const PersonPr
 // copy fails both are rolled back, so neither file keeps anything of the
 // command. The two commits follow each other (current's first); only when
 // the second fails does the first file keep its records, and a second run
-// completes the other. True when everything was written.
+// completes the other. True when everything was written. A receiving model
+// that was in step with its file (CBaseKadDataManager::InStepWithFile) when
+// the command began keeps the copied records in the order a reload gives,
+// and stays in step; the caller's ReadAgain then reads only the models that
+// are not.
 bool Run(CKadBDataManager &current, CKadBDataManager &target, bool import, bool exportToo,
          const PersonProgress &progress = {});
 

@@ -259,14 +259,14 @@ void TSyncForm::RunCommand(const char *errorText, const char *doneText, bool imp
     {
         KadWidgets::WaitCursor busy;
         ok = CopyWithProgress(import, exportToo);
-        // Both models are read again from their files, so that nothing the
-        // copy put in memory outlives the command (after a failure that is
-        // what was rolled back); the caller rebuilds its views on the
-        // accepted result.
+        // Both models are made to hold what their files hold: a model the
+        // copy kept in step is not read again, every other one is (after a
+        // failure that drops what was rolled back). The caller rebuilds its
+        // views on the accepted result.
         if (Target)
-            Target->SetDatabase(Target->GetDatabase());
+            Target->ReadAgain();
         if (Current && Current->GetDatabase())
-            Current->SetDatabase(Current->GetDatabase());
+            Current->ReadAgain();
     }
     if (!ok) {
         Notify::show(errorText);

@@ -20,6 +20,8 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <functional>
+#include <sstream>
 #include <set>
 #include <tuple>
 
@@ -341,6 +343,215 @@ TEST_F(SyncTest, ARecordThatCannotBeWrittenStopsTheCopyAndNothingOfItStays)
     EXPECT_TRUE(current->ReloadWanted());
     reload(*current);
     EXPECT_EQ(current->PersonCount(), 0);
+}
+
+// ---------------------------------------------------------------- models after a copy
+
+namespace {
+
+template <class T>
+void putList(std::ostringstream &os, const std::vector<T> &values)
+{
+    os << '[';
+    for (const T &v : values)
+        os << v << ' ';
+    os << ']';
+}
+
+void putTest(std::ostringstream &os, const CKadBaseTest &t)
+{
+    os << "  test " << t.GetID() << ' ' << std::hexfloat << t.GetCreated() << std::defaultfloat << " name '"
+       << t.GetName() << "' sup '" << t.GetSupervisor() << "' info '" << t.GetAdditionalInfo() << "' legacy '"
+       << t.GetLegacyId() << "' weight " << t.GetPersonWeight() << " maxhr " << t.GetMaxHeartRate() << " borg "
+       << t.GetBorgOn() << " misc " << t.GetMisc() << " person " << (t.GetPerson() ? t.GetPerson()->GetID() : 0)
+       << " scale ";
+    putList(os, t.GetBorgScale());
+    os << " workloads ";
+    putList(os, t.GetWorkloadInfo());
+    os << " data";
+    for (const TestParams::TestData &d : t.GetData())
+        os << " (" << d.Time << ' ' << d.HeartRate << ' ' << d.Reserved1 << ' ' << d.Reserved2 << ' '
+           << d.Reserved3 << ')';
+}
+
+// Everything a model holds, in its order: groups, their members and each
+// member's tests of every kind with all their fields.
+std::string describe(CKadBDataManager &dm)
+{
+    std::ostringstream os;
+    for (const CKadGroup &g : dm.GetGroups()) {
+        os << "group " << g.GetID() << " '" << g.GetName() << "' '" << g.GetContactLastName() << "' '"
+           << g.GetContactFirstName() << "' '" << g.GetContactPhone() << "' '" << g.GetContactEmail() << "' '"
+           << g.GetAdditionalInfo() << "' legacy '" << g.GetLegacyId() << "' " << std::hexfloat << g.GetCreated()
+           << std::defaultfloat << '\n';
+        for (const CKadPerson &p : g.GetMembers()) {
+            os << " person " << p.GetID() << " of " << (p.GetGroup() ? p.GetGroup()->GetID() : 0) << " '"
+               << p.GetLastName() << "' '" << p.GetFirstName() << "' '" << p.GetStreetAddress() << "' '"
+               << p.GetPostCode() << "' '" << p.GetTown() << "' '" << p.GetCountry() << "' '" << p.GetPhone()
+               << "' '" << p.GetEmail() << "' '" << p.GetSex() << "' " << std::hexfloat << p.GetDateOfBirth()
+               << ' ' << p.GetCreated() << std::defaultfloat << ' ' << p.GetHeight() << ' ' << p.GetWeight()
+               << " '" << p.GetAdditionalInfo() << "' legacy '" << p.GetLegacyId() << "'\n";
+            for (const CKadAstrand &t : dm.AstrandTestsOf(&p)) {
+                putTest(os, t);
+                os << " astrand " << t.GetWorkload() << ' ' << t.GetAcceptedHr() << '\n';
+            }
+            for (const CKadWHO &t : dm.WHOTestsOf(&p)) {
+                putTest(os, t);
+                os << " who " << t.GetPower1() << ' ' << t.GetPower2() << ' ' << t.GetPower3() << ' '
+                   << t.GetRate1() << ' ' << t.GetRate2() << ' ' << t.GetRate3() << '\n';
+            }
+            for (const CKadYMCA &t : dm.YMCATestsOf(&p)) {
+                putTest(os, t);
+                os << " ymca " << t.GetPassed3() << ' ' << t.GetWorkload2() << ' ' << t.GetWorkload3() << ' '
+                   << t.GetRate1() << ' ' << t.GetRate2() << ' ' << t.GetRate3() << '\n';
+            }
+        }
+    }
+    return os.str();
+}
+
+// What a model freshly loaded from the same file holds.
+std::string describeFile(CKadBDataManager &dm)
+{
+    const std::unique_ptr<CKadBDataManager> fresh = openManager(dm.GetDatabase()->GetPath(), "Fresh");
+    return describe(*fresh);
+}
+
+// Two files that give a copy in either direction everything whose place a
+// reload decides: a new group whose name sorts first, a group of the same
+// name as another, a new member whose last name another member has, tests
+// whose Name sorts before, after and equal to the others, texts in
+// Windows-1252 and UTF-8, curves of the minute records and Borg ratings.
+void fillForOrder(CKadBDataManager &current, CKadBDataManager &target)
+{
+    fill(current);
+    CKadGroup *runners = addGroup(target, "Runners");
+    CKadPerson *anna = addPerson(target, runners, "Virtanen", "Anna", "F", at(1980, 2, 3, 0));
+    ASSERT_TRUE(addAstrand(target, anna, at(2020, 1, 1)));
+    addPerson(target, runners, "Berg", "Cid");       // a second Berg, new to current
+    addPerson(target, runners, "Berg", "Ada");       // a third
+    addPerson(target, runners, "Al\xe9n", "Jos\xe9"); // Windows-1252
+    CKadGroup *archers = addGroup(target, "Archers");
+    addGroup(target, "Rowers", "Other contact"); // same name, other texts: a group of its own
+    CKadPerson *ola = addPerson(target, archers, "\xc3\x85str\xc3\xb6m", "Ola"); // UTF-8
+    const char *const names[] = {"B", "A", "", "A"};
+    for (int i = 0; i < 4; ++i) {
+        CKadAstrand t(anna);
+        t.SetCreated(at(2023, 1, 1 + i));
+        t.SetName(names[i]);
+        t.SetSupervisor("Sup");
+        t.SetBorgOn(true);
+        t.SetBorgScale({11, 13, 15});
+        t.SetData({{60, 110, 0, 0, 0}, {120, 130, 1, 2, 3}});
+        ASSERT_TRUE(target.AddAstrandTest(t, false));
+    }
+    CKadWHO who(ola);
+    who.SetCreated(at(2024, 2, 2));
+    who.SetName("W");
+    who.SetWorkloadInfo({25, 50, 75});
+    ASSERT_TRUE(target.AddWHOTest(who, false));
+    ASSERT_TRUE(addYmca(target, ola, at(2024, 3, 3)));
+    // Tests of current's own that the target lacks, equal names included.
+    CKadPerson *cay = findPerson(current, "Rowers", "Carlsson", "Cay");
+    ASSERT_NE(cay, nullptr);
+    ASSERT_TRUE(addYmca(current, cay, at(2019, 4, 1)));
+    ASSERT_TRUE(addWho(current, cay, at(2019, 4, 2)));
+}
+
+struct DirectionCase {
+    const char *what;
+    bool import;
+    bool exportToo;
+};
+
+class SyncInStepTest : public SyncTest, public ::testing::WithParamInterface<DirectionCase> {};
+
+} // namespace
+
+// A model that was read whole from its file and receives only what the copy
+// writes is not read again afterwards; it must then hold exactly what a
+// fresh load of its file gives, in the same order.
+TEST_P(SyncInStepTest, AModelKeptInStepHoldsWhatAFreshLoadReads)
+{
+    const DirectionCase &c = GetParam();
+    fillForOrder(*current, *target);
+    reloadBoth(); // read whole, each file with its change counter
+    ASSERT_TRUE(current->InStepWithFile());
+    ASSERT_TRUE(target->InStepWithFile());
+    const uint64_t currentGeneration = current->Generation();
+
+    ASSERT_TRUE(KadSync::Run(*current, *target, c.import, c.exportToo)) << c.what;
+
+    for (CKadBDataManager *dm : {current.get(), target.get()}) {
+        SCOPED_TRACE(std::string(c.what) + (dm == current.get() ? ", current" : ", target"));
+        EXPECT_TRUE(dm->InStepWithFile());
+        EXPECT_FALSE(dm->ReadAgain()); // nothing to read
+        EXPECT_EQ(describe(*dm), describeFile(*dm));
+    }
+    EXPECT_GT(current->Generation(), currentGeneration);
+    // The copy did add what a fresh load shows in its place.
+    if (c.import) {
+        EXPECT_EQ(current->GetGroups().front().GetName(), "Archers");
+        EXPECT_NE(findPerson(*current, "Runners", "Berg", "Cid"), nullptr);
+    }
+    if (c.exportToo) {
+        EXPECT_NE(findPerson(*target, "Runners", "Berg", "Bert"), nullptr);
+    }
+    // A second run finds everything in place and stays in step.
+    ASSERT_TRUE(KadSync::Run(*current, *target, c.import, c.exportToo));
+    EXPECT_TRUE(current->InStepWithFile());
+    EXPECT_TRUE(target->InStepWithFile());
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, SyncInStepTest,
+                         ::testing::Values(DirectionCase{"import", true, false},
+                                           DirectionCase{"export", false, true},
+                                           DirectionCase{"synchronize", true, true}),
+                         [](const ::testing::TestParamInfo<DirectionCase> &info) { return info.param.what; });
+
+// What keeps a model from being in step, so that it is read again after the
+// copy: another program's write to the file since the load, a write through
+// the same connection that bypassed the model, a change that found its
+// record gone. The model read again holds what the file holds.
+TEST_F(SyncTest, AModelOutOfStepWithItsFileIsReadAgainAfterTheCopy)
+{
+    struct Case {
+        const char *what;
+        std::function<void(CKadBDataManager &)> disturb;
+    };
+    const std::vector<Case> cases{
+        {"another program wrote",
+         [](CKadBDataManager &dm) {
+             // A second connection, with its own counter triggers.
+             const auto other = openManager(dm.GetDatabase()->GetPath(), "Other program");
+             addPerson(*other, other->FindGroupById(dm.GetGroups().front().GetID()), "Outside", "Otto");
+         }},
+        {"the same connection wrote past the model",
+         [](CKadBDataManager &dm) {
+             ASSERT_TRUE(dm.GetDatabase()->Exec("UPDATE Persons SET Town = 'Oulu' WHERE LastName = 'Berg'"));
+         }},
+        {"a change found its record gone", [](CKadBDataManager &dm) { dm.WantReload(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        current.reset();
+        target.reset();
+        for (const char *name : {"current.s3db", "target.s3db"})
+            QFile::remove(env.path(name));
+        current = openManager(env.pathStd("current.s3db"), "Current");
+        target = openManager(env.pathStd("target.s3db"), "Temp Kad Database");
+        fillForOrder(*current, *target);
+        reloadBoth();
+        c.disturb(*current);
+        EXPECT_FALSE(current->InStepWithFile());
+
+        ASSERT_TRUE(KadSync::Run(*current, *target, true, true));
+        EXPECT_FALSE(current->InStepWithFile());
+        EXPECT_TRUE(current->ReadAgain());
+        EXPECT_EQ(describe(*current), describeFile(*current));
+        EXPECT_FALSE(target->ReadAgain()) << "the target stays in step";
+        EXPECT_EQ(describe(*target), describeFile(*target));
+    }
 }
 
 // ---------------------------------------------------------------- the window
