@@ -98,6 +98,12 @@ TTestForm::TTestForm(int personId, QWidget *parent) : QDialog(parent), personId_
     centre->addWidget(InfoMemo, 2);
     TimeCommentLabel = new QLabel(this);
     TimeCommentLabel->setObjectName(QStringLiteral("TimeCommentLabel"));
+    // Its texts change while the test runs: they wrap within the column and
+    // two lines are kept for them, so that a longer one neither widens the
+    // page nor needs more height than the window has.
+    TimeCommentLabel->setWordWrap(true);
+    TimeCommentLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    TimeCommentLabel->setMinimumHeight(2 * TimeCommentLabel->fontMetrics().lineSpacing());
     centre->addWidget(TimeCommentLabel);
     EnterProgressBar = new QProgressBar(this);
     EnterProgressBar->setObjectName(QStringLiteral("EnterProgressBar"));

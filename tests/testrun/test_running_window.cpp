@@ -179,6 +179,11 @@ protected:
         for (int t = 1; t <= 5 * 60; ++t) {
             At(w, t / 60, t % 60);
             ASSERT_EQ(w.size(), size) << "at " << w.TimeEdit->text().toStdString();
+            // Texts that change while the test runs neither widen the page
+            // nor make it taller than the window (once the layout has run).
+            QApplication::processEvents();
+            ASSERT_FALSE(w.Page->horizontalScrollBar()->isVisible()) << "at " << w.TimeEdit->text().toStdString();
+            ASSERT_EQ(w.Page->verticalScrollBar()->isVisible(), scrolls) << "at " << w.TimeEdit->text().toStdString();
         }
         ASSERT_TRUE(w.Protocol().Running());
         ExpectEveryControlReachable(w);
