@@ -5,7 +5,6 @@
 #include "AppPaths.h"
 #include "Ckadgroup.h"
 #include "Ckadperson.h"
-#include "Datafiles.h"
 #include "Dbsettings.h"
 #include "Dbtools.h"
 #include "DialogRunner.h"
@@ -241,8 +240,7 @@ void TMainForm::FormCreate()
 {
     // Without its class tables the program ends (the caller sees the
     // termination request).
-    if (!classTables_->Load())
-        DataFiles::reportReadFailure();
+    classTables_->LoadOrReport();
 }
 
 void TMainForm::showEvent(QShowEvent *event)

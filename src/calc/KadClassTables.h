@@ -26,9 +26,11 @@ public:
     // Reads Male_class.num and Female_class.num (96 integers each, six groups
     // of 16: threshold g for every age band). False when either file is
     // missing, unopenable or holds fewer than 96 integers; the tables then
-    // stay as they were. Nothing is shown here: the caller reports the
-    // failure (DataFiles::reportReadFailure).
+    // stay as they were. Nothing is shown here.
     bool Load();
+    // Load(), and on failure the usual "Unable to read from data files."
+    // message and the request to end the program.
+    bool LoadOrReport();
     // Replaces both tables (all zeros to unload).
     void Set(const Table &men, const Table &women);
 

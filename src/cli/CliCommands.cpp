@@ -5,7 +5,6 @@
 #include "AppPaths.h"
 #include "Comparisondata.h"
 #include "CsvExport.h"
-#include "Datafiles.h"
 #include "Dbtools.h"
 #include "KadClassTables.h"
 #include "KadDatabaseOwner.h"
@@ -473,8 +472,7 @@ int CliCommands::ExportCsv(const Options &o)
 
     // The command's class tables; a file that cannot be read ends it below.
     KadClassTables classes;
-    if (!classes.Load())
-        DataFiles::reportReadFailure();
+    classes.LoadOrReport();
     CsvExport csv(working.Manager(), classes);
     csv.SetRawText(o.Has("raw-text"));
     csv.SetUnitsLine(o.Has("units"));
@@ -654,8 +652,7 @@ int CliCommands::WithReport(const Options &o, const ReportDrawing &draw)
     if (const int code = Opened(working.Open(o.Database(), true, why), why); code != Success)
         return code;
     KadClassTables classes;
-    if (!classes.Load())
-        DataFiles::reportReadFailure();
+    classes.LoadOrReport();
     if (Notify::terminationRequested())
         return Fail(log_->last());
     DBTools::SIPreferred();

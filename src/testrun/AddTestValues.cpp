@@ -2,7 +2,6 @@
 
 #include "Ckadconversions.h"
 #include "Ckadperson.h"
-#include "Datafiles.h"
 #include "Dbtools.h"
 #include "KadText.h"
 #include "Kadbdatamanager.h"
@@ -24,8 +23,7 @@ CKadAddTestValues::CKadAddTestValues(const CKadPerson &person, bool siUnits, con
     // The entry shows classes at once; the tables are read again so that a
     // changed installation is seen without a restart. Those that cannot be
     // read stay as they were, and the program is asked to end.
-    if (!classes.Load())
-        DataFiles::reportReadFailure();
+    classes.LoadOrReport();
 }
 
 CKadAddTestValues::CKadAddTestValues(const CKadPerson &person, KadClassTables &classes)
