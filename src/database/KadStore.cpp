@@ -96,6 +96,56 @@ sqlite3_stmt *StatementCache::Keep(const void *kind, const char *table, const st
     return stmt;
 }
 
+namespace {
+
+// Changes whenever a transaction is committed to the file, by this
+// connection or by another one; stays the same inside one transaction.
+bool dataVersion(CKadDatabase_BDE *db, unsigned int &version)
+{
+    return db && db->Handle()
+           && sqlite3_file_control(db->Handle(), "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK;
+}
+
+} // namespace
+
+int StatementCache::NextIdAfterOwnInsert(const char *table) const
+{
+    if (!table || !Db || !Db->Handle() || sqlite3_get_autocommit(Db->Handle()) != 0)
+        return 0;
+    for (const NextId &n : NextIds) {
+        if (n.table != table)
+            continue;
+        unsigned int version = 0;
+        return dataVersion(Db, version) && version == n.dataVersion ? n.next : 0;
+    }
+    return 0;
+}
+
+void StatementCache::NoteOwnInsert(const char *table, int id)
+{
+    unsigned int version = 0;
+    if (!table || !Db || !Db->Handle() || sqlite3_get_autocommit(Db->Handle()) != 0 || !dataVersion(Db, version)
+        || id >= std::numeric_limits<int>::max()) {
+        ForgetNextId(table);
+        return;
+    }
+    for (NextId &n : NextIds) {
+        if (n.table == table) {
+            n.next = id + 1;
+            n.dataVersion = version;
+            return;
+        }
+    }
+    NextIds.push_back({table, id + 1, version});
+}
+
+void StatementCache::ForgetNextId(const char *table)
+{
+    if (!table)
+        return;
+    std::erase_if(NextIds, [table](const NextId &n) { return n.table == table; });
+}
+
 bool Statement::bindInt(int index, int32_t value)
 {
     return stmt_ && sqlite3_bind_int(stmt_, index, value) == SQLITE_OK;
@@ -272,9 +322,13 @@ bool run(CKadDatabase_BDE *db, StatementCache *cache, const char *sql)
 
 namespace {
 
-// The same as the database's NextId, with the query kept in the cache.
+// The same as the database's NextId, with the query kept in the cache; after
+// an insert of this connection inside the same open transaction, the ID
+// after it without asking.
 int NextIdCached(CKadDatabase_BDE *db, StatementCache &cache, const char *table)
 {
+    if (const int known = cache.NextIdAfterOwnInsert(table))
+        return known;
     static const char kind = 0;
     sqlite3_stmt *kept = cache.Find(&kind, table);
     if (!kept)
@@ -327,6 +381,9 @@ bool WriteTransaction::commit()
 
 void WriteTransaction::rollback()
 {
+    // The IDs of rows rolled back are free again.
+    if (cache_)
+        cache_->ForgetNextIds();
     if (nested_) {
         run(db_, cache_, "ROLLBACK TO kad_insert;");
         run(db_, cache_, "RELEASE kad_insert;");
@@ -344,19 +401,27 @@ bool InsertWithNextId(CKadDatabase_BDE *db, const char *table, const char *inser
         ReportError(std::string("The database is not open."));
         return false;
     }
+    // Inside a transaction the caller holds, the lock is held already and
+    // the row needs no savepoint of its own: an insert that fails leaves
+    // nothing behind (SQLite undoes the statement, its trigger included).
+    const bool nested = sqlite3_get_autocommit(db->Handle()) == 0;
+    StatementCache *cache = StatementCache::Active(db);
     for (int attempt = 0; attempt < kInsertAttempts; ++attempt) {
-        WriteTransaction tx(db);
-        if (!tx.isOpen()) {
-            ReportError(db);
-            return false;
+        std::optional<WriteTransaction> tx;
+        if (!nested) {
+            tx.emplace(db);
+            if (!tx->isOpen()) {
+                ReportError(db);
+                return false;
+            }
         }
-        StatementCache *cache = StatementCache::Active(db);
         const int newId = cache ? NextIdCached(db, *cache, table) : db->NextId(table);
         if (newId <= 0) {
             std::string why = db->LastError();
             if (why.empty() || why == "not an error")
                 why = std::string("The table ") + (table ? table : "") + " has no free ID left.";
-            tx.rollback();
+            if (tx)
+                tx->rollback();
             ReportError(why);
             return false;
         }
@@ -383,16 +448,21 @@ bool InsertWithNextId(CKadDatabase_BDE *db, const char *table, const char *inser
             }
         }
         if (why.empty()) {
-            if (tx.commit()) {
+            if (!tx || tx->commit()) {
+                if (cache && nested)
+                    cache->NoteOwnInsert(table, newId);
                 id = newId;
                 return true;
             }
             why = db->LastError();
-            tx.rollback();
+            tx->rollback();
             ReportError(why);
             return false;
         }
-        tx.rollback();
+        if (tx)
+            tx->rollback();
+        if (cache)
+            cache->ForgetNextId(table);
         if (!clash) {
             ReportError(why);
             return false;

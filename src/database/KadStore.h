@@ -18,9 +18,11 @@
 //
 //     using BindRow = std::function<bool(KadStore::Statement &insert, int id)>;
 //
-// It opens one short write transaction (BEGIN IMMEDIATE, or a savepoint when
-// the caller already has a transaction open), takes id = NextId(table),
-// prepares insertSql, calls bindRow(statement, id) to bind every parameter of
+// It opens one short write transaction (BEGIN IMMEDIATE; when the caller
+// already has a transaction open the row goes into that one, since an insert
+// that fails leaves nothing behind), takes id = NextId(table) (inside a
+// transaction with a StatementCache, the ID after the cache's last insert
+// into the table, without asking again), prepares insertSql, calls bindRow(statement, id) to bind every parameter of
 // the row (bind the id itself as parameter 1 or wherever the statement wants
 // it; return false when a bind fails), steps, and commits. A primary-key
 // clash is retried with a fresh ID; any other failure rolls back, shows the
@@ -117,8 +119,9 @@ private:
 // few tables. While one is alive on a database, InsertWithNextId takes its
 // statements (the insert, the MAX(ID) query, the savepoint) from it instead
 // of preparing them for every row, which otherwise costs more than writing
-// the row. The rows are written exactly as without it. The cache must go
-// before the database is closed.
+// the row, and inside one transaction it remembers each table's next ID. The
+// rows are written exactly as without it. The cache must go before the
+// database is closed.
 class StatementCache {
 public:
     explicit StatementCache(CKadDatabase_BDE *db);
@@ -140,6 +143,18 @@ public:
     // Prepares the text built for the kind and table; null on failure.
     sqlite3_stmt *Keep(const void *kind, const char *table, const std::string &sql);
 
+    // The next free ID of a table as this connection's own last insert into
+    // it left it, while the write transaction of that insert is still open
+    // and nothing else has been committed to the file since; 0 otherwise
+    // (the table's MAX(ID) is to be asked then).
+    int NextIdAfterOwnInsert(const char *table) const;
+    // Notes a row stored under id inside the open transaction. Forget drops
+    // what is known of the table (a row under a noted ID was refused), or of
+    // every table (rows were rolled back).
+    void NoteOwnInsert(const char *table, int id);
+    void ForgetNextId(const char *table);
+    void ForgetNextIds() { NextIds.clear(); }
+
 private:
     struct ByAddress {
         const char *sql;
@@ -156,6 +171,12 @@ private:
     // A copy uses a handful of statements, each thousands of times.
     std::vector<ByAddress> Addressed;
     std::vector<OnTable> TableStmts;
+    struct NextId {
+        std::string table;
+        int next;
+        unsigned int dataVersion; // of the file when noted
+    };
+    std::vector<NextId> NextIds;
     StatementCache *Outer;
 };
 

@@ -5,6 +5,8 @@
 #include "Notify.h"
 #include "Version.h"
 
+#include <algorithm>
+
 namespace {
 
 // Test lists handed out for persons the model does not hold; always empty.
@@ -113,13 +115,20 @@ bool CKadBDataManager::KeepInStepAfterCopy()
     // Members: the load sorts each group's rows, taken in ID order, by
     // LastName without moving equal names; the members were in that order
     // and the copy's persons, with higher IDs, follow them.
+    // Most lists the copy left untouched, or added to in order; only the
+    // others are sorted (a sort costs more than the check even when there
+    // is nothing to move).
+    const auto byLastName = [](const CKadPerson &a, const CKadPerson &b) { return a.GetLastName() < b.GetLastName(); };
     for (CKadGroup &g : Groups) {
-        g.GetMembers().sort(
-            [](const CKadPerson &a, const CKadPerson &b) { return a.GetLastName() < b.GetLastName(); });
+        auto &members = g.GetMembers();
+        if (!std::is_sorted(members.begin(), members.end(), byLastName))
+            members.sort(byLastName);
     }
     auto sortTests = [](auto &shelf) {
+        const auto inLoadOrder = [](const auto &a, const auto &b) { return loadOrder(a, b); };
         for (auto &entry : shelf.lists)
-            entry.second.sort([](const auto &a, const auto &b) { return loadOrder(a, b); });
+            if (!std::is_sorted(entry.second.begin(), entry.second.end(), inLoadOrder))
+                entry.second.sort(inLoadOrder);
     };
     sortTests(AstrandTests);
     sortTests(WHOTests);
@@ -215,17 +224,36 @@ CKadBDataManager::AddResult CKadBDataManager::AddTest(KadTestShelf<T, Ctrl> &she
     return AddResult::Stored;
 }
 
-template <class T>
-bool CKadBDataManager::AddCopiedTests(const CKadPerson *person, const std::vector<const T *> &tests,
-                                      const std::function<bool(const T &stored, const T &source)> &after)
+template <class T, class Ctrl>
+bool CKadBDataManager::CopyTestsInto(KadTestShelf<T, Ctrl> &shelf, CKadPerson *stored,
+                                     const std::vector<const T *> &tests, const CopiedTest &after)
 {
     if (tests.empty())
         return true;
-    auto &shelf = ShelfFor(static_cast<const T *>(nullptr));
     if (!shelf.ctrl) {
         KadStore::ReportError(std::string("No database is open."));
         return false;
     }
+    std::list<T> &list = shelf.lists[stored];
+    for (const T *source : tests) {
+        T copy(*source);
+        copy.SetPerson(stored);
+        // Stored tests are copied as they are: their minute records are
+        // already latest first.
+        if (!shelf.ctrl->AddTest(copy, false))
+            return false;
+        T &kept = list.emplace_back(std::move(copy));
+        shelf.byId.set(kept.GetID(), &kept);
+        if (after && !after(shelf.kind, kept, *source))
+            return false;
+    }
+    return true;
+}
+
+bool CKadBDataManager::AddCopiedTests(const CKadPerson *person, const KadMergeTests &tests, const CopiedTest &after)
+{
+    if (tests.size() == 0)
+        return true;
     CKadPerson *stored = StoredPerson(person);
     if (!person || !stored || stored->GetCreated() != person->GetCreated()) {
         Notify::show(KadStore::ChangedElsewhereText, Notify::Icon::Warning);
@@ -238,32 +266,15 @@ bool CKadBDataManager::AddCopiedTests(const CKadPerson *person, const std::vecto
     }
     if (!StillStored(tx, CPersonKadDataCtrl::TableName, stored->GetID(), person->GetCreated()))
         return false;
-    std::list<T> &list = shelf.lists[stored];
-    for (const T *source : tests) {
-        T copy(*source);
-        copy.SetPerson(stored);
-        // Stored tests are copied as they are: their minute records are
-        // already latest first.
-        if (!shelf.ctrl->AddTest(copy, false))
-            return false;
-        T &kept = list.emplace_back(std::move(copy));
-        shelf.byId.set(kept.GetID(), &kept);
-        if (after && !after(kept, *source))
-            return false;
-    }
+    if (!CopyTestsInto(AstrandTests, stored, tests.astrand, after) || !CopyTestsInto(WHOTests, stored, tests.who, after)
+        || !CopyTestsInto(YMCATests, stored, tests.ymca, after))
+        return false;
     if (!tx.commit()) {
         KadStore::ReportError(Database);
         return false;
     }
     return true;
 }
-
-template bool CKadBDataManager::AddCopiedTests(const CKadPerson *, const std::vector<const CKadAstrand *> &,
-                                               const std::function<bool(const CKadAstrand &, const CKadAstrand &)> &);
-template bool CKadBDataManager::AddCopiedTests(const CKadPerson *, const std::vector<const CKadWHO *> &,
-                                               const std::function<bool(const CKadWHO &, const CKadWHO &)> &);
-template bool CKadBDataManager::AddCopiedTests(const CKadPerson *, const std::vector<const CKadYMCA *> &,
-                                               const std::function<bool(const CKadYMCA &, const CKadYMCA &)> &);
 
 template <class T, class Ctrl>
 bool CKadBDataManager::RemoveTest(KadTestShelf<T, Ctrl> &shelf, T *t)
@@ -404,6 +415,22 @@ void CKadBDataManager::ForgetPerson(const CKadPerson *person)
 }
 
 // ---------------------------------------------------------------- public, per kind
+
+void CKadBDataManager::StoredTestsOf(const CKadPerson *stored, KadMergeTests &out) const
+{
+    out.clear();
+    auto take = [stored](const auto &shelf, auto &into) {
+        const auto it = shelf.lists.find(stored);
+        if (it == shelf.lists.end())
+            return;
+        into.reserve(it->second.size());
+        for (const auto &t : it->second)
+            into.push_back(&t);
+    };
+    take(AstrandTests, out.astrand);
+    take(WHOTests, out.who);
+    take(YMCATests, out.ymca);
+}
 
 std::list<CKadAstrand> &CKadBDataManager::AstrandTestsOf(const CKadPerson *p) { return TestsOf(AstrandTests, p); }
 std::list<CKadWHO> &CKadBDataManager::WHOTestsOf(const CKadPerson *p) { return TestsOf(WHOTests, p); }

@@ -85,6 +85,10 @@ public:
     std::list<CKadAstrand> &AstrandTestsOf(const CKadPerson *person);
     std::list<CKadWHO> &WHOTestsOf(const CKadPerson *person);
     std::list<CKadYMCA> &YMCATestsOf(const CKadPerson *person);
+    // The same for all three kinds at once, as pointers, for a person this
+    // model holds (a pointer into it, not looked up again); out is emptied
+    // first.
+    void StoredTestsOf(const CKadPerson *stored, KadMergeTests &out) const;
 
     // Stores the test of its person and keeps a copy. t's Person is the
     // person as the caller knows it: the file must still hold the row of its
@@ -100,14 +104,14 @@ public:
     bool AddYMCATest(CKadYMCA &t, bool reverseData);
 
     // For a copy (KadMerge::Apply), inside its write transaction: stores
-    // copies of the tests for the stored person `person` stands for, its row
-    // (ID and Created) proven once for all of them. after(stored, source) runs
-    // for each test as stored (new ID and Created); false from it stops.
-    // False when the person is gone (KadStore::ChangedElsewhereText shown) or
-    // a row could not be written (message shown); the caller rolls back.
-    template <class T>
-    bool AddCopiedTests(const CKadPerson *person, const std::vector<const T *> &tests,
-                        const std::function<bool(const T &stored, const T &source)> &after);
+    // copies of the tests, of every kind, for the stored person `person`
+    // stands for, its row (ID and Created) proven once for all of them.
+    // after(kind, stored, source) runs for each test as stored (new ID and
+    // Created); false from it stops. False when the person is gone
+    // (KadStore::ChangedElsewhereText shown) or a row could not be written
+    // (message shown); the caller rolls back.
+    using CopiedTest = std::function<bool(TestKind, const CKadBaseTest &stored, const CKadBaseTest &source)>;
+    bool AddCopiedTests(const CKadPerson *person, const KadMergeTests &tests, const CopiedTest &after);
 
     // What storing a test the user has just run or typed came to.
     enum class AddResult {
@@ -210,6 +214,9 @@ private:
     std::list<T> &TestsOf(KadTestShelf<T, Ctrl> &shelf, const CKadPerson *person);
     template <class T, class Ctrl>
     AddResult AddTest(KadTestShelf<T, Ctrl> &shelf, T &t, bool reverseData, KadStore::LockWait wait);
+    template <class T, class Ctrl>
+    bool CopyTestsInto(KadTestShelf<T, Ctrl> &shelf, CKadPerson *stored, const std::vector<const T *> &tests,
+                       const CopiedTest &after);
     template <class T, class Ctrl>
     bool RemoveTest(KadTestShelf<T, Ctrl> &shelf, T *t);
     template <class T, class Ctrl>

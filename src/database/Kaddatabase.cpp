@@ -118,6 +118,13 @@ bool CKadDatabase_BDE::Open(const char *path)
     }
     db_ = db;
     sqlite3_update_hook(db_, updateHook, nullptr);
+    // The undo records of statements and savepoints inside a transaction
+    // stay in memory: once they had outgrown a small buffer SQLite would
+    // keep them in a temporary file for the rest of the transaction, and a
+    // copy of many rows then wrote every changed page twice. Set before
+    // anything is made in the connection's temporary schema (the change
+    // counter's triggers), which a later change of this setting would drop.
+    sqlite3_exec(db_, "PRAGMA temp_store = MEMORY;", nullptr, nullptr, nullptr);
     // SQLite opens lazily; a file that is not a database, or one this process
     // may only read, would otherwise fail at the first write with the data
     // already in memory. Unless the caller waits, a file another program

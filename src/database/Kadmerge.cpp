@@ -27,13 +27,8 @@ const std::list<CKadGroup> &CKadManagerMergeSource::MergeGroups() { return Manag
 
 void CKadManagerMergeSource::MergeTestsOf(const CKadPerson &person, KadMergeTests &out)
 {
-    out.clear();
-    for (const CKadAstrand &t : Manager.AstrandTestsOf(&person))
-        out.astrand.push_back(&t);
-    for (const CKadWHO &t : Manager.WHOTestsOf(&person))
-        out.who.push_back(&t);
-    for (const CKadYMCA &t : Manager.YMCATestsOf(&person))
-        out.ymca.push_back(&t);
+    // The person is one of the manager's own members (MergeGroups).
+    Manager.StoredTestsOf(&person, out);
 }
 
 HeartRateCurve CKadManagerMergeSource::MergeCurveOf(TestKind kind, const CKadBaseTest &test)
@@ -182,10 +177,10 @@ class PersonTests {
 public:
     void Reserve(std::size_t n) { Small.reserve(n); }
     template <class T>
-    void Load(TestKind kind, const std::list<T> &tests, int personKey, KeyTexts &texts)
+    void Load(TestKind kind, const std::vector<const T *> &tests, int personKey, KeyTexts &texts)
     {
-        for (const T &t : tests)
-            Insert(TestKey(kind, personKey, t, texts));
+        for (const T *t : tests)
+            Insert(TestKey(kind, personKey, *t, texts));
     }
     // True when the key was not there (and is now).
     bool Insert(const TestKey &key)
@@ -249,17 +244,16 @@ KadMergePlan KadMerge::Plan(CaKadMergeSource &source, CKadBDataManager &dest)
     // matched with it (a person the plan adds starts without tests).
     std::unordered_map<int, PersonTests> known;
     known.reserve(persons.size());
+    KadMergeTests destTests;
     auto knownTestsOf = [&](int destKey, std::size_t incoming) -> PersonTests & {
         const auto [it, first] = known.try_emplace(destKey);
         if (first && destKey > 0) {
             if (const CKadPerson *p = dest.FindPersonById(destKey)) {
-                const auto &astrand = dest.AstrandTestsOf(p);
-                const auto &who = dest.WHOTestsOf(p);
-                const auto &ymca = dest.YMCATestsOf(p);
-                it->second.Reserve(astrand.size() + who.size() + ymca.size() + incoming);
-                it->second.Load(TestKind::Astrand, astrand, destKey, texts);
-                it->second.Load(TestKind::WHO, who, destKey, texts);
-                it->second.Load(TestKind::YMCA, ymca, destKey, texts);
+                dest.StoredTestsOf(p, destTests);
+                it->second.Reserve(destTests.size() + incoming);
+                it->second.Load(TestKind::Astrand, destTests.astrand, destKey, texts);
+                it->second.Load(TestKind::WHO, destTests.who, destKey, texts);
+                it->second.Load(TestKind::YMCA, destTests.ymca, destKey, texts);
             }
         } else if (first) {
             it->second.Reserve(incoming);
@@ -415,26 +409,24 @@ private:
 
     bool TestsOf(const KadMergePlan::PersonStep &ps)
     {
+        if (ps.Tests.size() == 0)
+            return true;
         const CKadPerson *person = Dest.FindPersonById(PersonId(ps.DestKey));
         if (!person)
-            return ps.Tests.size() == 0;
-        return CopyTests(ps.Tests.astrand, person, TestKind::Astrand) && CopyTests(ps.Tests.who, person, TestKind::WHO)
-               && CopyTests(ps.Tests.ymca, person, TestKind::YMCA);
-    }
-
-    // The person's row is proven once for its tests of the kind.
-    template <class T>
-    bool CopyTests(const std::vector<const T *> &tests, const CKadPerson *person, TestKind kind)
-    {
-        return Dest.AddCopiedTests<T>(person, tests, [&](const T &stored, const T &source) {
-            // The curve goes with its test, under the test's new ID.
-            const HeartRateCurve curve = Plan.Source ? Plan.Source->MergeCurveOf(kind, source) : HeartRateCurve();
-            if (!curve.empty()
-                && !CKadHrCurveDataCtrl(Dest.GetDatabase()).Write(kind, stored.GetID(), stored.GetCreated(), curve))
-                return false;
-            ++Result.TestsAdded;
-            return true;
-        });
+            return false;
+        // The person's row is proven once for all its tests.
+        return Dest.AddCopiedTests(person, ps.Tests,
+                                   [&](TestKind kind, const CKadBaseTest &stored, const CKadBaseTest &source) {
+                                       // The curve goes with its test, under the test's new ID.
+                                       const HeartRateCurve curve =
+                                           Plan.Source ? Plan.Source->MergeCurveOf(kind, source) : HeartRateCurve();
+                                       if (!curve.empty()
+                                           && !CKadHrCurveDataCtrl(Dest.GetDatabase())
+                                                   .Write(kind, stored.GetID(), stored.GetCreated(), curve))
+                                           return false;
+                                       ++Result.TestsAdded;
+                                       return true;
+                                   });
     }
 
     // Reports a failure and stops the whole copy.
@@ -507,6 +499,7 @@ bool CKadWriteBatch::Finish()
 
 void CKadWriteBatch::Rollback()
 {
+    Cache.ForgetNextIds();
     if (!Open)
         return;
     Open = false;

@@ -26,8 +26,8 @@
 // Writing: the whole apply is one write transaction on the destination, so
 // the file holds either everything the plan adds or nothing of it, whatever
 // stops the apply (a row the file refuses, a full disk, the process killed).
-// Each row inside it is a savepoint of its own, and the change counter's
-// triggers run inside it too: the other programs see the new rows, and the
+// A refused row leaves nothing of itself behind, and the change counter's
+// triggers run inside the transaction too: the other programs see the new rows, and the
 // count of them, when the transaction commits. IDs stay MAX(ID)+1, taken
 // inside the transaction. The source is never changed.
 //
@@ -172,8 +172,8 @@ KadMergeResult Copy(CaKadMergeSource &source, CKadBDataManager &dest, const KadM
 } // namespace KadMerge
 
 // One write transaction around a whole copy (BEGIN IMMEDIATE ... COMMIT).
-// The inserts of the table controllers see it and take a savepoint each, so
-// a refused row leaves the rows before it in the transaction. Nothing
+// The inserts of the table controllers see it and write into it; a refused
+// row leaves the rows before it in the transaction. Nothing
 // reaches the file before Finish; going without Finish, or Rollback, leaves
 // the file as it was, and the process's count of its own changes as it was
 // (see CKadDatabase_BDE::ProcessChangeCount). Without an open database, or

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <cmath>
+#include <mutex>
 #include <utility>
 
 namespace KadDateTime {
@@ -75,12 +76,59 @@ QString isoDateTime(TDateTime t)
     return day.toString(Qt::ISODate) + QLatin1Char('T') + time.toString(QStringLiteral("HH:mm:ss"));
 }
 
-TDateTime Now() { return fromQDateTime(clock().now()); }
+namespace {
 
+// The local wall time of the system clock. Asking the system for the local
+// time means checking the time-zone file each time, which a copy of
+// thousands of records would do for every record; so the offset from UTC is
+// asked at most once a second and the time is taken as UTC plus that
+// offset. When the offset changes (daylight saving) the time follows within
+// a second.
+TDateTime systemNow()
+{
+    static std::mutex lock;
+    static qint64 askedAtMs = 0;
+    static qint64 offsetMs = 0;
+    static bool asked = false;
+    const qint64 utcMs = QDateTime::currentMSecsSinceEpoch();
+    qint64 localMs = 0;
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (!asked || utcMs < askedAtMs || utcMs - askedAtMs >= 1000) {
+            offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(utcMs).offsetFromUtc()) * 1000;
+            askedAtMs = utcMs;
+            asked = true;
+        }
+        localMs = utcMs + offsetMs;
+    }
+    constexpr qint64 msPerDay = 86400000;
+    qint64 day = localMs / msPerDay;
+    if (localMs % msPerDay < 0)
+        --day;
+    const qint64 msOfDay = localMs - day * msPerDay;
+    // As fromQDateTime computes it: the day number, then the fraction.
+    return static_cast<double>(epoch.daysTo(QDate(1970, 1, 1)) + day) + static_cast<double>(msOfDay) / 86400000.0;
+}
+
+} // namespace
+
+TDateTime Now() { return current ? fromQDateTime(current->now()) : systemNow(); }
+
+// The formats show the stored wall-clock time as it is: no time zone is
+// asked, and a time that the local clock skips (daylight saving) still shows
+// as stored.
 QString shortDate(TDateTime t) { return toQDate(t).toString(QStringLiteral("d.M.yyyy")); }
-QString shortTime(TDateTime t) { return toQDateTime(t).time().toString(QStringLiteral("HH:mm:ss")); }
-QString listDateTime(TDateTime t) { return toQDateTime(t).toString(QStringLiteral("dd.MM.yyyy  HH:mm:ss")); }
-QString shortDateTime(TDateTime t) { return toQDateTime(t).toString(QStringLiteral("d.M.yyyy  H:mm:ss")); }
+QString shortTime(TDateTime t) { return dayAndTime(t).second.toString(QStringLiteral("HH:mm:ss")); }
+QString listDateTime(TDateTime t)
+{
+    const auto [day, time] = dayAndTime(t);
+    return day.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  ") + time.toString(QStringLiteral("HH:mm:ss"));
+}
+QString shortDateTime(TDateTime t)
+{
+    const auto [day, time] = dayAndTime(t);
+    return day.toString(QStringLiteral("d.M.yyyy")) + QStringLiteral("  ") + time.toString(QStringLiteral("H:mm:ss"));
+}
 
 int ageInYears(TDateTime birth, TDateTime at)
 {

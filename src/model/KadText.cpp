@@ -2,6 +2,9 @@
 
 #include <QStringDecoder>
 
+#include <cstdint>
+#include <cstring>
+
 namespace KadText {
 namespace {
 
@@ -45,6 +48,15 @@ bool isValidUtf8(const std::string &bytes)
     const size_t n = bytes.size();
     size_t i = 0;
     while (i < n) {
+        // Plain ASCII, the common case, eight bytes at a time.
+        if (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, s + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char c = s[i];
         if (c < 0x80) {
             ++i;

@@ -795,6 +795,68 @@ TEST_F(SyncTest, KeptStatementsWriteTheSameRowsAndSurviveARefusedRow)
     EXPECT_TRUE(sink.saw("row refused"));
 }
 
+// Inside a copy's transaction the next ID of a table is taken from the
+// copy's own last insert instead of asking for MAX(ID) again; what is
+// remembered ends with the transaction and with rows rolled back, so the IDs
+// stay those MAX(ID)+1 gives.
+TEST_F(SyncTest, TheNextIdIsRememberedOnlyWhileItsTransactionHoldsTheRows)
+{
+    CKadDatabase_BDE *db = current->GetDatabase();
+    CKadPerson *anna = addPerson(*current, addGroup(*current, "Runners"), "Virtanen", "Anna", "F");
+    const char *table = "Korvel725AstrandTests";
+    auto ids = [&] {
+        KadStore::Statement s(db, "SELECT ID FROM Korvel725AstrandTests ORDER BY ID");
+        std::vector<int> out;
+        while (s.step() == KadStore::Statement::Step::Row)
+            out.push_back(s.columnInt(0));
+        return out;
+    };
+    {
+        CKadWriteBatch batch(db);
+        KadStore::StatementCache *cache = KadStore::StatementCache::Active(db);
+        ASSERT_NE(cache, nullptr);
+        EXPECT_EQ(cache->NextIdAfterOwnInsert(table), 0);
+        ASSERT_TRUE(addAstrand(*current, anna, at(2020, 1, 1)));
+        ASSERT_TRUE(addAstrand(*current, anna, at(2020, 1, 2)));
+        EXPECT_EQ(cache->NextIdAfterOwnInsert(table), 3);
+        EXPECT_EQ(cache->NextIdAfterOwnInsert("Korvel725WHOTests"), 0);
+        ASSERT_TRUE(batch.Finish());
+        EXPECT_EQ(cache->NextIdAfterOwnInsert(table), 0) << "the transaction has ended";
+    }
+    {
+        // Rows taken back free their IDs for the next rows.
+        KadStore::StatementCache cache(db);
+        ASSERT_TRUE(db->Exec("BEGIN IMMEDIATE;"));
+        ASSERT_TRUE(addAstrand(*current, anna, at(2020, 1, 3)));
+        EXPECT_EQ(cache.NextIdAfterOwnInsert(table), 4);
+        {
+            KadStore::WriteTransaction inner(db);
+            ASSERT_TRUE(inner.isOpen());
+            inner.rollback();
+        }
+        EXPECT_EQ(cache.NextIdAfterOwnInsert(table), 0);
+        ASSERT_TRUE(db->Exec("ROLLBACK;"));
+        ASSERT_TRUE(db->Exec("BEGIN IMMEDIATE;"));
+        ASSERT_TRUE(addAstrand(*current, anna, at(2020, 1, 4)));
+        // Another program's row, committed between two transactions of the
+        // same cache, is not overwritten nor skipped.
+        ASSERT_TRUE(db->Exec("COMMIT;"));
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(env.pathStd("current.s3db").c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other,
+                               "INSERT INTO Korvel725AstrandTests (ID, PersonID, Created, Name, Supervisor, "
+                               "AdditionalInfo) VALUES (4, 1, 45000.5, '', 'other', '')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(other);
+        ASSERT_TRUE(db->Exec("BEGIN IMMEDIATE;"));
+        EXPECT_EQ(cache.NextIdAfterOwnInsert(table), 0);
+        ASSERT_TRUE(addAstrand(*current, anna, at(2020, 1, 5)));
+        ASSERT_TRUE(db->Exec("COMMIT;"));
+    }
+    EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
 // The heart-rate curve of a test run with a strap travels with its test, in
 // both directions and under the test's new ID; a test without one arrives
 // without one.

@@ -7,10 +7,12 @@
 #include "Ckadymca.h"
 #include "FixedClock.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <time.h>
 
 namespace {
 
@@ -259,4 +261,76 @@ TEST(KadDateTimeIso, StoredValuesAsIsoDateAndTime)
     };
     for (const auto &c : cases)
         EXPECT_EQ(KadDateTime::isoDateTime(c.value).toStdString(), c.iso) << c.value;
+}
+
+namespace {
+
+// Runs the body in another time zone, and restores the one before.
+class InTimeZone {
+public:
+    explicit InTimeZone(const char *zone) : had_(qEnvironmentVariableIsSet("TZ")), before_(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~InTimeZone()
+    {
+        if (had_)
+            qputenv("TZ", before_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool had_;
+    QByteArray before_;
+};
+
+} // namespace
+
+// The list and statistics formats show the stored wall-clock time as it is,
+// also a time the local clock skips when daylight saving starts.
+TEST(KadDateTimeFormats, ShowTheStoredWallClockTime)
+{
+    const InTimeZone helsinki("Europe/Helsinki");
+    const struct {
+        TDateTime value;
+        const char *list;
+        const char *statistics;
+        const char *time;
+    } cases[] = {
+        {KadDateTime::fromQDate(QDate(2010, 5, 6)) + (10 * 3600 + 30 * 60 + 5) / 86400.0, "06.05.2010  10:30:05",
+         "6.5.2010  10:30:05", "10:30:05"},
+        {KadDateTime::fromQDate(QDate(2021, 3, 28)) + (3 * 3600 + 30 * 60) / 86400.0, "28.03.2021  03:30:00",
+         "28.3.2021  3:30:00", "03:30:00"},
+        {KadDateTime::fromQDate(QDate(2021, 10, 31)) + (3 * 3600 + 30 * 60) / 86400.0, "31.10.2021  03:30:00",
+         "31.10.2021  3:30:00", "03:30:00"},
+        {0.0, "30.12.1899  00:00:00", "30.12.1899  0:00:00", "00:00:00"},
+        {std::nan(""), "30.12.1899  00:00:00", "30.12.1899  0:00:00", "00:00:00"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(KadDateTime::listDateTime(c.value).toStdString(), c.list) << c.value;
+        EXPECT_EQ(KadDateTime::shortDateTime(c.value).toStdString(), c.statistics) << c.value;
+        EXPECT_EQ(KadDateTime::shortTime(c.value).toStdString(), c.time) << c.value;
+    }
+}
+
+// Now() is the local time the system gives, in a zone far from UTC and with
+// a half-hour offset.
+TEST(KadDateTimeNow, IsTheLocalTimeOfTheSystem)
+{
+    const InTimeZone kolkata("Asia/Kolkata");
+    // The offset is asked of the system at most once a second; one asked in
+    // the zone before is not to be used here.
+    QThread::msleep(1100);
+    for (int i = 0; i < 3; ++i) {
+        const TDateTime before = KadDateTime::fromQDateTime(QDateTime::currentDateTime());
+        const TDateTime now = KadDateTime::Now();
+        const TDateTime after = KadDateTime::fromQDateTime(QDateTime::currentDateTime());
+        EXPECT_LE(before, now);
+        EXPECT_LE(now, after);
+        const TDateTime utc = KadDateTime::fromQDateTime(QDateTime::currentDateTimeUtc());
+        EXPECT_NEAR((now - utc) * 24.0, 5.5, 0.01);
+    }
 }

@@ -81,6 +81,39 @@ INSTANTIATE_TEST_SUITE_P(
                       SameCase{"ascii", "Berg", "Berg", true}),
     NameByWhat{});
 
+// Long ASCII runs are checked eight bytes at a time; a byte of another kind
+// anywhere in a run, and a sequence that straddles a run's end, are still seen.
+struct Utf8Case {
+    const char *what;
+    std::string bytes;
+    bool valid;
+};
+
+class ValidUtf8 : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(ValidUtf8, TellsUtf8FromOtherBytes)
+{
+    const Utf8Case c = GetParam();
+    EXPECT_EQ(KadText::isValidUtf8(c.bytes), c.valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, ValidUtf8,
+    ::testing::Values(Utf8Case{"empty", "", true}, Utf8Case{"seven ascii", "Berglun", true},
+                      Utf8Case{"eight ascii", "Berglund", true},
+                      Utf8Case{"seventeen ascii", "Felt fine, windy.", true},
+                      Utf8Case{"latin1 byte first", "\xC5sa Berglund and more", false},
+                      Utf8Case{"latin1 byte eighth", "Berglun\xE4 and more", false},
+                      Utf8Case{"latin1 byte ninth", "Berglund\xE4 and more", false},
+                      Utf8Case{"latin1 byte last of sixteen", "Berglund Anders\xE4", false},
+                      Utf8Case{"utf8 letter across the eighth byte", "Berglun\xC3\xA4 and more", true},
+                      Utf8Case{"utf8 letter cut at the end", "Berglund Anders\xC3", false},
+                      Utf8Case{"three byte sign after a run", "Price in euros \xE2\x82\xAC", true},
+                      Utf8Case{"overlong slash", "Berglund\xC0\xAF", false},
+                      Utf8Case{"surrogate", "Berglund\xED\xA0\x80", false},
+                      Utf8Case{"beyond the last code point", "Berglund\xF4\x90\x80\x80", false}),
+    NameByWhat{});
+
 TEST(StoredForms, ListEveryEncodingATextMayBeFoundIn)
 {
     const std::string ansi = "\xC5sa";
