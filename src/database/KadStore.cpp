@@ -166,6 +166,13 @@ bool Statement::bindText(int index, const std::string &bytes)
            == SQLITE_OK;
 }
 
+bool Statement::bindTextKept(int index, const std::string &bytes)
+{
+    if (!stmt_ || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return false;
+    return sqlite3_bind_text(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC) == SQLITE_OK;
+}
+
 bool Statement::bindBlob(int index, const void *data, std::size_t size)
 {
     if (!stmt_ || size > static_cast<std::size_t>(std::numeric_limits<int>::max()))

@@ -84,6 +84,11 @@ public:
     // The string's bytes as they are; an empty string is stored as an empty
     // text, never as NULL.
     bool bindText(int index, const std::string &bytes);
+    // The same without a copy: for a string of a record that stays as it is
+    // until the statement has been stepped and reset (a bulk insert binds
+    // millions of texts).
+    bool bindTextKept(int index, const std::string &bytes);
+    bool bindTextKept(int, std::string &&) = delete;
     // Raw bytes; no bytes store SQL NULL.
     bool bindBlob(int index, const void *data, std::size_t size);
 

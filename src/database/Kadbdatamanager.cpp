@@ -52,6 +52,7 @@ void CKadBDataManager::LoadAllTests()
     AstrandTests.clear();
     WHOTests.clear();
     YMCATests.clear();
+    CopiedInto.clear();
     if (!Database || !Database->Handle())
         return;
 
@@ -124,15 +125,22 @@ bool CKadBDataManager::KeepInStepAfterCopy()
         if (!std::is_sorted(members.begin(), members.end(), byLastName))
             members.sort(byLastName);
     }
-    auto sortTests = [](auto &shelf) {
+    // The test lists were in load order before the copy (the model was in
+    // step); only those the copy added to can be out of it.
+    std::sort(CopiedInto.begin(), CopiedInto.end());
+    CopiedInto.erase(std::unique(CopiedInto.begin(), CopiedInto.end()), CopiedInto.end());
+    auto sortTests = [this](auto &shelf) {
         const auto inLoadOrder = [](const auto &a, const auto &b) { return loadOrder(a, b); };
-        for (auto &entry : shelf.lists)
-            if (!std::is_sorted(entry.second.begin(), entry.second.end(), inLoadOrder))
-                entry.second.sort(inLoadOrder);
+        for (const CKadPerson *person : CopiedInto) {
+            const auto it = shelf.lists.find(person);
+            if (it != shelf.lists.end() && !std::is_sorted(it->second.begin(), it->second.end(), inLoadOrder))
+                it->second.sort(inLoadOrder);
+        }
     };
     sortTests(AstrandTests);
     sortTests(WHOTests);
     sortTests(YMCATests);
+    CopiedInto.clear();
     NoteInStep();
     return true;
 }
@@ -266,6 +274,7 @@ bool CKadBDataManager::AddCopiedTests(const CKadPerson *person, const KadMergeTe
     }
     if (!StillStored(tx, CPersonKadDataCtrl::TableName, stored->GetID(), person->GetCreated()))
         return false;
+    CopiedInto.push_back(stored);
     if (!CopyTestsInto(AstrandTests, stored, tests.astrand, after) || !CopyTestsInto(WHOTests, stored, tests.who, after)
         || !CopyTestsInto(YMCATests, stored, tests.ymca, after))
         return false;

@@ -238,6 +238,9 @@ private:
 
     std::unique_ptr<CKadVersionDataCtrl> VersionCtrl;
     std::unique_ptr<CKadTestrefDataCtrl> TestrefCtrl;
+    // The persons AddCopiedTests has added tests to since the tests were
+    // loaded or last put in load order (KeepInStepAfterCopy).
+    std::vector<const CKadPerson *> CopiedInto;
     KadTestShelf<CKadAstrand, CKadAstrandDataCtrl> AstrandTests{TestKind::Astrand};
     KadTestShelf<CKadWHO, CKadWHODataCtrl> WHOTests{TestKind::WHO};
     KadTestShelf<CKadYMCA, CKadYMCADataCtrl> YMCATests{TestKind::YMCA};

@@ -263,14 +263,16 @@ bool CPersonKadDataCtrl::Insert(CKadPerson &person)
     const bool ok = KadStore::InsertWithNextId(
         Database, "PERSONS", kInsertPerson,
         [&](Statement &s, int newId) {
-            return s.bindInt(1, newId) && s.bindText(2, person.GetLastName()) && s.bindText(3, person.GetFirstName())
-                   && s.bindText(4, person.GetStreetAddress()) && s.bindText(5, person.GetPostCode())
-                   && s.bindText(6, person.GetTown()) && s.bindText(7, person.GetCountry())
-                   && s.bindText(8, person.GetPhone()) && s.bindText(9, person.GetEmail())
-                   && s.bindInt(10, groupIdOf(person)) && s.bindText(11, person.GetSex())
-                   && s.bindDouble(12, person.GetDateOfBirth()) && s.bindInt(13, person.GetHeight())
-                   && s.bindInt(14, person.GetWeight()) && s.bindText(15, person.GetAdditionalInfo())
-                   && s.bindDouble(16, created);
+            // The texts are the record's own, which stays as it is until the
+            // row is written.
+            return s.bindInt(1, newId) && s.bindTextKept(2, person.GetLastName())
+                   && s.bindTextKept(3, person.GetFirstName()) && s.bindTextKept(4, person.GetStreetAddress())
+                   && s.bindTextKept(5, person.GetPostCode()) && s.bindTextKept(6, person.GetTown())
+                   && s.bindTextKept(7, person.GetCountry()) && s.bindTextKept(8, person.GetPhone())
+                   && s.bindTextKept(9, person.GetEmail()) && s.bindInt(10, groupIdOf(person))
+                   && s.bindTextKept(11, person.GetSex()) && s.bindDouble(12, person.GetDateOfBirth())
+                   && s.bindInt(13, person.GetHeight()) && s.bindInt(14, person.GetWeight())
+                   && s.bindTextKept(15, person.GetAdditionalInfo()) && s.bindDouble(16, created);
         },
         id);
     if (!ok)

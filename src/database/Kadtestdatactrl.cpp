@@ -206,9 +206,11 @@ bool CaKadTestDataCtrl<T>::AddTest(T &test, bool reverseData)
     const bool ok = KadStore::InsertWithNextId(
         this->Database, Sql.table, Sql.insert,
         [&](Statement &s, int newId) {
+            // The texts are the record's own, which stays as it is until the
+            // row is written.
             return s.bindInt(1, newId) && s.bindInt(2, personId) && s.bindDouble(3, created)
-                   && s.bindText(4, test.GetName()) && s.bindText(5, test.GetSupervisor())
-                   && s.bindText(6, test.GetAdditionalInfo()) && s.bindDouble(7, test.GetPersonWeight())
+                   && s.bindTextKept(4, test.GetName()) && s.bindTextKept(5, test.GetSupervisor())
+                   && s.bindTextKept(6, test.GetAdditionalInfo()) && s.bindDouble(7, test.GetPersonWeight())
                    && s.bindInt(8, test.GetMaxHeartRate()) && BindKindColumns(s, test, data);
         },
         id);

@@ -26,6 +26,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace {
 
 QString display(const std::string &bytes) { return KadText::toDisplay(bytes); }
@@ -223,20 +225,25 @@ bool TSyncForm::CopyWithProgress(bool import, bool exportToo)
         return false;
     AnimationPanel->show();
     AnimationPanel->repaint();
-    // The text follows every person; painting and pending events are let
-    // through a few times a second, which keeps the window alive without
-    // costing more than the copy itself.
+    // The text shows the person being copied; it is set, and painting and
+    // pending events are let through, a few times a second, which keeps the
+    // window alive without costing more than the copy itself.
     QElapsedTimer sincePaint;
     sincePaint.start();
-    const KadSync::PersonProgress progress = [this, &sincePaint](int g, int G, int p, int P) {
-        InfoLabel->setText(KadSync::InfoText(g, G, p, P));
+    std::array<int, 4> at{};
+    auto show = [this, &at] { InfoLabel->setText(KadSync::InfoText(at[0], at[1], at[2], at[3])); };
+    const KadSync::PersonProgress progress = [&](int g, int G, int p, int P) {
+        at = {g, G, p, P};
         if (sincePaint.elapsed() >= 40) {
+            show();
             AnimationPanel->repaint();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             sincePaint.restart();
         }
     };
     const bool ok = KadSync::Run(*Current, *Target, import, exportToo, progress);
+    if (at[1] > 0)
+        show(); // the last person copied
     AnimationPanel->hide();
     return ok;
 }
