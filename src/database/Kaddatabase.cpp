@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -22,16 +23,12 @@ int processChangeCount = 0;
 const char *const watchedTables[] = {"Groups", "Persons", "Korvel725AstrandTests", "Korvel725YMCATests",
                                      "Korvel725WHOTests"};
 
-void updateHook(void *, int, const char *, const char *table, sqlite3_int64)
+bool isWatched(const char *table)
 {
-    if (!table)
-        return;
-    for (const char *watched : watchedTables) {
-        if (std::strcmp(table, watched) == 0) {
-            ++processChangeCount;
-            return;
-        }
-    }
+    for (const char *watched : watchedTables)
+        if (std::strcmp(table, watched) == 0)
+            return true;
+    return false;
 }
 
 // The other program holds the lock: retry every millisecond, for at least
@@ -117,7 +114,7 @@ bool CKadDatabase_BDE::Open(const char *path)
         return false;
     }
     db_ = db;
-    sqlite3_update_hook(db_, updateHook, nullptr);
+    sqlite3_update_hook(db_, &CKadDatabase_BDE::UpdateHook, this);
     // The undo records of statements and savepoints inside a transaction
     // stay in memory: once they had outgrown a small buffer SQLite would
     // keep them in a temporary file for the rest of the transaction, and a
@@ -236,6 +233,95 @@ bool CKadDatabase_BDE::Exec(const char *sql)
 }
 
 std::string CKadDatabase_BDE::LastError() const { return db_ ? sqlite3_errmsg(db_) : std::string(); }
+
+void CKadDatabase_BDE::UpdateHook(void *self, int, const char *database, const char *table, long long)
+{
+    if (!table)
+        return;
+    if (isWatched(table))
+        ++processChangeCount;
+    auto *me = static_cast<CKadDatabase_BDE *>(self);
+    if (me && me->suspended_ && database && std::strcmp(database, "main") == 0) {
+        const auto &tables = me->suspended_->tables;
+        // Table names compare as SQL compares them, without regard to case.
+        if (std::any_of(tables.begin(), tables.end(),
+                        [table](const std::string &t) { return sqlite3_stricmp(t.c_str(), table) == 0; }))
+            ++me->suspended_->rows;
+    }
+}
+
+bool CKadDatabase_BDE::SuspendChangeCounter()
+{
+    if (!db_ || suspended_ || sqlite3_get_autocommit(db_) != 0)
+        return false;
+    SuspendedCounter counter;
+    std::vector<std::string> names;
+    {
+        Statement s;
+        if (sqlite3_prepare_v2(db_,
+                               "SELECT name, tbl_name FROM sqlite_temp_master WHERE type = 'trigger' AND name "
+                               "LIKE '%\\_counter\\_trigger\\_%' ESCAPE '\\' ORDER BY name",
+                               -1, &s.stmt, nullptr)
+            != SQLITE_OK)
+            return false;
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+            const auto text = [&](int col) {
+                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s.stmt, col));
+                return std::string(t ? t : "");
+            };
+            names.push_back(text(0));
+            const std::string table = text(1);
+            if (std::find(counter.tables.begin(), counter.tables.end(), table) == counter.tables.end())
+                counter.tables.push_back(table);
+        }
+        if (rc != SQLITE_DONE)
+            return false;
+    }
+    if (names.empty())
+        return false; // nothing counts here: nothing to take out
+    // Taken out inside a savepoint, so a failure leaves every trigger in.
+    if (!Exec("SAVEPOINT kad_counter;"))
+        return false;
+    for (const std::string &name : names) {
+        const std::string drop = "DROP TRIGGER temp." + KadSql::quoteIdentifier(name) + ";";
+        if (!Exec(drop.c_str())) {
+            Exec("ROLLBACK TO kad_counter;");
+            Exec("RELEASE kad_counter;");
+            return false;
+        }
+    }
+    if (!Exec("RELEASE kad_counter;")) {
+        Exec("ROLLBACK TO kad_counter;");
+        Exec("RELEASE kad_counter;");
+        return false;
+    }
+    suspended_ = std::move(counter);
+    return true;
+}
+
+bool CKadDatabase_BDE::ResumeChangeCounter()
+{
+    if (!suspended_)
+        return true;
+    const SuspendedCounter counter = std::move(*suspended_);
+    suspended_.reset();
+    if (!db_ || sqlite3_get_autocommit(db_) != 0)
+        return false;
+    // Made again as they were made, in the connection's temporary schema.
+    for (const std::string &table : counter.tables)
+        if (InstallChangeCounter(table.c_str()) != 0)
+            return false;
+    if (counter.rows == 0)
+        return true;
+    Statement s;
+    if (sqlite3_prepare_v2(db_, "UPDATE counter_table SET n = n + ?", -1, &s.stmt, nullptr) != SQLITE_OK
+        || sqlite3_bind_int64(s.stmt, 1, counter.rows) != SQLITE_OK)
+        return false;
+    return sqlite3_step(s.stmt) == SQLITE_DONE;
+}
+
+void CKadDatabase_BDE::ForgetSuspendedCounter() { suspended_.reset(); }
 
 int CKadDatabase_BDE::InstallChangeCounter(const char *table)
 {

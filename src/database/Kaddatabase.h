@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
@@ -69,6 +71,22 @@ public:
     // of the file again.
     static void SetProcessChangeCount(int count);
 
+    // For a bulk write inside a write transaction this connection holds:
+    // the change counter's triggers are taken out for the rest of the
+    // transaction and the rows changed meanwhile in the tables they watch
+    // are counted here instead. ResumeChangeCounter, still inside the
+    // transaction, puts the triggers back and adds the count to
+    // counter_table in one step, so the file ends with the same count and
+    // the same triggers as if they had counted each row (a trigger per row
+    // costs more than the row). A rollback of the transaction brings the
+    // triggers back by itself; ForgetSuspendedCounter then drops the count.
+    // Suspend is false (and nothing changes) outside a transaction or when
+    // the triggers cannot be taken out; Resume is false when they cannot be
+    // put back or the count not added, and the caller rolls back.
+    bool SuspendChangeCounter();
+    bool ResumeChangeCounter();
+    void ForgetSuspendedCounter();
+
     // Executes SQL text; shows nothing. True on success.
     bool Exec(const char *sql);
     // The connection's last error message ("" when closed).
@@ -97,8 +115,17 @@ public:
     bool ReadOnly() const { return readOnly_; }
 
 private:
+    static void UpdateHook(void *self, int op, const char *database, const char *table, long long rowid);
+
     sqlite3 *db_ = nullptr;
     std::string path_;
+    // While the change counter is suspended: the tables whose triggers were
+    // taken out and the rows changed in those since.
+    struct SuspendedCounter {
+        std::vector<std::string> tables;
+        long long rows = 0;
+    };
+    std::optional<SuspendedCounter> suspended_;
     bool busy_ = false;
     bool openWaits_ = true;
     bool readOnly_ = false;

@@ -212,6 +212,8 @@ int planTests(PersonTests &known, TestKind kind, int personKey, const std::vecto
     int n = 0;
     for (const T *t : source) {
         if (known.Insert(TestKey(kind, personKey, *t, texts))) {
+            if (toAdd.empty())
+                toAdd.reserve(source.size());
             toAdd.push_back(t);
             ++n;
         }
@@ -233,32 +235,41 @@ KadMergePlan KadMerge::Plan(CaKadMergeSource &source, CKadBDataManager &dest)
     // a search front to back would find it; inside a group the first equal
     // member wins.
     std::unordered_map<std::string, int> groups;
-    std::unordered_map<PersonKey, int, PersonKeyHash> persons;
+    // A destination person (key > 0) or one the plan adds (key < 0), and
+    // the slot of its known tests, made when a source person is first
+    // matched with it.
+    struct PersonMatch {
+        int key;
+        int tests = -1;
+    };
+    std::unordered_map<PersonKey, PersonMatch, PersonKeyHash> persons;
     persons.reserve(static_cast<std::size_t>(dest.PersonCount()) * 2 + 64);
     for (CKadGroup &g : dest.GetGroups()) {
         groups.emplace(groupKey(g), g.GetID());
         for (const CKadPerson &p : g.GetMembers())
-            persons.emplace(PersonKey(g.GetID(), p, texts), p.GetID());
+            persons.emplace(PersonKey(g.GetID(), p, texts), PersonMatch{p.GetID()});
     }
     // The tests of a destination person, read when a source person is first
     // matched with it (a person the plan adds starts without tests).
-    std::unordered_map<int, PersonTests> known;
-    known.reserve(persons.size());
+    std::deque<PersonTests> testSets; // elements never move
     KadMergeTests destTests;
-    auto knownTestsOf = [&](int destKey, std::size_t incoming) -> PersonTests & {
-        const auto [it, first] = known.try_emplace(destKey);
-        if (first && destKey > 0) {
-            if (const CKadPerson *p = dest.FindPersonById(destKey)) {
+    auto knownTestsOf = [&](PersonMatch &match, std::size_t incoming) -> PersonTests & {
+        if (match.tests >= 0)
+            return testSets[static_cast<std::size_t>(match.tests)];
+        match.tests = static_cast<int>(testSets.size());
+        PersonTests &known = testSets.emplace_back();
+        if (match.key > 0) {
+            if (const CKadPerson *p = dest.FindPersonById(match.key)) {
                 dest.StoredTestsOf(p, destTests);
-                it->second.Reserve(destTests.size() + incoming);
-                it->second.Load(TestKind::Astrand, destTests.astrand, destKey, texts);
-                it->second.Load(TestKind::WHO, destTests.who, destKey, texts);
-                it->second.Load(TestKind::YMCA, destTests.ymca, destKey, texts);
+                known.Reserve(destTests.size() + incoming);
+                known.Load(TestKind::Astrand, destTests.astrand, match.key, texts);
+                known.Load(TestKind::WHO, destTests.who, match.key, texts);
+                known.Load(TestKind::YMCA, destTests.ymca, match.key, texts);
             }
-        } else if (first) {
-            it->second.Reserve(incoming);
+        } else {
+            known.Reserve(incoming);
         }
-        return it->second;
+        return known;
     };
 
     KadMergeTests tests;
@@ -275,8 +286,9 @@ KadMergePlan KadMerge::Plan(CaKadMergeSource &source, CKadBDataManager &dest)
         for (const CKadPerson &p : g.GetMembers()) {
             KadMergePlan::PersonStep &ps = gs.Persons.emplace_back();
             ps.Source = &p;
-            const auto [pit, personIsNew] = persons.emplace(PersonKey(gs.DestKey, p, texts), -1 - plan.NewPersons);
-            ps.DestKey = pit->second;
+            const auto [pit, personIsNew] =
+                persons.emplace(PersonKey(gs.DestKey, p, texts), PersonMatch{-1 - plan.NewPersons});
+            ps.DestKey = pit->second.key;
             ps.AddsPerson = personIsNew;
             if (personIsNew)
                 ++plan.NewPersons;
@@ -284,7 +296,7 @@ KadMergePlan KadMerge::Plan(CaKadMergeSource &source, CKadBDataManager &dest)
             source.MergeTestsOf(p, tests);
             if (tests.size() == 0)
                 continue;
-            PersonTests &k = knownTestsOf(ps.DestKey, tests.size());
+            PersonTests &k = knownTestsOf(pit->second, tests.size());
             plan.NewTests += planTests(k, TestKind::Astrand, ps.DestKey, tests.astrand, ps.Tests.astrand, texts);
             plan.NewTests += planTests(k, TestKind::WHO, ps.DestKey, tests.who, ps.Tests.who, texts);
             plan.NewTests += planTests(k, TestKind::YMCA, ps.DestKey, tests.ymca, ps.Tests.ymca, texts);
@@ -477,16 +489,35 @@ CKadWriteBatch::CKadWriteBatch(CKadDatabase_BDE *db) : Db(db), Cache(db)
     ChangeCountAtStart = CKadDatabase_BDE::ProcessChangeCount();
     Open = Db->Exec("BEGIN IMMEDIATE;");
     Refused_ = !Open;
-    if (Refused_)
+    if (Refused_) {
         KadStore::ReportError(Db);
+        return;
+    }
+    // The rows are counted for the change counter at the end, all at once
+    // (without its triggers, when they cannot be taken out, row by row).
+    Db->SuspendChangeCounter();
 }
 
 CKadWriteBatch::~CKadWriteBatch() { Rollback(); }
+
+bool CKadWriteBatch::CountChanges()
+{
+    if (!Open || Db->ResumeChangeCounter())
+        return true;
+    KadStore::ReportError(Db);
+    return false;
+}
 
 bool CKadWriteBatch::Finish()
 {
     if (!Open)
         return true;
+    if (!Db->ResumeChangeCounter()) {
+        const std::string why = Db->LastError();
+        Rollback();
+        KadStore::ReportError(why);
+        return false;
+    }
     if (Db->Exec("COMMIT;")) {
         Open = false;
         return true;
@@ -503,9 +534,11 @@ void CKadWriteBatch::Rollback()
     if (!Open)
         return;
     Open = false;
-    // A failed COMMIT or an I/O error may already have ended it.
+    // A failed COMMIT or an I/O error may already have ended it. Either way
+    // the change counter's triggers are back as they were.
     if (sqlite3_get_autocommit(Db->Handle()) == 0)
         Db->Exec("ROLLBACK;");
+    Db->ForgetSuspendedCounter();
     // The rows counted while the transaction ran are gone from the file, and
     // so is the change counter's count of them.
     CKadDatabase_BDE::SetProcessChangeCount(ChangeCountAtStart);

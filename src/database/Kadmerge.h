@@ -193,6 +193,12 @@ public:
     // Whether it had to open one and could not (the file stayed locked by
     // another program past the busy handler's patience; message shown).
     bool Refused() const { return Refused_; }
+    // Counts the rows written so far for the change counter, which takes
+    // them all at once (see CKadDatabase_BDE::SuspendChangeCounter); rows
+    // written after it count one by one again. False when that failed
+    // (message shown); the caller rolls back. Finish does it when it has
+    // not been done.
+    bool CountChanges();
     // Commits; false when that failed (message shown, everything rolled
     // back). True when there was nothing of its own to commit.
     bool Finish();

@@ -75,6 +75,9 @@ bool KadSync::Run(CKadBDataManager &current, CKadBDataManager &target, bool impo
         ok = Copy(target, current, progress).Ok;
     if (ok && exportToo)
         ok = Copy(current, target, progress).Ok;
+    // The change counter has its final count before the models note it.
+    if (ok)
+        ok = currentTx.CountChanges() && targetTx.CountChanges();
     if (ok) {
         if (currentInStep)
             current.KeepInStepAfterCopy();

@@ -857,6 +857,64 @@ TEST_F(SyncTest, TheNextIdIsRememberedOnlyWhileItsTransactionHoldsTheRows)
     EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
+// A copy counts its rows for the change counter when it commits: the count
+// in the file grows by exactly the rows added, as if each row had counted
+// itself, and the counter's triggers are in place again afterwards, also
+// after a copy that failed and was rolled back.
+TEST_F(SyncTest, TheChangeCounterGrowsByTheRowsTheCopyAdded)
+{
+    fill(*target);
+    // Opened again: the tables now exist, so the connections count changes.
+    current.reset();
+    target.reset();
+    current = openManager(env.pathStd("current.s3db"), "Current");
+    target = openManager(env.pathStd("target.s3db"), "Temp Kad Database");
+    // As the other program reads it, from the file.
+    auto counter = [&] {
+        sqlite3 *other = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(env.pathStd("current.s3db").c_str(), &other, SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
+        sqlite3_stmt *s = nullptr;
+        int n = -1;
+        if (sqlite3_prepare_v2(other, "SELECT n FROM counter_table", -1, &s, nullptr) == SQLITE_OK
+            && sqlite3_step(s) == SQLITE_ROW)
+            n = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        sqlite3_close(other);
+        return n;
+    };
+    auto triggers = [&] {
+        KadStore::Statement s(current->GetDatabase(),
+                              "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_temp_master "
+                              "WHERE type = 'trigger' ORDER BY name)");
+        return s.step() == KadStore::Statement::Step::Row ? s.columnText(0) : std::string("?");
+    };
+    const std::string triggersBefore = triggers();
+    ASSERT_NE(triggersBefore.find("Korvel725AstrandTests_counter_trigger_insert"), std::string::npos)
+        << triggersBefore;
+    const int before = counter();
+
+    ASSERT_TRUE(KadSync::Run(*current, *target, true, false, {}));
+    EXPECT_EQ(counter() - before, 2 + 3 + 4) << "two groups, three persons and four tests";
+    EXPECT_EQ(triggers(), triggersBefore);
+    addGroup(*current, "Counted alone");
+    EXPECT_EQ(counter() - before, 2 + 3 + 4 + 1);
+
+    // A copy that fails leaves the count and the triggers as they were.
+    CKadPerson *anna = target->FindPersonById(1);
+    ASSERT_NE(anna, nullptr);
+    ASSERT_TRUE(addAstrand(*target, anna, at(2021, 1, 1), "refused"));
+    ASSERT_TRUE(current->GetDatabase()->Exec(
+        "CREATE TRIGGER refuse AFTER INSERT ON Korvel725AstrandTests WHEN NEW.Supervisor = 'refused' "
+        "BEGIN SELECT RAISE(ABORT, 'row refused'); END;"));
+    EXPECT_FALSE(KadSync::Run(*current, *target, true, false, {}));
+    EXPECT_EQ(counter() - before, 2 + 3 + 4 + 1);
+    EXPECT_EQ(triggers(), triggersBefore);
+    ASSERT_TRUE(current->GetDatabase()->Exec("DROP TRIGGER refuse;"));
+    addGroup(*current, "Counted alone too");
+    EXPECT_EQ(counter() - before, 2 + 3 + 4 + 2);
+}
+
 // The heart-rate curve of a test run with a strap travels with its test, in
 // both directions and under the test's new ID; a test without one arrives
 // without one.
