@@ -172,7 +172,10 @@ struct TestKeyHash {
 // The tests one destination person has, of every kind, and those the plan
 // adds to it. Made only for the persons a source person is matched with;
 // most persons have a handful of tests, so a list is searched until it
-// grows long, then a hash set takes over.
+// grows long, then a hash set takes over. In the list a test is compared by
+// kind and Created first and its texts only when those are equal, so most
+// texts are never looked at (decoded, a text stored in Windows-1252 equals
+// the same text stored as UTF-8, as in the keys).
 class PersonTests {
 public:
     void Reserve(std::size_t n) { Small.reserve(n); }
@@ -180,19 +183,23 @@ public:
     void Load(TestKind kind, const std::vector<const T *> &tests, int personKey, KeyTexts &texts)
     {
         for (const T *t : tests)
-            Insert(TestKey(kind, personKey, *t, texts));
+            Insert(kind, personKey, *t, texts);
     }
-    // True when the key was not there (and is now).
-    bool Insert(const TestKey &key)
+    // True when the test was not there (and is now). The test outlives the
+    // plan.
+    bool Insert(TestKind kind, int personKey, const CKadBaseTest &t, KeyTexts &texts)
     {
         if (!Large.empty())
-            return Large.insert(key).second;
-        for (const TestKey &k : Small)
-            if (k == key)
+            return Large.insert(TestKey(kind, personKey, t, texts)).second;
+        const uint64_t created = std::bit_cast<uint64_t>(t.GetCreated());
+        for (const Known &k : Small)
+            if (k.created == created && k.kind == kind && KadText::sameText(k.test->GetSupervisor(), t.GetSupervisor())
+                && KadText::sameText(k.test->GetAdditionalInfo(), t.GetAdditionalInfo()))
                 return false;
-        Small.push_back(key);
+        Small.push_back({kind, created, &t});
         if (Small.size() > 32) {
-            Large.insert(Small.begin(), Small.end());
+            for (const Known &k : Small)
+                Large.insert(TestKey(k.kind, personKey, *k.test, texts));
             Small.clear();
             Small.shrink_to_fit();
         }
@@ -200,7 +207,12 @@ public:
     }
 
 private:
-    std::vector<TestKey> Small;
+    struct Known {
+        TestKind kind;
+        uint64_t created;
+        const CKadBaseTest *test;
+    };
+    std::vector<Known> Small;
     std::unordered_set<TestKey, TestKeyHash> Large;
 };
 
@@ -211,7 +223,7 @@ int planTests(PersonTests &known, TestKind kind, int personKey, const std::vecto
 {
     int n = 0;
     for (const T *t : source) {
-        if (known.Insert(TestKey(kind, personKey, *t, texts))) {
+        if (known.Insert(kind, personKey, *t, texts)) {
             if (toAdd.empty())
                 toAdd.reserve(source.size());
             toAdd.push_back(t);

@@ -273,6 +273,35 @@ INSTANTIATE_TEST_SUITE_P(
                       TestKeyCase{"supervisor", at(2020, 1, 1), "sup", "note", false},
                       TestKeyCase{"info", at(2020, 1, 1), "Sup", "note ", false}));
 
+// Texts that differ only in how they are stored (Windows-1252 or UTF-8) make
+// no new test, whether the person has a few tests (compared one by one) or
+// many (looked up by their keys); a test that really is new arrives.
+class SyncEncodedTextsTest : public SyncTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SyncEncodedTextsTest, TextsInEitherEncodingMatchInShortAndLongLists)
+{
+    const int tests = GetParam();
+    CKadPerson *own = addPerson(*current, addGroup(*current, "Runners"), "Virtanen", "Anna", "F");
+    CKadPerson *other = addPerson(*target, addGroup(*target, "Runners"), "Virtanen", "Anna", "F");
+    for (int i = 0; i < tests; ++i) {
+        const TDateTime created = at(2020, 1, 1) + i;
+        ASSERT_TRUE(addAstrand(*current, own, created, "J\xC3\xA4rvinen", "n\xC3\xA4hty " + std::to_string(i)));
+        ASSERT_TRUE(addAstrand(*target, other, created, "J\xE4rvinen", "n\xE4hty " + std::to_string(i)));
+    }
+    ASSERT_TRUE(addAstrand(*target, other, at(2019, 1, 1), "J\xE4rvinen", "new"));
+
+    const KadMergeResult r = KadSync::Copy(*target, *current);
+    ASSERT_TRUE(r.Ok);
+    EXPECT_EQ(r.TestsAdded, 1);
+    EXPECT_EQ(counts(*current).astrand, tests + 1);
+    // Back the other way nothing is new.
+    const KadMergeResult back = KadSync::Copy(*current, *target);
+    ASSERT_TRUE(back.Ok);
+    EXPECT_EQ(back.TestsAdded, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, SyncEncodedTextsTest, ::testing::Values(3, 40));
+
 TEST_F(SyncTest, TwoEqualTestsOfTheSourceArriveOnce)
 {
     CKadPerson *p = addPerson(*target, addGroup(*target, "Runners"), "Virtanen", "Anna", "F");
