@@ -361,6 +361,10 @@ int CKadDatabase_BDE::ReadChangeCounter(int &value)
         return 0;
     while (sqlite3_step(s.stmt) == SQLITE_ROW)
         value = sqlite3_column_int(s.stmt, 0);
+    // Inside a bulk write the rows not yet added count already, as the
+    // triggers would have counted them.
+    if (suspended_)
+        value += static_cast<int>(suspended_->rows);
     return 0;
 }
 

@@ -923,7 +923,16 @@ TEST_F(SyncTest, TheChangeCounterGrowsByTheRowsTheCopyAdded)
         << triggersBefore;
     const int before = counter();
 
-    ASSERT_TRUE(KadSync::Run(*current, *target, true, false, {}));
+    // During the copy the connection counts its own rows as they are
+    // written, as the triggers did: its change count and the counter it
+    // reads agree, so a look for the other program's changes finds none.
+    int looks = 0, unchanged = 0;
+    ASSERT_TRUE(KadSync::Run(*current, *target, true, false, [&](int, int, int, int) {
+        ++looks;
+        unchanged += current->GetDatabase()->IsUnchanged() ? 1 : 0;
+    }));
+    EXPECT_EQ(unchanged, looks);
+    EXPECT_GT(looks, 1);
     EXPECT_EQ(counter() - before, 2 + 3 + 4) << "two groups, three persons and four tests";
     EXPECT_EQ(triggers(), triggersBefore);
     addGroup(*current, "Counted alone");
