@@ -505,8 +505,8 @@ CKadWriteBatch::CKadWriteBatch(CKadDatabase_BDE *db) : Db(db), Cache(db)
         KadStore::ReportError(Db);
         return;
     }
-    // The rows are counted for the change counter at the end, all at once
-    // (without its triggers, when they cannot be taken out, row by row).
+    // The change counter takes the rows all at once before the commit; when
+    // its triggers cannot be taken out, they count row by row as usual.
     Db->SuspendChangeCounter();
 }
 

@@ -26,9 +26,10 @@
 // Writing: the whole apply is one write transaction on the destination, so
 // the file holds either everything the plan adds or nothing of it, whatever
 // stops the apply (a row the file refuses, a full disk, the process killed).
-// A refused row leaves nothing of itself behind, and the change counter's
-// triggers run inside the transaction too: the other programs see the new rows, and the
-// count of them, when the transaction commits. IDs stay MAX(ID)+1, taken
+// A refused row leaves nothing of itself behind, and the change counter
+// counts the rows inside the transaction too (all at once before the commit,
+// see CKadWriteBatch): the other programs see the new rows, and the count of
+// them, when the transaction commits. IDs stay MAX(ID)+1, taken
 // inside the transaction. The source is never changed.
 //
 // After a failed apply the destination's model still holds the records added
@@ -179,7 +180,10 @@ KadMergeResult Copy(CaKadMergeSource &source, CKadBDataManager &dest, const KadM
 // (see CKadDatabase_BDE::ProcessChangeCount). Without an open database, or
 // when the database already has a transaction, it opens none and leaves
 // commit and rollback to whoever holds that one. While it lives, the inserts
-// keep their prepared statements (KadStore::StatementCache).
+// keep their prepared statements (KadStore::StatementCache). A batch with a
+// transaction of its own takes the change counter's triggers out while it
+// writes and adds its rows to the count in one step before the commit
+// (CKadDatabase_BDE::SuspendChangeCounter, CountChanges below).
 class CKadWriteBatch {
 public:
     explicit CKadWriteBatch(CKadDatabase_BDE *db);
