@@ -156,21 +156,24 @@ bool Statement::bindDouble(int index, double value)
     return stmt_ && sqlite3_bind_double(stmt_, index, value) == SQLITE_OK;
 }
 
-bool Statement::bindText(int index, const std::string &bytes)
+namespace {
+
+// data() of an empty string is a valid pointer, so an empty field is stored
+// as an empty text rather than NULL.
+bool bindBytes(sqlite3_stmt *stmt, int index, const std::string &bytes, sqlite3_destructor_type keep)
 {
-    if (!stmt_ || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    if (!stmt || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return false;
-    // data() of an empty string is a valid pointer, so an empty field is
-    // stored as an empty text rather than NULL.
-    return sqlite3_bind_text(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT)
-           == SQLITE_OK;
+    return sqlite3_bind_text(stmt, index, bytes.data(), static_cast<int>(bytes.size()), keep) == SQLITE_OK;
 }
+
+} // namespace
+
+bool Statement::bindText(int index, const std::string &bytes) { return bindBytes(stmt_, index, bytes, SQLITE_TRANSIENT); }
 
 bool Statement::bindTextKept(int index, const std::string &bytes)
 {
-    if (!stmt_ || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        return false;
-    return sqlite3_bind_text(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC) == SQLITE_OK;
+    return bindBytes(stmt_, index, bytes, SQLITE_STATIC);
 }
 
 bool Statement::bindBlob(int index, const void *data, std::size_t size)

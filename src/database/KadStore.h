@@ -22,9 +22,10 @@
 // already has a transaction open the row goes into that one, since an insert
 // that fails leaves nothing behind), takes id = NextId(table) (inside a
 // transaction with a StatementCache, the ID after the cache's last insert
-// into the table, without asking again), prepares insertSql, calls bindRow(statement, id) to bind every parameter of
-// the row (bind the id itself as parameter 1 or wherever the statement wants
-// it; return false when a bind fails), steps, and commits. A primary-key
+// into the table, without asking again), prepares insertSql, calls
+// bindRow(statement, id) to bind every parameter of the row (bind the id
+// itself as parameter 1 or wherever the statement wants it; return false
+// when a bind fails), steps, and commits. A primary-key
 // clash is retried with a fresh ID; any other failure rolls back, shows the
 // connection's error text through Notify::show and returns false. On success
 // `id` holds the ID the row was stored under; on failure it is unchanged.

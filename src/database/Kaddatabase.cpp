@@ -23,6 +23,10 @@ int processChangeCount = 0;
 const char *const watchedTables[] = {"Groups", "Persons", "Korvel725AstrandTests", "Korvel725YMCATests",
                                      "Korvel725WHOTests"};
 
+// The change counter's triggers are named <table> + this + insert, update
+// or delete.
+constexpr const char *counterTriggerInfix = "_counter_trigger_";
+
 bool isWatched(const char *table)
 {
     for (const char *watched : watchedTables)
@@ -259,10 +263,11 @@ bool CKadDatabase_BDE::SuspendChangeCounter()
     {
         Statement s;
         if (sqlite3_prepare_v2(db_,
-                               "SELECT name, tbl_name FROM sqlite_temp_master WHERE type = 'trigger' AND name "
-                               "LIKE '%\\_counter\\_trigger\\_%' ESCAPE '\\' ORDER BY name",
+                               "SELECT name, tbl_name FROM sqlite_temp_master WHERE type = 'trigger' AND "
+                               "instr(name, ?) > 0 ORDER BY name",
                                -1, &s.stmt, nullptr)
-            != SQLITE_OK)
+                != SQLITE_OK
+            || sqlite3_bind_text(s.stmt, 1, counterTriggerInfix, -1, SQLITE_STATIC) != SQLITE_OK)
             return false;
         int rc = SQLITE_ROW;
         while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
@@ -335,7 +340,7 @@ int CKadDatabase_BDE::InstallChangeCounter(const char *table)
         const std::string k = kind;
         const std::string suffix = k.substr(0, k.find(' '));
         const std::string event = k.substr(k.find(' ') + 1);
-        const std::string sql = "CREATE TEMP TRIGGER " + t + "_counter_trigger_" + suffix + " " + event + " ON "
+        const std::string sql = "CREATE TEMP TRIGGER " + t + counterTriggerInfix + suffix + " " + event + " ON "
                                 + t + " FOR EACH ROW BEGIN UPDATE counter_table SET n = n + 1; END;";
         if (!Exec(sql.c_str()))
             return -1;

@@ -524,10 +524,8 @@ bool CKadWriteBatch::Finish()
 {
     if (!Open)
         return true;
-    if (!Db->ResumeChangeCounter()) {
-        const std::string why = Db->LastError();
+    if (!CountChanges()) {
         Rollback();
-        KadStore::ReportError(why);
         return false;
     }
     if (Db->Exec("COMMIT;")) {

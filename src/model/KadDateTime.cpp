@@ -107,7 +107,8 @@ TDateTime systemNow()
         --day;
     const qint64 msOfDay = localMs - day * msPerDay;
     // As fromQDateTime computes it: the day number, then the fraction.
-    return static_cast<double>(epoch.daysTo(QDate(1970, 1, 1)) + day) + static_cast<double>(msOfDay) / 86400000.0;
+    static const qint64 unixEpochDay = epoch.daysTo(QDate(1970, 1, 1));
+    return static_cast<double>(unixEpochDay + day) + static_cast<double>(msOfDay) / 86400000.0;
 }
 
 } // namespace
@@ -119,16 +120,22 @@ TDateTime Now() { return current ? fromQDateTime(current->now()) : systemNow(); 
 // as stored.
 QString shortDate(TDateTime t) { return toQDate(t).toString(QStringLiteral("d.M.yyyy")); }
 QString shortTime(TDateTime t) { return dayAndTime(t).second.toString(QStringLiteral("HH:mm:ss")); }
+namespace {
+
+// The day and the time of day, two blanks between them.
+QString dayAndTimeText(TDateTime t, const QString &dayFormat, const QString &timeFormat)
+{
+    const auto [day, time] = dayAndTime(t);
+    return day.toString(dayFormat) + QStringLiteral("  ") + time.toString(timeFormat);
+}
+
+} // namespace
+
 QString listDateTime(TDateTime t)
 {
-    const auto [day, time] = dayAndTime(t);
-    return day.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("  ") + time.toString(QStringLiteral("HH:mm:ss"));
+    return dayAndTimeText(t, QStringLiteral("dd.MM.yyyy"), QStringLiteral("HH:mm:ss"));
 }
-QString shortDateTime(TDateTime t)
-{
-    const auto [day, time] = dayAndTime(t);
-    return day.toString(QStringLiteral("d.M.yyyy")) + QStringLiteral("  ") + time.toString(QStringLiteral("H:mm:ss"));
-}
+QString shortDateTime(TDateTime t) { return dayAndTimeText(t, QStringLiteral("d.M.yyyy"), QStringLiteral("H:mm:ss")); }
 
 int ageInYears(TDateTime birth, TDateTime at)
 {
