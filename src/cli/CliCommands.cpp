@@ -751,31 +751,27 @@ int CliCommands::Sync(const Options &o)
     if (!log_->empty())
         return Fail(log_->last());
 
-    const KadSync::TableCounts currentBefore = KadSync::TableCounts::Of(current);
-    const KadSync::TableCounts targetBefore = KadSync::TableCounts::Of(target);
     const KadSync::PersonProgress progress = [this](int g, int G, int p, int P) {
         Progress(KadSync::InfoText(g, G, p, P));
     };
     // All or nothing: a failure, a full disk or the process killed leaves
     // both files as they were.
-    const bool ok = KadSync::Run(current, target, import, exportToo, progress);
+    KadSync::Added added;
+    const bool ok = KadSync::Run(current, target, import, exportToo, progress, &added);
     EndProgress();
-    // Both are read again, so the summary counts what the files now hold.
-    target.SetDatabase(target.GetDatabase());
-    working.Reload();
     const char *failed = import && exportToo ? "Error while synchronizing!"
                          : import            ? "Error while importing!"
                                              : "Error while exporting!";
     if (!ok || !log_->empty())
         return Fail(QString::fromLatin1(failed) + QLatin1Char(' ') + log_->last());
 
+    // The summary counts what the copies wrote: another program may have
+    // written to the files too.
     std::vector<KadSync::SyncSummaryPart> summary;
     if (import)
-        summary.push_back({QString::fromStdString(current.GetDatabase()->GetPath()),
-                           KadSync::TableCounts::Of(current) - currentBefore});
+        summary.push_back({QString::fromStdString(current.GetDatabase()->GetPath()), added.ToCurrent});
     if (exportToo)
-        summary.push_back({QString::fromStdString(target.GetDatabase()->GetPath()),
-                           KadSync::TableCounts::Of(target) - targetBefore});
+        summary.push_back({QString::fromStdString(target.GetDatabase()->GetPath()), added.ToTarget});
     const char *done = import && exportToo ? "Synchronization completed."
                        : import            ? "Import completed."
                                            : "Export completed.";

@@ -404,6 +404,25 @@ void WriteTransaction::rollback()
     open_ = false;
 }
 
+ReadSnapshot::ReadSnapshot(CKadDatabase_BDE *db) : db_(db)
+{
+    if (!db_ || !db_->Handle() || sqlite3_get_autocommit(db_->Handle()) == 0)
+        return;
+    // BEGIN alone takes no lock; the first read does, and fixes the view.
+    open_ = db_->Exec("BEGIN;");
+    ok_ = open_;
+    if (open_) {
+        Statement first(db_, "SELECT count(*) FROM sqlite_master");
+        ok_ = first.ok() && first.step() == Statement::Step::Row;
+    }
+}
+
+ReadSnapshot::~ReadSnapshot()
+{
+    if (open_ && sqlite3_get_autocommit(db_->Handle()) == 0)
+        db_->Exec("COMMIT;");
+}
+
 bool InsertWithNextId(CKadDatabase_BDE *db, const char *table, const char *insertSql, const BindRow &bindRow,
                       int &id)
 {

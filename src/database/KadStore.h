@@ -292,6 +292,26 @@ private:
     bool busy_ = false;
 };
 
+// One consistent read of a file: from its start until it ends, every
+// statement on the connection sees the file as it was at the start, whatever
+// other programs commit meanwhile (they wait to commit until it ends). None
+// when the connection is inside a transaction already, which is as
+// consistent. ok() is false when the read could not begin (the reason is
+// the connection's error text).
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(CKadDatabase_BDE *db);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot &) = delete;
+    ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    CKadDatabase_BDE *db_ = nullptr;
+    bool open_ = false;
+    bool ok_ = true;
+};
+
 // A record shown to the user is proven by ID and Created together before a
 // change to it (the data manager does so in the change's transaction). IDs are MAX(ID)+1, so
 // once the other program has removed the highest row and stored a new one,

@@ -538,6 +538,22 @@ bool CKadWriteBatch::Finish()
     return false;
 }
 
+bool CKadWriteBatch::ReadModelAgain(CBaseKadDataManager &model)
+{
+    // The load makes the change counter's triggers as it makes the table
+    // controllers; while they are taken out they go back in for it and come
+    // out again after.
+    const bool suspended = Open && Db->ChangeCounterSuspended();
+    if (suspended && !Db->ResumeChangeCounter()) {
+        KadStore::ReportError(Db);
+        return false;
+    }
+    const bool read = model.SetDatabase(model.GetDatabase());
+    if (suspended)
+        Db->SuspendChangeCounter();
+    return read;
+}
+
 void CKadWriteBatch::Rollback()
 {
     Cache.ForgetNextIds();

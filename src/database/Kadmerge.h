@@ -48,6 +48,7 @@
 #include <list>
 #include <vector>
 
+class CBaseKadDataManager;
 class CKadBDataManager;
 class CKadDatabase_BDE;
 
@@ -208,6 +209,10 @@ public:
     bool Finish();
     // Drops everything written since the start.
     void Rollback();
+    // Reads the model of this batch's file again inside the transaction,
+    // before anything is written: a plan made from it then stands for the
+    // file as it is under the lock. False when the model could not be read.
+    bool ReadModelAgain(CBaseKadDataManager &model);
 
 private:
     CKadDatabase_BDE *Db;

@@ -1,6 +1,7 @@
 #include "Kadsync.h"
 
 #include "Kadbdatamanager.h"
+#include "KadStore.h"
 #include "Settings.h"
 
 #include <filesystem>
@@ -53,28 +54,83 @@ KadMergeResult KadSync::Copy(CKadBDataManager &from, CKadBDataManager &to, const
     return KadMerge::Copy(source, to, cb, KadMergeOrder::TestsWithPerson);
 }
 
-bool KadSync::Run(CKadBDataManager &current, CKadBDataManager &target, bool import, bool exportToo,
-                  const PersonProgress &progress)
+KadSync::TableCounts KadSync::TableCounts::Of(const KadMergePlan &plan)
 {
+    TableCounts c;
+    c.Groups = plan.NewGroups;
+    c.Persons = plan.NewPersons;
+    for (const KadMergePlan::GroupStep &g : plan.Groups)
+        for (const KadMergePlan::PersonStep &p : g.Persons) {
+            c.Astrand += static_cast<int>(p.Tests.astrand.size());
+            c.WHO += static_cast<int>(p.Tests.who.size());
+            c.YMCA += static_cast<int>(p.Tests.ymca.size());
+        }
+    return c;
+}
+
+namespace {
+
+// A model whose file has changed since it was read (another program wrote
+// between the read and the lock) is read again here, inside the transaction
+// or the snapshot held on that file, so that the plan is made from what the
+// file holds now and nothing the other program wrote is copied twice or
+// missed.
+bool BringInStep(CKadBDataManager &manager, CKadWriteBatch &tx)
+{
+    return manager.InStepWithFile() || tx.ReadModelAgain(manager);
+}
+
+// Plans and writes one direction; what it added goes to added.
+bool CopyPlanned(CKadBDataManager &from, CKadBDataManager &to, const KadSync::PersonProgress &progress,
+                 KadSync::TableCounts &added)
+{
+    CKadManagerMergeSource source(from);
+    KadMergeCallbacks cb;
+    cb.person = progress;
+    const KadMergePlan plan = KadMerge::Plan(source, to);
+    if (!KadMerge::Apply(plan, to, cb, KadMergeOrder::TestsWithPerson).Ok)
+        return false;
+    added = KadSync::TableCounts::Of(plan);
+    return true;
+}
+
+} // namespace
+
+bool KadSync::Run(CKadBDataManager &current, CKadBDataManager &target, bool import, bool exportToo,
+                  const PersonProgress &progress, Added *added)
+{
+    if (added)
+        *added = {};
     // A file synchronised with itself already holds everything it holds;
     // and a second write transaction on it would only wait for the first.
     std::error_code error;
     if (current.GetDatabase() && target.GetDatabase()
         && std::filesystem::equivalent(current.GetDatabase()->GetPath(), target.GetDatabase()->GetPath(), error))
         return true;
-    // A manager that receives nothing needs no transaction.
+    // A manager that receives nothing needs no transaction; it is read as
+    // one snapshot instead, held until the copy is done.
     CKadWriteBatch currentTx(import ? current.GetDatabase() : nullptr);
     CKadWriteBatch targetTx(exportToo ? target.GetDatabase() : nullptr);
+    const KadStore::ReadSnapshot currentRead(import ? nullptr : current.GetDatabase());
+    const KadStore::ReadSnapshot targetRead(exportToo ? nullptr : target.GetDatabase());
     bool ok = !currentTx.Refused() && !targetTx.Refused();
-    // Asked inside the transactions, past which no other program writes: a
-    // model in step with its file now receives exactly what the copy writes,
-    // so it stays in step instead of being read again afterwards.
+    if (ok && (!currentRead.ok() || !targetRead.ok())) {
+        KadStore::ReportError(currentRead.ok() ? target.GetDatabase() : current.GetDatabase());
+        ok = false;
+    }
+    // Past the locks nobody else writes the receiving files, and nothing
+    // reaches the snapshots: what the models hold now stays true until the
+    // copy is done.
+    ok = ok && BringInStep(current, currentTx) && BringInStep(target, targetTx);
+    // A model in step with its file now receives exactly what the copy
+    // writes, so it stays in step instead of being read again afterwards.
     const bool currentInStep = ok && import && current.InStepWithFile();
     const bool targetInStep = ok && exportToo && target.InStepWithFile();
+    Added counts;
     if (ok && import)
-        ok = Copy(target, current, progress).Ok;
+        ok = CopyPlanned(target, current, progress, counts.ToCurrent);
     if (ok && exportToo)
-        ok = Copy(current, target, progress).Ok;
+        ok = CopyPlanned(current, target, progress, counts.ToTarget);
     // The change counter has its final count before the models note it.
     if (ok)
         ok = currentTx.CountChanges() && targetTx.CountChanges();
@@ -94,8 +150,11 @@ bool KadSync::Run(CKadBDataManager &current, CKadBDataManager &target, bool impo
             current.WantReload();
         if (exportToo)
             target.WantReload();
+        return false;
     }
-    return ok;
+    if (added)
+        *added = counts;
+    return true;
 }
 
 CKadRecentTargets CKadRecentTargets::FromSettings()

@@ -28,6 +28,8 @@ struct TableCounts {
     int WHO = 0;
     int YMCA = 0;
     static TableCounts Of(CKadBDataManager &manager);
+    // What a plan adds.
+    static TableCounts Of(const KadMergePlan &plan);
     TableCounts operator-(const TableCounts &before) const;
 };
 
@@ -49,19 +51,30 @@ QString SummaryText(const QString &heading, const std::vector<SyncSummaryPart> &
 // (it asks for that: ReloadWanted).
 KadMergeResult Copy(CKadBDataManager &from, CKadBDataManager &to, const PersonProgress &progress = {});
 
+// What a command added to each file.
+struct Added {
+    TableCounts ToCurrent;
+    TableCounts ToTarget;
+};
+
 // What a command does: with import, copies from target into current; with
 // exportToo, then from current into target. Each file receiving records is
 // written in one transaction, held until both copies are done; when either
 // copy fails both are rolled back, so neither file keeps anything of the
-// command. The two commits follow each other (current's first); only when
-// the second fails does the first file keep its records, and a second run
-// completes the other. True when everything was written. A receiving model
-// that was in step with its file (CBaseKadDataManager::InStepWithFile) when
-// the command began keeps the copied records in the order a reload gives,
-// and stays in step; the caller's ReadAgain then reads only the models that
-// are not.
+// command. A file that receives nothing is read as one snapshot for the
+// whole command. Each copy is planned inside those: a model that no longer
+// holds what its file holds (another program wrote since it was read) is
+// read again first, so nothing is copied twice and nothing is missed. The
+// two commits follow each other (current's first); only when the second
+// fails does the first file keep its records, and a second run completes
+// the other. True when everything was written; added (when given) then
+// says what each file received, counted from what was written. A receiving
+// model that was in step with its file (CBaseKadDataManager::InStepWithFile)
+// when the command began keeps the copied records in the order a reload
+// gives, and stays in step; the caller's ReadAgain then reads only the
+// models that are not.
 bool Run(CKadBDataManager &current, CKadBDataManager &target, bool import, bool exportToo,
-         const PersonProgress &progress = {});
+         const PersonProgress &progress = {}, Added *added = nullptr);
 
 } // namespace KadSync
 

@@ -219,7 +219,7 @@ void TSyncForm::BrowseButtonClick()
     OpenTarget(path);
 }
 
-bool TSyncForm::CopyWithProgress(bool import, bool exportToo)
+bool TSyncForm::CopyWithProgress(bool import, bool exportToo, KadSync::Added &added)
 {
     if (!Target || !Current || !Current->GetDatabase())
         return false;
@@ -241,7 +241,7 @@ bool TSyncForm::CopyWithProgress(bool import, bool exportToo)
             sincePaint.restart();
         }
     };
-    const bool ok = KadSync::Run(*Current, *Target, import, exportToo, progress);
+    const bool ok = KadSync::Run(*Current, *Target, import, exportToo, progress, &added);
     if (at[1] > 0)
         show(); // the last person copied
     AnimationPanel->hide();
@@ -260,12 +260,10 @@ void TSyncForm::RunCommand(const char *errorText, const char *doneText, bool imp
 {
     bool ok = true;
     std::vector<KadSync::SyncSummaryPart> summary;
-    const bool counted = Target && Current && Current->GetDatabase();
-    const KadSync::TableCounts currentBefore = counted ? KadSync::TableCounts::Of(*Current) : KadSync::TableCounts{};
-    const KadSync::TableCounts targetBefore = counted ? KadSync::TableCounts::Of(*Target) : KadSync::TableCounts{};
+    KadSync::Added added;
     {
         KadWidgets::WaitCursor busy;
-        ok = CopyWithProgress(import, exportToo);
+        ok = CopyWithProgress(import, exportToo, added);
         // Both models are made to hold what their files hold: a model the
         // copy kept in step is not read again, every other one is (after a
         // failure that drops what was rolled back). The caller rebuilds its
@@ -278,14 +276,12 @@ void TSyncForm::RunCommand(const char *errorText, const char *doneText, bool imp
     if (!ok) {
         Notify::show(errorText);
     } else {
-        // Counted from the files as read again, so the summary says what
-        // they now hold more than before.
+        // What the copies wrote, not what the files hold more than before:
+        // another program may have written to them too.
         if (import)
-            summary.push_back({QString::fromStdString(Current->GetDatabase()->GetPath()),
-                               KadSync::TableCounts::Of(*Current) - currentBefore});
+            summary.push_back({QString::fromStdString(Current->GetDatabase()->GetPath()), added.ToCurrent});
         if (exportToo)
-            summary.push_back({QString::fromStdString(Target->GetDatabase()->GetPath()),
-                               KadSync::TableCounts::Of(*Target) - targetBefore});
+            summary.push_back({QString::fromStdString(Target->GetDatabase()->GetPath()), added.ToTarget});
         Notify::show(KadSync::SummaryText(QString::fromLatin1(doneText), summary).toStdString(),
                      Notify::Icon::Information);
     }

@@ -71,7 +71,7 @@ public:
 private:
     // The command's copies (KadSync::Run) with the progress panel; false
     // when they failed (then neither file keeps anything of them).
-    bool CopyWithProgress(bool import, bool exportToo);
+    bool CopyWithProgress(bool import, bool exportToo, KadSync::Added &added);
     // Runs a command; on success shows doneText with what was added to each
     // database, else errorText. Accepts in both cases.
     void RunCommand(const char *errorText, const char *doneText, bool import, bool exportToo);

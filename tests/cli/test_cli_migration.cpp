@@ -334,6 +334,39 @@ TEST_F(CliSyncTest, ImportGivesTheWindowsDatabaseAndLeavesTheSourceAlone)
                          + ":\nGroups: 1\nPersons: 3\nAstrand tests: 3\nWHO tests: 2\nYMCA tests: 2\n");
 }
 
+// The other program removes a group of the destination while it holds the
+// write lock the copy waits for: the copy plans from the file as it is under
+// the lock, so the source's group arrives whole instead of its members being
+// put into a group that is gone, and a second run copies nothing.
+TEST_F(CliSyncTest, ACopyThatWaitedForTheLockPlansFromWhatTheOtherProgramLeft)
+{
+    const char *removeRowers = "DELETE FROM Groups WHERE Name = 'Rowers'";
+    {
+        auto window = openDb(byWindow);
+        ASSERT_TRUE(window->GetDatabase()->Exec(removeRowers));
+    }
+    copyAsTheWindowDoes(source, byWindow);
+
+    QProcess sibling;
+    sibling.start(QStringLiteral(KAD_SIBLING_EXE), {QStringLiteral("hold-and-write"), dbPath, QStringLiteral("3000"),
+                                                    dbPath, QString::fromLatin1(removeRowers)});
+    ASSERT_TRUE(sibling.waitForReadyRead(60000)) << sibling.readAllStandardError().toStdString();
+    ASSERT_EQ(sibling.readLine(), QByteArray("locked\n"));
+    const Result r = runExe({"sync", source, "--db", dbPath, "--import"});
+    ASSERT_TRUE(sibling.state() == QProcess::NotRunning || sibling.waitForFinished(60000));
+    ASSERT_EQ(sibling.exitCode(), 0) << sibling.readAllStandardError().toStdString();
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(dump(dbPath), dump(byWindow));
+    EXPECT_EQ(r.out, "Import completed.\n\nAdded to " + QFileInfo(dbPath).absoluteFilePath().toStdString()
+                         + ":\nGroups: 2\nPersons: 3\nAstrand tests: 3\nWHO tests: 2\nYMCA tests: 2\n");
+
+    const Result again = runExe({"sync", source, "--db", dbPath, "--import"});
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(dump(dbPath), dump(byWindow));
+    EXPECT_NE(again.out.find("Groups: 0\nPersons: 0\nAstrand tests: 0\nWHO tests: 0\nYMCA tests: 0"), std::string::npos)
+        << again.out;
+}
+
 // On a terminal the synchronisation shows the group and person it has reached
 // on one rewritten line, ended before the summary.
 TEST_F(CliSyncTest, ProgressOnATerminalIsOneRewrittenLine)

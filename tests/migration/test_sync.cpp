@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <sqlite3.h>
@@ -538,11 +539,12 @@ INSTANTIATE_TEST_SUITE_P(Directions, SyncInStepTest,
                                            DirectionCase{"synchronize", true, true}),
                          [](const ::testing::TestParamInfo<DirectionCase> &info) { return info.param.what; });
 
-// What keeps a model from being in step, so that it is read again after the
-// copy: another program's write to the file since the load, a write through
-// the same connection that bypassed the model, a change that found its
-// record gone. The model read again holds what the file holds.
-TEST_F(SyncTest, AModelOutOfStepWithItsFileIsReadAgainAfterTheCopy)
+// What keeps a model from being in step, so that it is read again inside the
+// copy's transaction before the plan is made: another program's write to the
+// file since the load, a write through the same connection that bypassed the
+// model, a change that found its record gone. The model read again, and
+// given what the copy wrote, holds what the file holds.
+TEST_F(SyncTest, AModelOutOfStepWithItsFileIsReadAgainBeforeThePlan)
 {
     struct Case {
         const char *what;
@@ -575,8 +577,8 @@ TEST_F(SyncTest, AModelOutOfStepWithItsFileIsReadAgainAfterTheCopy)
         EXPECT_FALSE(current->InStepWithFile());
 
         ASSERT_TRUE(KadSync::Run(*current, *target, true, true));
-        EXPECT_FALSE(current->InStepWithFile());
-        EXPECT_TRUE(current->ReadAgain());
+        EXPECT_TRUE(current->InStepWithFile());
+        EXPECT_FALSE(current->ReadAgain()) << "nothing left to read";
         EXPECT_EQ(describe(*current), describeFile(*current));
         EXPECT_FALSE(target->ReadAgain()) << "the target stays in step";
         EXPECT_EQ(describe(*target), describeFile(*target));
@@ -772,6 +774,107 @@ TEST_F(SyncFormTest, CommandsWaitForATargetAndTellWhatTheyAdded)
         << text;
     EXPECT_NE(text.find("Astrand tests: " + std::to_string(toTarget.Astrand)), std::string::npos) << text;
 }
+
+// The other program writes between the window's read of the files and the
+// copy's lock: it holds the working file's write lock with a change made (or
+// makes one in the target while the copy waits for that lock). The copy plans
+// from the files as they are under the lock: every group, person and test is
+// there exactly once afterwards, no source test is missed, the summary counts
+// what the copy wrote, and a second run copies nothing.
+struct StalePlanCase {
+    const char *what;
+    // The working file holds everything of the target before.
+    bool currentFilled;
+    // The other program writes into the target while it holds the working
+    // file's lock; otherwise into the working file, inside that lock.
+    bool writesTheSource;
+    const char *sql;
+    Counts after;          // the working file afterwards
+    Counts summary;        // what the summary says the copy added
+};
+
+class SyncStalePlanTest : public SyncFormTest, public ::testing::WithParamInterface<StalePlanCase> {};
+
+TEST_P(SyncStalePlanTest, TheCopyPlansFromWhatItWritesIntoAndTellsTheTruth)
+{
+    const StalePlanCase &c = GetParam();
+    fill(*target);
+    auto &dm = CKadBDataManager::Instance();
+    if (c.currentFilled) {
+        ASSERT_TRUE(KadSync::Run(dm, *target, true, false));
+    }
+    // The change counter's triggers go on from the second load of a file.
+    reload(dm);
+    target.reset();
+    TSyncForm form;
+    ASSERT_TRUE(form.OpenTarget(env.path("target.s3db")));
+    sink.messages.clear();
+
+    QProcess sibling;
+    const QString working = env.path("current.s3db");
+    const QString written = c.writesTheSource ? env.path("target.s3db") : working;
+    sibling.start(QStringLiteral(KAD_SIBLING_EXE),
+                  {QStringLiteral("hold-and-write"), working, QStringLiteral("2000"), written,
+                   QString::fromLatin1(c.sql).replace(QStringLiteral("%1"), env.path("target.s3db"))});
+    ASSERT_TRUE(sibling.waitForReadyRead(60000)) << sibling.readAllStandardError().toStdString();
+    ASSERT_EQ(sibling.readLine(), QByteArray("locked\n"));
+
+    form.ImportSpeedButtonClick();
+    // The copy's progress lets events through: the end may have been seen.
+    ASSERT_TRUE(sibling.state() == QProcess::NotRunning || sibling.waitForFinished(60000));
+    ASSERT_EQ(sibling.exitCode(), 0) << sibling.readAllStandardError().toStdString();
+
+    EXPECT_EQ(counts(dm), c.after);
+    KadStore::Statement orphans(dm.GetDatabase(),
+                                "SELECT COUNT(*) FROM Persons WHERE GroupID NOT IN (SELECT ID FROM Groups)");
+    ASSERT_EQ(orphans.step(), KadStore::Statement::Step::Row);
+    EXPECT_EQ(orphans.columnInt(0), 0) << "every person is in a group";
+    ASSERT_EQ(sink.messages.size(), 1u);
+    const KadSync::TableCounts said{c.summary.groups, c.summary.persons, c.summary.astrand, c.summary.who,
+                                    c.summary.ymca};
+    EXPECT_EQ(sink.messages[0].text,
+              KadSync::SummaryText(QStringLiteral("Import completed."), {{working, said}}).toStdString());
+
+    // A second run finds everything there.
+    sink.messages.clear();
+    TSyncForm again;
+    ASSERT_TRUE(again.OpenTarget(env.path("target.s3db")));
+    again.ImportSpeedButtonClick();
+    EXPECT_EQ(counts(dm), c.after);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text,
+              KadSync::SummaryText(QStringLiteral("Import completed."), {{working, {}}}).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SiblingWrites, SyncStalePlanTest,
+    ::testing::Values(
+        // The group the copy would add arrives from the other program first,
+        // with its member and his test.
+        StalePlanCase{"AddsAGroupTheCopyWouldAdd", false, false,
+                      "ATTACH '%1' AS src;"
+                      "INSERT INTO Groups SELECT * FROM src.Groups WHERE Name = 'Rowers';"
+                      "INSERT INTO Persons SELECT * FROM src.Persons WHERE GroupID IN "
+                      "(SELECT ID FROM src.Groups WHERE Name = 'Rowers');"
+                      "INSERT INTO Korvel725YMCATests SELECT * FROM src.Korvel725YMCATests;",
+                      {2, 3, 2, 1, 1}, {1, 2, 2, 1, 0}},
+        // A group the copy would match is removed with its member and test:
+        // they come back from the target.
+        StalePlanCase{"RemovesAGroupTheCopyWouldMatch", true, false,
+                      "DELETE FROM Korvel725YMCATests; DELETE FROM Persons WHERE GroupID IN "
+                      "(SELECT ID FROM Groups WHERE Name = 'Rowers'); DELETE FROM Groups WHERE Name = 'Rowers';",
+                      {2, 3, 2, 1, 1}, {1, 1, 0, 0, 1}},
+        // Four tests arrive in the target while the copy waits for the
+        // working file: they are copied too.
+        StalePlanCase{"AddsTestsToTheSource", false, true,
+                      "CREATE TEMP TABLE t AS SELECT * FROM Korvel725AstrandTests LIMIT 1;"
+                      "UPDATE t SET ID = (SELECT MAX(ID) FROM Korvel725AstrandTests) + 1, Created = Created + 10;"
+                      "INSERT INTO Korvel725AstrandTests SELECT * FROM t;"
+                      "UPDATE t SET ID = ID + 1, Created = Created + 1; INSERT INTO Korvel725AstrandTests SELECT * FROM t;"
+                      "UPDATE t SET ID = ID + 1, Created = Created + 1; INSERT INTO Korvel725AstrandTests SELECT * FROM t;"
+                      "UPDATE t SET ID = ID + 1, Created = Created + 1; INSERT INTO Korvel725AstrandTests SELECT * FROM t;",
+                      {2, 3, 6, 1, 1}, {2, 3, 6, 1, 1}}),
+    NameByWhat{});
 
 TEST_F(SyncFormTest, UnusableTargetsAreRefusedAndThePreviousTargetStays)
 {

@@ -9,6 +9,15 @@
 //                                       lock of a write transaction that has
 //                                       begun (others may still read)
 //   kad_sibling exec <db> <sql>         run SQL text
+//   kad_sibling hold-and-write <lockdb> <ms> <db> <sql>
+//                                       hold the write lock of a write
+//                                       transaction on <lockdb> (others may
+//                                       still read) for <ms> milliseconds,
+//                                       printing "locked"; run SQL text on <db>
+//                                       with the change counter's triggers:
+//                                       inside that transaction when <db> is
+//                                       <lockdb>, else half way through on a
+//                                       connection of its own
 //   kad_sibling insert-astrand <db> <count> <personId>
 //                                       store <count> Astrand tests through the
 //                                       test table controller, printing
@@ -70,6 +79,51 @@ int execSql(const char *path, const char *sql)
     return db.Exec(sql) ? 0 : 3;
 }
 
+const char *const watchedTables[] = {"Groups", "Persons", "Korvel725AstrandTests", "Korvel725WHOTests",
+                                     "Korvel725YMCATests"};
+
+void watch(CKadDatabase_BDE &db)
+{
+    for (const char *table : watchedTables)
+        db.InstallChangeCounter(table);
+}
+
+int holdAndWrite(const char *lockPath, int ms, const char *path, const char *sql)
+{
+    CKadDatabase_BDE db("Sibling");
+    if (!db.Open(lockPath))
+        return 2;
+    const bool same = std::strcmp(lockPath, path) == 0;
+    std::string text = sql;
+    if (same) {
+        watch(db);
+        // A file to read from is attached before the transaction begins.
+        if (text.rfind("ATTACH", 0) == 0) {
+            const std::size_t end = text.find(';') + 1;
+            if (!db.Exec(text.substr(0, end).c_str()))
+                return 4;
+            text.erase(0, end);
+        }
+    }
+    if (!db.Exec("BEGIN IMMEDIATE;"))
+        return 3;
+    if (same && !db.Exec(text.c_str()))
+        return 4;
+    std::printf("locked\n");
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms / 2));
+    if (!same) {
+        CKadDatabase_BDE other("Sibling");
+        if (!other.Open(path))
+            return 2;
+        watch(other);
+        if (!other.Exec(sql))
+            return 4;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms - ms / 2));
+    return db.Exec("COMMIT;") ? 0 : 5;
+}
+
 int insertAstrand(const char *path, int count, int personId)
 {
     CKadDatabase_BDE db("Sibling");
@@ -126,12 +180,14 @@ int main(int argc, char **argv)
         return insertPerson(argv[2]);
     if (argc >= 4 && std::strcmp(argv[1], "hold-lock") == 0)
         return holdLock(argv[2], std::atoi(argv[3]), argc >= 5 && std::strcmp(argv[4], "reserved") == 0);
+    if (argc >= 6 && std::strcmp(argv[1], "hold-and-write") == 0)
+        return holdAndWrite(argv[2], std::atoi(argv[3]), argv[4], argv[5]);
     if (argc >= 4 && std::strcmp(argv[1], "exec") == 0)
         return execSql(argv[2], argv[3]);
     if (argc >= 5 && std::strcmp(argv[1], "insert-astrand") == 0)
         return insertAstrand(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (argc >= 4 && std::strcmp(argv[1], "replace-person") == 0)
         return replacePerson(argv[2], std::atoi(argv[3]));
-    std::fprintf(stderr, "usage: kad_sibling insert-person|hold-lock|exec|insert-astrand|replace-person <db> [...]\n");
+    std::fprintf(stderr, "usage: kad_sibling insert-person|hold-lock|hold-and-write|exec|insert-astrand|replace-person <db> [...]\n");
     return 1;
 }
