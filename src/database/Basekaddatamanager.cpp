@@ -33,6 +33,7 @@ bool CBaseKadDataManager::SetDatabase(CKadDatabase_BDE *db)
     ++generation_;
     reloadWanted_ = false;
     stepCounter_.reset();
+    stepDataVersion_.reset();
     loadedWhole_ = false;
     DropControllers();
     GroupCtrl.reset();
@@ -71,23 +72,24 @@ std::optional<int> CBaseKadDataManager::FileChangeCounter() const
 {
     if (!Database || !Database->Handle())
         return std::nullopt;
-    KadStore::Statement s(Database, "SELECT n FROM counter_table");
-    if (!s.ok() || s.step() != KadStore::Statement::Step::Row)
-        return std::nullopt;
-    return s.columnInt(0);
+    return Database->ChangeCounterValue();
 }
 
 void CBaseKadDataManager::NoteInStep()
 {
     stepCounter_ = FileChangeCounter();
     stepChanges_ = Database && Database->Handle() ? sqlite3_total_changes64(Database->Handle()) : 0;
+    stepDataVersion_ = Database ? Database->DataVersion() : std::nullopt;
 }
 
 bool CBaseKadDataManager::InStepWithFile()
 {
-    if (reloadWanted_ || !stepCounter_ || !Database || !Database->Handle())
+    if (reloadWanted_ || !stepCounter_ || !stepDataVersion_ || !Database || !Database->Handle())
         return false;
-    return sqlite3_total_changes64(Database->Handle()) == stepChanges_ && FileChangeCounter() == stepCounter_;
+    // The data version catches what the counter may miss: a program that
+    // writes without counting.
+    return sqlite3_total_changes64(Database->Handle()) == stepChanges_ && FileChangeCounter() == stepCounter_
+           && Database->DataVersion() == stepDataVersion_;
 }
 
 bool CBaseKadDataManager::ReadAgain()

@@ -114,8 +114,9 @@ public:
     // in the same order: it was read whole (no table failed, no row left
     // out) or put in step by a copy (see NoteInStep), and since then nothing
     // was written to the file, neither by another program (the change
-    // counter is where it was) nor through this connection, and no change
-    // found its record gone. False for a file without a change counter.
+    // counter and the connection's data version are where they were) nor
+    // through this connection, and no change found its record gone. False
+    // for a file without a usable change counter.
     bool InStepWithFile();
     // Reads the model again from its file (SetDatabase), unless it is in
     // step with it; Generation() moves either way. True when it read.
@@ -232,7 +233,8 @@ protected:
     // Notes the file as it is now, inside the transaction that wrote what
     // the model has just taken in, as the one the model stands for.
     void NoteInStep();
-    // The file's change counter; none when the file has no counter.
+    // The file's change counter; none when the file has no usable counter
+    // (see CKadDatabase_BDE::ChangeCounterState).
     std::optional<int> FileChangeCounter() const;
 
     std::list<CKadGroup> Groups;
@@ -263,4 +265,6 @@ private:
     // the model was last in step with the file (see InStepWithFile).
     std::optional<int> stepCounter_;
     int64_t stepChanges_ = 0;
+    // The connection's data version then (see CKadDatabase_BDE::DataVersion).
+    std::optional<long long> stepDataVersion_;
 };

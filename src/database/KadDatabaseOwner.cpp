@@ -3,6 +3,8 @@
 #include "Kadbdatamanager.h"
 #include "Kaddatabase.h"
 
+#include <QCoreApplication>
+
 namespace {
 KadDatabaseOwner *workingOwner = nullptr;
 }
@@ -51,6 +53,9 @@ bool KadDatabaseOwner::Open(const std::string &path, std::string *why, bool wait
     }
     // The manager has let go of the old file; it may close now.
     database_ = std::move(opened);
+    counterReported_ = false;
+    missingReloaded_ = false;
+    NoteLoaded();
     return true;
 }
 
@@ -58,7 +63,52 @@ bool KadDatabaseOwner::Reload()
 {
     CKadDatabase_BDE *db = manager_.GetDatabase();
     const ScopedReloadPause pause(*this);
-    return db && manager_.SetDatabase(db);
+    const bool read = db && manager_.SetDatabase(db);
+    NoteLoaded();
+    return read;
+}
+
+void KadDatabaseOwner::NoteLoaded()
+{
+    CKadDatabase_BDE *db = manager_.GetDatabase();
+    loadedDataVersion_ = db ? db->DataVersion() : std::nullopt;
+}
+
+bool KadDatabaseOwner::UnchangedSinceLoad(CKadDatabase_BDE &db)
+{
+    const CKadDatabase_BDE::CounterState state = db.ChangeCounterState();
+    if (state == CKadDatabase_BDE::CounterState::Usable) {
+        counterReported_ = false;
+        missingReloaded_ = false;
+        return db.IsUnchanged();
+    }
+    // A load puts a missing counter in place where the tables were there
+    // already (a new file gets it at its second load): read once more.
+    if (state == CKadDatabase_BDE::CounterState::Missing && !missingReloaded_) {
+        missingReloaded_ = true;
+        db.IsUnchanged(); // the count starts again where the new counter does, at 0
+        return false;
+    }
+    // A counter that cannot move tells nothing: the file's data version says
+    // instead whether another program has written since the load.
+    if (!counterReported_) {
+        counterReported_ = true;
+        Notify::show(CounterText(db.GetPath(), state), Notify::Icon::Warning);
+    }
+    const std::optional<long long> version = db.DataVersion();
+    return version && version == loadedDataVersion_;
+}
+
+std::string KadDatabaseOwner::CounterText(const std::string &path, CKadDatabase_BDE::CounterState state)
+{
+    const char *why = state == CKadDatabase_BDE::CounterState::Missing   ? "it is missing"
+                      : state == CKadDatabase_BDE::CounterState::NoValue ? "it holds no value"
+                                                                         : "it is not a table";
+    return QCoreApplication::translate("KadDatabaseOwner",
+                                       "The change counter of the database %1 cannot be used (%2). The data are "
+                                       "read again whenever the file changes.")
+        .arg(QString::fromStdString(path), QCoreApplication::translate("KadDatabaseOwner", why))
+        .toStdString();
 }
 
 bool KadDatabaseOwner::ReloadIfChanged()
@@ -73,7 +123,7 @@ bool KadDatabaseOwner::ReloadIfChanged()
         return false;
     // A change that found its record replaced or gone wants the model read
     // again even when the other program's write was not counted.
-    const bool unchanged = db->IsUnchanged();
+    const bool unchanged = UnchangedSinceLoad(*db);
     if (unchanged && !manager_.ReloadWanted())
         return false;
     {
@@ -82,6 +132,7 @@ bool KadDatabaseOwner::ReloadIfChanged()
         if (beforeReload_)
             beforeReload_();
         manager_.SetDatabase(db);
+        NoteLoaded();
         ++changeReloads_;
         if (afterReload_)
             afterReload_();

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "Kaddatabase.h"
 #include "Notify.h"
 
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CKadBDataManager;
-class CKadDatabase_BDE;
 
 // The one owner of the working database file. It opens a file and hands it
 // to the data manager, swaps it for another (a file that cannot be used
@@ -66,7 +67,11 @@ public:
 
     // The refresh timer's step: reloads when the other program has written
     // since the last load (or the manager found a record of its model gone
-    // from the file), calling beforeReload and afterReload around it
+    // from the file), calling beforeReload and afterReload around it. The
+    // file's change counter tells whether it has; a counter that cannot move
+    // (NULL, no row, not a table) is reported once, and the step then goes
+    // by the file's data version, which moves with every write of another
+    // connection
     // (the window notes its selection and rebuilds its views). While paused
     // it only notes the request. True when it reloaded.
     bool ReloadIfChanged();
@@ -85,6 +90,11 @@ private:
     friend class ScopedReloadPause;
     void Pause();
     void Resume();
+    // Notes the file's data version after a load.
+    void NoteLoaded();
+    // Whether nothing was written by another program since the last load.
+    bool UnchangedSinceLoad(CKadDatabase_BDE &db);
+    static std::string CounterText(const std::string &path, CKadDatabase_BDE::CounterState state);
     void opened() override;
     void closed() override;
 
@@ -98,6 +108,9 @@ private:
     bool pending_ = false;
     int changeReloads_ = 0;
     bool lastOpenBusy_ = false;
+    std::optional<long long> loadedDataVersion_;
+    bool counterReported_ = false;
+    bool missingReloaded_ = false;
 };
 
 // Holds the refresh timer's reloads off for its lifetime (nested pauses

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <thread>
@@ -26,6 +27,13 @@ const char *const watchedTables[] = {"Groups", "Persons", "Korvel725AstrandTests
 // The change counter's triggers are named <table> + this + insert, update
 // or delete.
 constexpr const char *counterTriggerInfix = "_counter_trigger_";
+
+// Counts add as the low 32 bits of the file's 64-bit counter do: past the
+// largest int they wrap to the smallest, never overflow.
+int wrappingAdd(int value, long long add)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(add));
+}
 
 bool isWatched(const char *table)
 {
@@ -243,7 +251,7 @@ void CKadDatabase_BDE::UpdateHook(void *self, int, const char *database, const c
     if (!table)
         return;
     if (isWatched(table))
-        ++processChangeCount;
+        processChangeCount = wrappingAdd(processChangeCount, 1);
     auto *me = static_cast<CKadDatabase_BDE *>(self);
     if (me && me->suspended_ && database && std::strcmp(database, "main") == 0) {
         const auto &tables = me->suspended_->tables;
@@ -332,13 +340,25 @@ int CKadDatabase_BDE::InstallChangeCounter(const char *table)
 {
     if (!db_ || !table)
         return -1;
+    const std::string t = table;
+    const auto kinds = {"insert AFTER INSERT", "update AFTER UPDATE", "delete AFTER DELETE"};
+    const auto suffixOf = [](const std::string &kind) { return kind.substr(0, kind.find(' ')); };
+    // Something else under the counter's name (a view) cannot be counted in:
+    // triggers made before it came would make every write of the table fail.
+    if (ChangeCounterState() == CounterState::NotATable) {
+        for (const char *kind : kinds) {
+            const std::string drop =
+                "DROP TRIGGER IF EXISTS temp." + KadSql::quoteIdentifier(t + counterTriggerInfix + suffixOf(kind)) + ";";
+            Exec(drop.c_str());
+        }
+        return -1;
+    }
     if (TableStatus("counter_table") == 1
         && !Exec("CREATE TABLE counter_table(n INTEGER);INSERT INTO counter_table VALUES(0);"))
         return -1;
-    const std::string t = table;
-    for (const char *kind : {"insert AFTER INSERT", "update AFTER UPDATE", "delete AFTER DELETE"}) {
+    for (const char *kind : kinds) {
         const std::string k = kind;
-        const std::string suffix = k.substr(0, k.find(' '));
+        const std::string suffix = suffixOf(k);
         const std::string event = k.substr(k.find(' ') + 1);
         const std::string sql = "CREATE TEMP TRIGGER " + t + counterTriggerInfix + suffix + " " + event + " ON "
                                 + t + " FOR EACH ROW BEGIN UPDATE counter_table SET n = n + 1; END;";
@@ -364,13 +384,59 @@ int CKadDatabase_BDE::ReadChangeCounter(int &value)
     Statement s;
     if (sqlite3_prepare_v2(db_, "SELECT * FROM counter_table", -1, &s.stmt, nullptr) != SQLITE_OK)
         return 0;
+    // The low 32 bits of a count the triggers took past the int range.
     while (sqlite3_step(s.stmt) == SQLITE_ROW)
-        value = sqlite3_column_int(s.stmt, 0);
+        value = wrappingAdd(0, sqlite3_column_int64(s.stmt, 0));
     // Inside a bulk write the rows not yet added count already, as the
     // triggers would have counted them.
     if (suspended_)
-        value += static_cast<int>(suspended_->rows);
+        value = wrappingAdd(value, suspended_->rows);
     return 0;
+}
+
+CKadDatabase_BDE::CounterState CKadDatabase_BDE::ChangeCounterState()
+{
+    if (!db_)
+        return CounterState::Missing;
+    {
+        Statement s;
+        if (sqlite3_prepare_v2(db_, "SELECT type FROM sqlite_master WHERE name = 'counter_table'", -1, &s.stmt,
+                               nullptr)
+            != SQLITE_OK)
+            return CounterState::Missing;
+        if (sqlite3_step(s.stmt) != SQLITE_ROW)
+            return CounterState::Missing;
+        const auto *type = reinterpret_cast<const char *>(sqlite3_column_text(s.stmt, 0));
+        if (!type || std::strcmp(type, "table") != 0)
+            return CounterState::NotATable;
+    }
+    Statement s;
+    if (sqlite3_prepare_v2(db_, "SELECT * FROM counter_table", -1, &s.stmt, nullptr) != SQLITE_OK)
+        return CounterState::NoValue;
+    int type = SQLITE_NULL;
+    while (sqlite3_step(s.stmt) == SQLITE_ROW)
+        type = sqlite3_column_type(s.stmt, 0);
+    return type == SQLITE_INTEGER ? CounterState::Usable : CounterState::NoValue;
+}
+
+std::optional<int> CKadDatabase_BDE::ChangeCounterValue()
+{
+    if (ChangeCounterState() != CounterState::Usable)
+        return std::nullopt;
+    int value = 0;
+    ReadChangeCounter(value);
+    return value;
+}
+
+std::optional<long long> CKadDatabase_BDE::DataVersion()
+{
+    if (!db_)
+        return std::nullopt;
+    Statement s;
+    if (sqlite3_prepare_v2(db_, "PRAGMA data_version;", -1, &s.stmt, nullptr) != SQLITE_OK
+        || sqlite3_step(s.stmt) != SQLITE_ROW)
+        return std::nullopt;
+    return sqlite3_column_int64(s.stmt, 0);
 }
 
 bool CKadDatabase_BDE::IsUnchanged()

@@ -63,8 +63,24 @@ public:
     int Attach(const char *path, const char *alias) override;
     int Detach(const char *alias) override;
 
+    // What the change counter in the file is good for. Only a one-column
+    // table whose last row holds an integer moves with every counted write;
+    // one that is missing, holds no row or NULL, or is a view or anything
+    // else never moves, and whoever polls it learns of no write.
+    enum class CounterState { Usable, Missing, NoValue, NotATable };
+    CounterState ChangeCounterState();
+    // The counter's value (column 0 of the last row, its low 32 bits, as
+    // ReadChangeCounter reads it), or nothing unless the counter is usable.
+    std::optional<int> ChangeCounterValue();
+    // SQLite's data version of the connection: it moves whenever another
+    // connection commits a change to the file, counted or not. Nothing when
+    // closed or when it cannot be read.
+    std::optional<long long> DataVersion();
+
     // The number of watched row changes this process made since the count was
     // last synchronised with counter_table (shared by all database objects).
+    // Counts wrap at the ends of the 32-bit range, as the counter read from
+    // the file does.
     static int ProcessChangeCount();
     // Puts the count back to an earlier value: a write transaction that was
     // rolled back took its rows, and the change counter's count of them, out
@@ -86,6 +102,7 @@ public:
     bool SuspendChangeCounter();
     bool ResumeChangeCounter();
     void ForgetSuspendedCounter();
+    bool ChangeCounterSuspended() const { return suspended_.has_value(); }
 
     // Executes SQL text; shows nothing. True on success.
     bool Exec(const char *sql);
