@@ -28,8 +28,7 @@ int execFollowingReloads(QDialog &dialog)
             dialog.setResult(result);
         return result;
     }
-    ModalOwner::Prepare(dialog);
-    return dialog.exec();
+    return ModalOwner::Exec(dialog);
 }
 
 void setHandler(Handler handler) { current = std::move(handler); }

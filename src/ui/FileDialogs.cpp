@@ -24,8 +24,7 @@ QString run(QFileDialog &dialog)
     if (const QScreen *screen = dialog.screen())
         size = size.boundedTo(screen->availableSize() * 9 / 10);
     dialog.resize(size.expandedTo(dialog.sizeHint()));
-    ModalOwner::Prepare(dialog);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    return ModalOwner::Exec(dialog) == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
 } // namespace

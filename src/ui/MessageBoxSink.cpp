@@ -24,8 +24,7 @@ void MessageBoxSink::show(const std::string &text, const std::string &caption, N
 {
     QMessageBox box(toIcon(icon), QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
                     ModalOwner::Window());
-    ModalOwner::Prepare(box);
-    box.exec();
+    ModalOwner::Exec(box);
 }
 
 bool MessageBoxSink::askYesNo(const std::string &text, const std::string &caption, Notify::Icon icon)
@@ -33,6 +32,5 @@ bool MessageBoxSink::askYesNo(const std::string &text, const std::string &captio
     QMessageBox box(toIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
                     QMessageBox::Yes | QMessageBox::No, ModalOwner::Window());
     box.setDefaultButton(QMessageBox::No);
-    ModalOwner::Prepare(box);
-    return box.exec() == QMessageBox::Yes;
+    return ModalOwner::Exec(box) == QMessageBox::Yes;
 }

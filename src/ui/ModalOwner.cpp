@@ -4,9 +4,12 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QScreen>
+#include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace ModalOwner {
 
@@ -43,7 +46,52 @@ void Centre(QWidget &box)
     box.move(r.topLeft());
 }
 
+// Holds the deletion of the windows a running box belongs to, and asks for
+// it again when the box has returned.
+class DeletionHold : public QObject {
+public:
+    explicit DeletionHold(QDialog &box) : box_(&box)
+    {
+        for (QWidget *w = box.parentWidget(); w; w = w->parentWidget()) {
+            w->installEventFilter(this);
+            watched_.emplace_back(w);
+        }
+    }
+    ~DeletionHold() override
+    {
+        for (const QPointer<QWidget> &w : watched_)
+            if (w)
+                w->removeEventFilter(this);
+        for (const QPointer<QWidget> &w : held_)
+            if (w)
+                w->deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::DeferredDelete)
+            return false;
+        held_.emplace_back(static_cast<QWidget *>(watched));
+        if (box_)
+            box_->reject();
+        return true;
+    }
+
+private:
+    QPointer<QDialog> box_;
+    std::vector<QPointer<QWidget>> watched_;
+    std::vector<QPointer<QWidget>> held_;
+};
+
 } // namespace
+
+int Exec(QDialog &box)
+{
+    Prepare(box);
+    const DeletionHold hold(box);
+    return box.exec();
+}
 
 void Prepare(QWidget &box)
 {

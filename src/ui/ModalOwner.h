@@ -1,5 +1,6 @@
 #pragma once
 
+class QDialog;
 class QWidget;
 
 // Where message boxes and modal dialogs belong. The analysis and comparison
@@ -19,5 +20,12 @@ QWidget *Window(QWidget *working = nullptr);
 // the screen while that window is not shown yet (the settings at the first
 // start, before the main window comes up maximised).
 void Prepare(QWidget &box);
+
+// Prepares the box or dialog and runs it. The windows it belongs to (its
+// parent and their parents) are not deleted while it runs: a window closed
+// meanwhile (its deletion asked for) rejects the box, and goes only once the
+// box has returned to the code that opened it, so the box and that code
+// never outlive their window, and nothing is freed twice.
+int Exec(QDialog &box);
 
 } // namespace ModalOwner

@@ -12,6 +12,7 @@
 #include "Analyzeform.h"
 #include "OpenAnalysis.h"
 #include "PagedOutput.h"
+#include "MessageBoxSink.h"
 #include "ReportCommands.h"
 #include "ReportExport.h"
 
@@ -19,6 +20,8 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QTest>
+#include <QTimer>
 
 using namespace reporttest;
 
@@ -192,6 +195,47 @@ TEST_P(ReportPrinting, ClosingTheWindowWhileItsPreviewIsOpenFreesThePreviewOnce)
     EXPECT_TRUE(window.isNull()) << "the window has gone";
     EXPECT_TRUE(preview.isNull()) << "and its preview with it";
     EXPECT_TRUE(sink.messages.empty()) << ::testing::PrintToString(sink.texts());
+}
+
+// The user closes the window while one of its message boxes is open (a real
+// box: Print's warning that there is no printer). The box closes with the
+// window, the window goes once the box has returned, and each is freed once.
+TEST_P(ReportPrinting, ClosingTheWindowWhileItsMessageBoxIsOpenFreesEverythingOnce)
+{
+    window = open(GetParam().which);
+    ASSERT_NE(window, nullptr);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    MessageBoxSink boxes;
+    const Notify::ScopedSink realBoxes(&boxes);
+    PagedOutput::ScopedHandler noPrinter([](const QString &) { return std::unique_ptr<PagedOutput::Target>(); });
+    QPointer<QWidget> box;
+    QWidget *boxWindow = nullptr;
+    bool closed = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (!box) {
+            box = modal;
+            boxWindow = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
+            closed = window->close();
+        } else {
+            modal->close(); // a box its window left behind
+        }
+    });
+    user.start(20);
+    trigger("PrintReportAction");
+    user.stop();
+
+    ASSERT_TRUE(closed) << "the box was open and its window closed under it";
+    EXPECT_EQ(boxWindow, window.data()) << "the box belonged to the window";
+    EXPECT_TRUE(box.isNull()) << "the box has gone";
+    EXPECT_FALSE(window.isNull()) << "the window waits until the code that opened the box has returned";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull()) << "then it goes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, ReportPrinting,
