@@ -121,6 +121,10 @@ bool KadDatabaseOwner::ReloadIfChanged()
     CKadDatabase_BDE *db = manager_.GetDatabase();
     if (!db)
         return false;
+    // The step never waits for the other program, which would freeze the
+    // window for as long as it holds the file: it looks again at the next.
+    if (db->ReadBlocked())
+        return false;
     // A change that found its record replaced or gone wants the model read
     // again even when the other program's write was not counted.
     const bool unchanged = UnchangedSinceLoad(*db);

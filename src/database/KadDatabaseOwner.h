@@ -71,7 +71,8 @@ public:
     // file's change counter tells whether it has; a counter that cannot move
     // (NULL, no row, not a table) is reported once, and the step then goes
     // by the file's data version, which moves with every write of another
-    // connection
+    // connection. It never waits: while another program holds the file so
+    // that it cannot be read, it looks again at the next step
     // (the window notes its selection and rebuilds its views). While paused
     // it only notes the request. True when it reloaded.
     bool ReloadIfChanged();

@@ -192,6 +192,21 @@ void CKadDatabase_BDE::WaitForLocks(bool wait)
         sqlite3_busy_handler(db_, wait ? busyHandler : nullptr, nullptr);
 }
 
+bool CKadDatabase_BDE::ReadBlocked()
+{
+    if (!db_ || sqlite3_get_autocommit(db_) == 0)
+        return false; // inside a transaction this connection can read
+    WaitForLocks(false);
+    bool blocked = false;
+    {
+        Statement s;
+        if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &s.stmt, nullptr) == SQLITE_OK)
+            blocked = (sqlite3_step(s.stmt) & 0xff) == SQLITE_BUSY;
+    }
+    WaitForLocks(true);
+    return blocked;
+}
+
 void CKadDatabase_BDE::Close()
 {
     if (db_) {

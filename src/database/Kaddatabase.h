@@ -124,6 +124,9 @@ public:
     // lock they need, or fail at once with SQLITE_BUSY. An open connection
     // waits; see KadStore::WriteTransaction for a write that must not.
     void WaitForLocks(bool wait);
+    // Whether another program holds the file so that it cannot even be read
+    // now; asked without waiting.
+    bool ReadBlocked();
     // Whether Open takes the file for reading only: it must exist (nothing is
     // created), no statement on the connection can change it, and the data
     // manager neither creates tables nor registers this program in it. Set

@@ -220,4 +220,32 @@ INSTANTIATE_TEST_SUITE_P(Guided, GuidedStoreWhileBusy,
                                            BusyCase{"ymca_waits", 2, false}, BusyCase{"astrand_cancelled", 0, true}),
                          NameByWhat());
 
+// The other program holds the file exclusively (nobody may even read it) for
+// a long time; the supervisor cancels the wait. Control is back at once, with
+// the lock still held: nothing after the cancel waits for the file.
+TEST_F(GuidedRun, CancellingTheWaitGivesControlBackWhileTheOtherProgramStillHoldsTheFile)
+{
+    QProcess sibling;
+    onTestInfo = [&] {
+        sibling.start(QStringLiteral(KAD_SIBLING_EXE), {QStringLiteral("hold-lock"), dbPath(), QStringLiteral("60000")});
+        ASSERT_TRUE(sibling.waitForReadyRead(20000));
+        ASSERT_EQ(sibling.readLine().trimmed(), "locked");
+    };
+    onBusyWait = [](TBusyWaitForm &w) {
+        w.CancelButton->click();
+        return w.result();
+    };
+    const int personsShown = dm().PersonCount();
+    const auto [storedId, caption] = Run(0, [] {});
+    form->TriggerTimerTimer(); // the refresh timer fires meanwhile
+
+    EXPECT_EQ(sibling.state(), QProcess::Running) << "the lock is still held";
+    EXPECT_EQ(storedId, -1);
+    EXPECT_NE(caption, "Analyze Test");
+    EXPECT_EQ(dm().PersonCount(), personsShown) << "the model is as it was";
+    sibling.kill();
+    sibling.waitForFinished(20000);
+    EXPECT_EQ(OwnRows(0), 0);
+}
+
 } // namespace
