@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <set>
@@ -313,6 +314,12 @@ TEST_P(KeysFromAWindow, ReachTheMainWindowsCommands)
             << c.what << ": opened " << ::testing::PrintToString(opened);
     else
         EXPECT_FALSE(form->isVisible()) << c.what << ": Ctrl+Q closes the main window";
+    if (!*c.opens) {
+        // The program's quit would end every later event loop (a box's) at
+        // once; the application's own loop takes it and ends, as at exit.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
