@@ -248,7 +248,7 @@ bool saveQuestionAboveAnalysis(TMainForm &form, const QString &dir)
 
 // Tests of one person as the guided runs store them, and their analysis
 // windows, both pages each.
-bool saveAnalysisWindows(QWidget &owner, CKadPerson &person, const QString &out)
+bool saveAnalysisWindows(QWidget &owner, KadClassTables::Shared classes, CKadPerson &person, const QString &out)
 {
     auto &dm = CKadBDataManager::Instance();
     CKadAstrand a(&person);
@@ -309,7 +309,7 @@ bool saveAnalysisWindows(QWidget &owner, CKadPerson &person, const QString &out)
                  {TestKind::YMCA, y.GetID(), "24-ymca-analysis.png", "25-ymca-general.png"}};
     bool ok = true;
     for (const auto &s : shots) {
-        TAnalyzeForm *win = CreateAnalysisWindow(s.kind, s.id, &owner);
+        TAnalyzeForm *win = CreateAnalysisWindow(s.kind, s.id, &owner, classes);
         if (!win)
             return false;
         win->show();
@@ -325,7 +325,8 @@ bool saveAnalysisWindows(QWidget &owner, CKadPerson &person, const QString &out)
 
 // The six printed reports as PDF files (what "Save as PDF..." writes), and
 // each page as an image beside them.
-bool saveReports(CKadBDataManager &dm, const CKadGroup &group, const CKadPerson &person, const QString &out)
+bool saveReports(CKadBDataManager &dm, const KadClassTables &classes, const CKadGroup &group, const CKadPerson &person,
+                 const QString &out)
 {
     Settings::Instance().SetUserName("Korvel Fitness Lab");
     Settings::Instance().SetUserPhone("+358 9 555 0100");
@@ -349,7 +350,7 @@ bool saveReports(CKadBDataManager &dm, const CKadGroup &group, const CKadPerson 
         const QString file =
             out + QStringLiteral("/report-") + QString::fromLatin1(k.Word).toLower() + QStringLiteral(".pdf");
         QString error;
-        done(WriteTestReportPdf(dm, context, k.Kind, shown->GetID(), file, &error), file, error);
+        done(WriteTestReportPdf(dm, classes, context, k.Kind, shown->GetID(), file, &error), file, error);
     }
     const struct {
         CompareReportRequest::Source Kind;
@@ -366,7 +367,7 @@ bool saveReports(CKadBDataManager &dm, const CKadGroup &group, const CKadPerson 
         const QString file = out + QLatin1Char('/') + QLatin1String(c.File);
         QString error;
         const CompareReportRequest request = CompareReportRequest::Make(
-            comparison, c.Kind, std::min(2, comparison.Count()), QString::fromStdString(group.GetName()));
+            comparison, classes, c.Kind, std::min(2, comparison.Count()), QString::fromStdString(group.GetName()));
         done(WriteComparisonReportPdf(request, context, false, file, &error), file, error);
     }
     return ok;
@@ -626,8 +627,8 @@ int main(int argc, char **argv)
             }
             HeartRateSupply::StopReplay();
         }
-        ok &= saveAnalysisWindows(form, *person, out);
-        ok &= saveReports(dm, *group, *person, out);
+        ok &= saveAnalysisWindows(form, form.ClassTables(), *person, out);
+        ok &= saveReports(dm, *form.ClassTables(), *group, *person, out);
         // U.S. units chosen in the settings dialog, then the person dialog
         // as Edit Person opens it.
         {
@@ -650,7 +651,8 @@ int main(int argc, char **argv)
         ok &= save(form, out, "16-selected-tree-row.png");
 
         // The manual entry of a test, on each of its tabs.
-        TAddTestForm addTest(*person, &form);
+        KadClassTables addTestTables;
+        TAddTestForm addTest(*person, addTestTables, &form);
         addTest.SupervisorEdit->setText(QStringLiteral("Eva Ek"));
         addTest.show();
         const char *tabs[] = {"26-add-test-astrand.png", "27-add-test-who.png", "28-add-test-ymca.png"};
@@ -666,9 +668,10 @@ int main(int argc, char **argv)
             if (dm.AstrandTestsOf(&p).size() > dm.AstrandTestsOf(most).size())
                 most = &p;
         std::vector<std::pair<TCompareForm *, const char *>> comparisons{
-            {new TOnePersonCompareForm(&browser, 1, most->GetID()), "12-compare-person"},
-            {new TWithinGroupCompareForm(&browser, group->GetID(), 1), "13-compare-group"},
-            {new TWithinContainerCompareForm(&browser, browser.TestContainer().Entries(), 1), "14-compare-container"},
+            {new TOnePersonCompareForm(&browser, 1, most->GetID(), form.ClassTables()), "12-compare-person"},
+            {new TWithinGroupCompareForm(&browser, group->GetID(), 1, form.ClassTables()), "13-compare-group"},
+            {new TWithinContainerCompareForm(&browser, browser.TestContainer().Entries(), 1,
+                                             form.ClassTables()), "14-compare-container"},
         };
         for (auto &[f, name] : comparisons) {
             if (!TCompareForm::Present(f)) {
