@@ -249,7 +249,10 @@ void TAddTestForm::FormShow()
     OnCalculateResultChange();
 }
 
-void TAddTestForm::ProposeMaxHr() { MaxHRCSpinEdit->setValue(values_->ProposedMaxHr(TestDateTimePicker->date())); }
+void TAddTestForm::ProposeMaxHr()
+{
+    MaxHRCSpinEdit->setValue(values_->MaxHrForDate(TestDateTimePicker->date(), MaxHRCSpinEdit->value()));
+}
 
 TestKind TAddTestForm::ActiveKind() const
 {

@@ -229,6 +229,64 @@ TEST_F(ManualEntry, ALaterDateThatAddsAYearLowersTheProposalAndRecomputes)
     EXPECT_NE(form.VO2mlkgminEdit->text(), before);
 }
 
+// The maximum heart rate as the supervisor meets it: typed (or left as
+// proposed) in the focused field, Tab, then the day of the test's date
+// stepped with the arrow keys. A typed value stays whatever the date; the
+// proposal follows the date only when the age changes. The WHO estimate uses
+// what the field shows.
+struct DateAfterMaxHrCase {
+    const char *what;
+    const char *typed; // empty: the proposal is left as it is
+    int daysFromToday; // -1: still 39 years old, +1: 40
+    int shown;
+};
+
+class ManualEntryMaxHrAndDate : public ManualEntry, public ::testing::WithParamInterface<DateAfterMaxHrCase> {};
+
+TEST_P(ManualEntryMaxHrAndDate, ATypedValueStaysAndTheProposalFollowsTheAge)
+{
+    const DateAfterMaxHrCase &c = GetParam();
+    TAddTestForm form(*addPerson("M"), classes);
+    form.TestTypePageControl->setCurrentWidget(form.WHOTabSheet);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_EQ(form.MaxHRCSpinEdit->value(), 181);
+
+    form.MaxHRCSpinEdit->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), form.MaxHRCSpinEdit);
+    if (*c.typed)
+        Keys::typeOver(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+    for (int i = 0; i < 5 && QApplication::focusWidget() != form.TestDateTimePicker; ++i)
+        Keys::press(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form.TestDateTimePicker);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    for (int i = 0; i < std::abs(c.daysFromToday); ++i)
+        QTest::keyClick(QApplication::focusWidget(), c.daysFromToday > 0 ? Qt::Key_Up : Qt::Key_Down);
+    const QDate date = kToday.addDays(c.daysFromToday);
+    ASSERT_EQ(form.TestDateTimePicker->date(), date);
+
+    EXPECT_EQ(form.MaxHRCSpinEdit->value(), c.shown);
+    WHOCalc who;
+    who.SetPersonData(form.Values().AgeAt(date), c.shown, 70.0f);
+    who.SetStageData(100, 130, 150, 50, 100, 150);
+    EXPECT_EQ(form.VO2mlkgminEdit->text(), ResultFormat::fixedQ(who.CalculateVO2Max()));
+
+    // Back to today: the typed value still stays, the proposal is today's.
+    for (int i = 0; i < std::abs(c.daysFromToday); ++i)
+        QTest::keyClick(QApplication::focusWidget(), c.daysFromToday > 0 ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(form.TestDateTimePicker->date(), kToday);
+    EXPECT_EQ(form.MaxHRCSpinEdit->value(), *c.typed ? c.shown : 181);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ManualEntryMaxHrAndDate,
+    ::testing::Values(DateAfterMaxHrCase{"typed_same_age", "185", -1, 185},
+                      DateAfterMaxHrCase{"typed_one_year_older", "185", 1, 185},
+                      DateAfterMaxHrCase{"typed_below_the_proposal", "172", 1, 172},
+                      DateAfterMaxHrCase{"proposed_same_age", "", -1, 181},
+                      DateAfterMaxHrCase{"proposed_one_year_older", "", 1, 180}),
+    [](const auto &info) { return std::string(info.param.what); });
+
 // ---------------------------------------------------------------- accepted heart rate
 
 TEST(ManualEntryAcceptedHr, HeldBetween120AndTheProposedMaximum)
