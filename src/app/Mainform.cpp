@@ -411,7 +411,10 @@ void TMainForm::CreateToolBar()
     connect(action(QStringLiteral("PrintToolButtonAction")), &QAction::triggered, this,
             &TMainForm::PrintToolButtonClick);
 
-    // What each button does, for its tooltip and the status bar's hint.
+    // What each button does, for its tooltip and the status bar's hint, and
+    // its key: the key is the action's own shortcut, so it works exactly
+    // while the button is enabled (Delete is Remove, on the list's selected
+    // row, wherever the keyboard is in the window).
     const struct {
         const char *name;
         const char *hint;
@@ -438,6 +441,8 @@ void TMainForm::CreateToolBar()
                                       : hint + QStringLiteral(" (") + h.key.toString(QKeySequence::NativeText)
                                             + QLatin1Char(')'));
         a->setStatusTip(hint);
+        if (!h.key.isEmpty())
+            a->setShortcut(h.key);
     }
 
     QMenu *edit = menuBar()->findChild<QMenu *>(QStringLiteral("EditMenu"));

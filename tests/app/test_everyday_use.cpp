@@ -21,6 +21,8 @@
 #include <QStatusTipEvent>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class EverydayUse : public BrowserFixture {
@@ -63,21 +65,14 @@ TEST_F(EverydayUse, ShortcutsReachTheirCommands)
     EXPECT_EQ(sink.texts(), std::vector<std::string>{"Remove test?"});
     EXPECT_EQ(dm().FindAstrandTestById(test), nullptr);
 
-    // Delete in the tree: the selected person, then the selected group.
+    // Delete in the tree with no row selected: Remove is off, so is the key.
     tree().Build(-1, pid);
     sink.messages.clear();
-    sink.answers = {false};
+    ASSERT_FALSE(actionOn("RemoveToolButtonAction"));
     pressIn(&tree(), Qt::Key_Delete);
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_TRUE(sink.messages[0].question);
-    EXPECT_NE(dm().FindPersonById(pid), nullptr) << "No keeps the person";
-    sink.answers = {true, true};
-    pressIn(&tree(), Qt::Key_Delete);
-    EXPECT_EQ(dm().FindPersonById(pid), nullptr);
-    tree().Build(gid, -1);
-    sink.answers = {true, true};
-    pressIn(&tree(), Qt::Key_Delete);
-    EXPECT_EQ(dm().FindGroupById(gid), nullptr);
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_NE(dm().FindPersonById(pid), nullptr);
+    EXPECT_NE(dm().FindGroupById(gid), nullptr);
 
     // The Edit menu offers the tool bar's commands: the same actions.
     const QMenu *edit = form->menuBar()->findChild<QMenu *>(QStringLiteral("EditMenu"));
@@ -93,6 +88,95 @@ TEST_F(EverydayUse, ShortcutsReachTheirCommands)
     pressIn(&tree(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(form->isVisible()) << "Ctrl+Q closes the window";
 }
+
+// Delete and the Remove tool button are one command: on each selection of the
+// tree and the list both ask their question, or neither does, and Edit >
+// Remove is enabled exactly when the button is. Every question is answered
+// No, so each case starts from the same records.
+struct RemoveCase {
+    const char *what;
+    enum Node { Root, Group, Person, Container } node;
+    int rowKind; // -1: no row selected
+    const char *question; // empty: nothing happens
+};
+
+class RemoveCommand : public EverydayUse, public ::testing::WithParamInterface<RemoveCase> {};
+
+TEST_P(RemoveCommand, TheKeyActsExactlyWhenTheButtonDoes)
+{
+    const RemoveCase &c = GetParam();
+    CKadGroup *g = addGroup("Runners");
+    CKadPerson *p = addPerson(g, "Ek", "Eva");
+    const int test = addAstrand(p, day(2024, 1, 1));
+    const int ids[] = {g->GetID(), p->GetID(), test};
+    showActive();
+    const auto select = [&] {
+        switch (c.node) {
+        case RemoveCase::Root:
+            tree().Build(-1, -1);
+            break;
+        case RemoveCase::Group:
+            tree().Build(ids[0], -1);
+            break;
+        case RemoveCase::Person:
+            tree().Build(-1, ids[1]);
+            break;
+        case RemoveCase::Container:
+            if (browser().TestContainer().Empty())
+                browser().TestContainer().Add(TestKind::Astrand, ids[2]);
+            tree().SelectContainer();
+            break;
+        }
+        if (c.rowKind < 0)
+            return;
+        const ContentsRow *row = nullptr;
+        for (const ContentsRow *r : browser().Contents().List().Flattened())
+            if (r->Kind == c.rowKind)
+                row = r;
+        ASSERT_NE(row, nullptr) << "no row of kind " << c.rowKind;
+        browser().SelectRow(row);
+    };
+    QToolButton *button = form->findChild<QToolButton *>(QStringLiteral("RemoveToolButton"));
+    ASSERT_NE(button, nullptr);
+    const std::vector<std::string> expected =
+        *c.question ? std::vector<std::string>{c.question} : std::vector<std::string>{};
+
+    struct Way {
+        const char *how;
+        std::function<void()> act;
+    } ways[] = {
+        {"Delete in the tree", [&] { pressIn(&tree(), Qt::Key_Delete); }},
+        {"Delete in the list", [&] { pressIn(browser().ContentsDrawTree(), Qt::Key_Delete); }},
+        {"the tool button", [&] { QTest::mouseClick(button, Qt::LeftButton); }},
+    };
+    for (const Way &w : ways) {
+        select();
+        EXPECT_EQ(actionOn("RemoveToolButtonAction"), *c.question != 0) << w.how;
+        EXPECT_EQ(button->isEnabled(), *c.question != 0) << w.how;
+        sink.messages.clear();
+        sink.answers = {false, false};
+        w.act();
+        EXPECT_EQ(sink.texts(), expected) << w.how;
+    }
+    EXPECT_NE(dm().FindGroupById(ids[0]), nullptr);
+    EXPECT_NE(dm().FindPersonById(ids[1]), nullptr);
+    EXPECT_NE(dm().FindAstrandTestById(ids[2]), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, RemoveCommand,
+    ::testing::Values(RemoveCase{"root", RemoveCase::Root, -1, ""},
+                      RemoveCase{"root_group_row", RemoveCase::Root, RowGroup,
+                                 "Remove group 'Runners' from the database?"},
+                      RemoveCase{"group", RemoveCase::Group, -1, ""},
+                      RemoveCase{"group_person_row", RemoveCase::Group, RowPerson,
+                                 "Remove person 'Ek Eva' from the database?\n\nThe person's test is removed with the person."},
+                      RemoveCase{"person", RemoveCase::Person, -1, ""},
+                      RemoveCase{"person_test_row", RemoveCase::Person, RowAstrand, "Remove test?"},
+                      RemoveCase{"person_heading_row", RemoveCase::Person, RowAstrandHeading, ""},
+                      RemoveCase{"container", RemoveCase::Container, -1, ""},
+                      RemoveCase{"container_test_row", RemoveCase::Container, RowAstrand, ""}),
+    [](const auto &info) { return std::string(info.param.what); });
 
 TEST_F(EverydayUse, TheWindowKeepsItsSizeSplitterAndColumnsBetweenRuns)
 {
