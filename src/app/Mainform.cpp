@@ -3,6 +3,7 @@
 #include "About.h"
 #include "Addtest.h"
 #include "AppPaths.h"
+#include "CheckedSpinBox.h"
 #include "Ckadgroup.h"
 #include "Ckadperson.h"
 #include "Dbsettings.h"
@@ -92,6 +93,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 
     owner_ = std::make_unique<KadDatabaseOwner>(CKadBDataManager::Instance());
     ReportCommands::SetListener([this] { ReportCommandsChanged(); });
+    // A number typed out of a field's range is reported in the status bar.
+    CheckedSpinBox::SetStatusNoteSink([this](const QString &text) { ShowStatusNote(text); });
     triggerTimer_ = &owner_->RefreshTimer();
     triggerTimer_->setObjectName(QStringLiteral("TriggerTimer"));
     triggerTimer_->setInterval(5000);
@@ -127,6 +130,7 @@ TMainForm::~TMainForm()
 {
     TTestForm::SetAnalysisOpener({});
     ReportCommands::SetListener({});
+    CheckedSpinBox::SetStatusNoteSink({});
     // The browser goes first, while the window it reports to is whole.
     delete browser_.data();
     // The data manager lets go of the database before it is closed.
