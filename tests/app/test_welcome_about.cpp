@@ -12,12 +12,14 @@
 #include "TestEnv.h"
 #include "Version.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <QTextDocument>
 
 #include "TestFiles.h"
@@ -106,6 +108,43 @@ TEST_F(WelcomeAboutTest, WelcomeCloseRemembersTheChoiceOnlyWhenTicked)
             EXPECT_NE(text.find("\nWelcoming Screen=0\n"), std::string::npos) << text;
         else
             EXPECT_EQ(text, "<missing>");
+    }
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+// Escape and Enter close the window as "Close" does, from wherever the
+// keyboard is in it, and keep the "don't show" choice the same way (Space on
+// the ticked box is how a keyboard user ticks it).
+TEST_F(WelcomeAboutTest, EscapeAndEnterCloseTheWelcomeWindow)
+{
+    const struct {
+        const char *name;
+        Qt::Key key;
+        bool tickFirst;
+    } cases[] = {
+        {"Escape", Qt::Key_Escape, false},
+        {"Enter", Qt::Key_Return, false},
+        {"keypad Enter", Qt::Key_Enter, false},
+        {"Escape after ticking", Qt::Key_Escape, true},
+        {"Enter after ticking", Qt::Key_Return, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(AppPaths::settingsFile());
+        Settings::Instance().Reload();
+        TWelcomeScreenForm form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << "the keyboard has a place in the window";
+        if (c.tickFirst) {
+            form.DontShowCheckBox->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            ASSERT_TRUE(form.DontShowCheckBox->isChecked());
+        }
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(Settings::Instance().GetWelcomingScreen(), !c.tickFirst);
     }
     EXPECT_TRUE(sink.messages.empty());
 }
