@@ -10,6 +10,7 @@
 #include "KadDateTime.h"
 #include "KadPersonName.h"
 #include "KadText.h"
+#include "ModalOwner.h"
 #include "Kadbdatamanager.h"
 #include "ResultFormat.h"
 
@@ -413,7 +414,10 @@ TCompareForm *TCompareForm::Present(TCompareForm *form)
         delete form;
         return nullptr;
     }
-    form->move(form->pos() + QPoint(0, 72));
+    // Wide enough for the table's texts, beside or over the main window,
+    // never over its tool bar in the screen's corner.
+    form->FitTableWidth();
+    ModalOwner::PlaceBeside(*form, form->parentWidget() ? form->parentWidget()->window() : nullptr);
     form->show();
     return form;
 }
@@ -422,8 +426,31 @@ int TCompareForm::NameColumnBaseWidth() const { return comparison_.Count() < 5 ?
 
 void TCompareForm::SetNameColumnWidth(int windowWidth)
 {
-    if (windowWidth >= minimumWidth())
-        InfoStringGrid->setColumnWidth(1, NameColumnBaseWidth() + windowWidth - minimumWidth());
+    if (windowWidth >= minimumWidth() + widenedColumns_)
+        InfoStringGrid->setColumnWidth(1, NameColumnBaseWidth() + windowWidth - minimumWidth() - widenedColumns_);
+}
+
+void TCompareForm::FitTableWidth()
+{
+    // Each column at least as wide as its heading and its widest text; the
+    // window grows by what the columns beside the name gained, so that the
+    // name keeps its width, and further where the names need more.
+    const QHeaderView *header = InfoStringGrid->horizontalHeader();
+    const QAbstractItemView *view = InfoStringGrid;
+    const auto need = [&](int c) { return std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c)); };
+    int widened = 0;
+    for (int c = 0; c < gridModel_->columnCount(); ++c) {
+        if (c == 1)
+            continue;
+        const int now = InfoStringGrid->columnWidth(c);
+        if (need(c) > now) {
+            widened += need(c) - now;
+            InfoStringGrid->setColumnWidth(c, need(c));
+        }
+    }
+    widenedColumns_ += widened;
+    resize(std::max(width() + widened, minimumWidth() + widenedColumns_ + need(1) - NameColumnBaseWidth()), height());
+    SetNameColumnWidth(width());
 }
 
 void TCompareForm::FillGrid()

@@ -20,4 +20,11 @@ QWidget *Window(QWidget *working = nullptr);
 // start, before the main window comes up maximised).
 void Prepare(QWidget &box);
 
+// Places a window of its own (an analysis or comparison window) before it is
+// first shown: beside `over` (the main window) where the screen has room,
+// to its right or else to its left, otherwise centred over it; wholly on
+// the screen, its title bar in sight. Without `over` shown, centred on the
+// screen.
+void PlaceBeside(QWidget &window, const QWidget *over);
+
 } // namespace ModalOwner
