@@ -108,10 +108,55 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         FormCreate();
         startupOk_ = !Notify::terminationRequested();
     }
-    if (startupOk_)
+    if (startupOk_) {
         WindowState::Restore(*this);
+        RestoreTreeState();
+    }
     // "Analyze Test" at the end of a guided test opens the analysis here.
     TTestForm::SetAnalysisOpener([this](TestKind kind, int testId) { AnalyzeTest(kind, testId); });
+}
+
+void TMainForm::SaveTreeState() const
+{
+    if (!browser_)
+        return;
+    const KADDBTreeView *tree = browser_->Tree();
+    WindowState::TreeState state;
+    state.Database = QString::fromStdString(Settings::Instance().GetDatabasePath());
+    state.ExpandedGroups = tree->ExpandedGroupIds();
+    const QTreeWidgetItem *node = tree->currentItem();
+    if (node && node == tree->ContainerNode()) {
+        state.Selected = WindowState::TreeState::Container;
+    } else if (node && node != tree->RootNode()) {
+        state.Selected = KADDBTreeView::NodeLevel(node) == 1 ? WindowState::TreeState::Group
+                                                             : WindowState::TreeState::Person;
+        state.SelectedId = KADDBTreeView::NodeId(node);
+    }
+    WindowState::SaveTree(state);
+}
+
+void TMainForm::RestoreTreeState()
+{
+    const std::optional<WindowState::TreeState> state =
+        browser_ ? WindowState::LoadTree(QString::fromStdString(Settings::Instance().GetDatabasePath()))
+                 : std::nullopt;
+    if (!state)
+        return;
+    KADDBTreeView *tree = browser_->Tree();
+    tree->ExpandGroups(state->ExpandedGroups);
+    switch (state->Selected) {
+    case WindowState::TreeState::Group:
+        tree->Build(state->SelectedId, -1);
+        break;
+    case WindowState::TreeState::Person:
+        tree->Build(-1, state->SelectedId);
+        break;
+    case WindowState::TreeState::Container:
+        tree->SelectContainer();
+        break;
+    case WindowState::TreeState::Root:
+        break;
+    }
 }
 
 void TMainForm::AnalyzeTest(TestKind kind, int testId) { OpenAnalysisWindow(kind, testId, this, classTables_); }
@@ -120,6 +165,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
 {
     if (startupOk_) {
         WindowState::Save(*this);
+        SaveTreeState();
         if (browser_)
             browser_->SaveTestContainer();
     }

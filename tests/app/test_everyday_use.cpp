@@ -178,6 +178,113 @@ INSTANTIATE_TEST_SUITE_P(
                       RemoveCase{"container_test_row", RemoveCase::Container, RowAstrand, ""}),
     [](const auto &info) { return std::string(info.param.what); });
 
+// The tree comes back as it was left: the groups opened with the keyboard
+// stay open and the selected node is selected again, after a real close and
+// start of the main window on the same database.
+struct TreeCase {
+    const char *what;
+    enum Node { Root, Group, Person, Container } node;
+    int view; // the browser's view after the start
+};
+
+class TreeBetweenRuns : public EverydayUse, public ::testing::WithParamInterface<TreeCase> {};
+
+TEST_P(TreeBetweenRuns, OpenGroupsAndTheSelectionComeBack)
+{
+    const TreeCase &c = GetParam();
+    CKadGroup *alpha = addGroup("Alpha");
+    CKadGroup *beta = addGroup("Beta");
+    CKadGroup *gamma = addGroup("Gamma");
+    addPerson(alpha, "Aho");
+    addPerson(beta, "Berg");
+    const int ek = addPerson(gamma, "Ek")->GetID();
+    const QList<int> opened{alpha->GetID(), gamma->GetID()};
+    tree().Build(-1, -1);
+    showActive();
+    for (int id : opened) {
+        tree().setCurrentItem(tree().FindGroupNode(id));
+        pressIn(&tree(), Qt::Key_Right);
+    }
+    ASSERT_EQ(tree().ExpandedGroupIds(), opened);
+    switch (c.node) {
+    case TreeCase::Root:
+        tree().SelectRoot();
+        break;
+    case TreeCase::Group:
+        tree().setCurrentItem(tree().FindGroupNode(gamma->GetID()));
+        break;
+    case TreeCase::Person:
+        tree().setCurrentItem(tree().FindPersonNode(ek));
+        break;
+    case TreeCase::Container:
+        tree().SelectContainer();
+        break;
+    }
+    const QTreeWidgetItem *before = tree().currentItem();
+    const QString text = before->text(0);
+    ASSERT_TRUE(form->close());
+    form.reset();
+    EXPECT_NE(readFile(WindowState::file()).find("[Tree]"), std::string::npos);
+
+    Start();
+    EXPECT_EQ(tree().ExpandedGroupIds(), opened);
+    ASSERT_NE(tree().currentItem(), nullptr);
+    EXPECT_EQ(tree().currentItem()->text(0), text);
+    EXPECT_EQ(KADDBTreeView::NodeLevel(tree().currentItem()), c.node == TreeCase::Person ? 2
+                                                               : c.node == TreeCase::Group ? 1
+                                                                                           : 0);
+    EXPECT_EQ(browser().View(), c.view);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, TreeBetweenRuns,
+                         ::testing::Values(TreeCase{"root", TreeCase::Root, TMainBrowserForm::DatabaseView},
+                                           TreeCase{"group", TreeCase::Group, TMainBrowserForm::GroupView},
+                                           TreeCase{"person", TreeCase::Person, TMainBrowserForm::PersonView},
+                                           TreeCase{"container", TreeCase::Container,
+                                                    TMainBrowserForm::ContainerView}),
+                         [](const auto &info) { return std::string(info.param.what); });
+
+// What window.ini keeps of the tree belongs to one database file; another
+// file, or values that cannot be read, bring nothing back.
+TEST_F(EverydayUse, TheTreeStateBelongsToItsDatabaseAndDamageBringsNothing)
+{
+    WindowState::TreeState kept;
+    kept.Database = dbPath();
+    kept.ExpandedGroups = {3, 7};
+    kept.Selected = WindowState::TreeState::Person;
+    kept.SelectedId = 12;
+    ASSERT_TRUE(WindowState::SaveTree(kept));
+    const auto same = WindowState::LoadTree(dbPath());
+    ASSERT_TRUE(same.has_value());
+    EXPECT_EQ(same->ExpandedGroups, kept.ExpandedGroups);
+    EXPECT_EQ(same->Selected, WindowState::TreeState::Person);
+    EXPECT_EQ(same->SelectedId, 12);
+    EXPECT_FALSE(WindowState::LoadTree(env.path(QStringLiteral("other.s3db"))).has_value());
+
+    const struct {
+        const char *ini;
+        QList<int> expanded;
+        WindowState::TreeState::Node selected;
+    } damaged[] = {
+        {"ExpandedGroups=3 x 7\nSelected=person twelve\n", {3, 7}, WindowState::TreeState::Root},
+        {"ExpandedGroups=\nSelected=group\n", {}, WindowState::TreeState::Root},
+        {"Selected=container 5 6\n", {}, WindowState::TreeState::Container},
+        {"Selected=drawer 1\n", {}, WindowState::TreeState::Root},
+    };
+    for (const auto &d : damaged) {
+        ASSERT_TRUE(writeFile(WindowState::file(), "[Tree]\nDatabase=" + WindowState::DatabaseKey(dbPath()).toStdString()
+                                                       + "\n" + d.ini));
+        const auto read = WindowState::LoadTree(dbPath());
+        ASSERT_TRUE(read.has_value()) << d.ini;
+        EXPECT_EQ(read->ExpandedGroups, d.expanded) << d.ini;
+        EXPECT_EQ(read->Selected, d.selected) << d.ini;
+    }
+    // A main window started over such a file opens as usual.
+    form.reset();
+    Start();
+    EXPECT_EQ(tree().currentItem(), tree().RootNode());
+}
+
 TEST_F(EverydayUse, TheWindowKeepsItsSizeSplitterAndColumnsBetweenRuns)
 {
     const std::string settingsBefore = readFile(AppPaths::settingsFile());
