@@ -424,10 +424,29 @@ TCompareForm *TCompareForm::Present(TCompareForm *form)
 
 int TCompareForm::NameColumnBaseWidth() const { return comparison_.Count() < 5 ? 283 : 267; }
 
+int TCompareForm::NameColumnRoom(int windowWidth) const
+{
+    // The last column stretches over what is left: it counts at the width
+    // its texts need.
+    const int last = gridModel_->columnCount() - 1;
+    int others = lastColumnWidth_;
+    for (int c = 0; c < last; ++c)
+        if (c != 1)
+            others += InfoStringGrid->columnWidth(c);
+    // The grid spans the window less the layout's margins.
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    return windowWidth - margins.left() - margins.right() - 2 * InfoStringGrid->frameWidth()
+           - InfoStringGrid->verticalScrollBar()->sizeHint().width() - others;
+}
+
 void TCompareForm::SetNameColumnWidth(int windowWidth)
 {
-    if (windowWidth >= minimumWidth() + widenedColumns_)
-        InfoStringGrid->setColumnWidth(1, NameColumnBaseWidth() + windowWidth - minimumWidth() - widenedColumns_);
+    if (windowWidth < minimumWidth() + widenedColumns_)
+        return;
+    // Never wider than the grid leaves it: a horizontal scroll bar would
+    // take the place of a row.
+    const int width = NameColumnBaseWidth() + windowWidth - minimumWidth() - widenedColumns_;
+    InfoStringGrid->setColumnWidth(1, std::max(0, std::min(width, NameColumnRoom(windowWidth))));
 }
 
 void TCompareForm::FitTableWidth()
@@ -447,9 +466,16 @@ void TCompareForm::FitTableWidth()
             widened += need(c) - now;
             InfoStringGrid->setColumnWidth(c, need(c));
         }
+        if (c == gridModel_->columnCount() - 1)
+            lastColumnWidth_ = std::max(now, need(c));
     }
     widenedColumns_ += widened;
     resize(std::max(width() + widened, minimumWidth() + widenedColumns_ + need(1) - NameColumnBaseWidth()), height());
+    // Whatever the name column still lacks in the grid at that width, the
+    // window grows by.
+    const int lacking = need(1) - NameColumnRoom(width());
+    if (lacking > 0)
+        resize(width() + lacking, height());
     SetNameColumnWidth(width());
 }
 

@@ -27,6 +27,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -238,6 +239,7 @@ TEST_F(DialogPlacement, AComparisonWindowOpensOverTheMainWindowWideEnoughForItsT
         EXPECT_GE(grid->columnWidth(c), need) << "column " << c;
     }
     EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width()) << "no column beyond the grid";
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << "no scroll bar in the place of a row";
 }
 
 } // namespace
