@@ -150,8 +150,9 @@ TEST_F(SettingsDialogTest, TheTitleAndTheFieldsHaveRoom)
         for (const char *name : {"CountryComboBox", "DefaultSupervisorNameEdit", "UserNameEdit", "PhoneEdit"}) {
             QWidget *field = form.findChild<QWidget *>(QString::fromLatin1(name));
             ASSERT_NE(field, nullptr) << name;
-            if (field->isVisible())
+            if (field->isVisible()) {
                 EXPECT_GE(field->width(), metrics.horizontalAdvance(company)) << name;
+            }
         }
     }
 }
