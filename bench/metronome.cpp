@@ -5,8 +5,10 @@
 // beats -- the beat stream on the audio output and the pacer's beats on the
 // main thread -- while the main thread keeps repainting the test clock. Then
 // finds every click in the recording and measures each interval between
-// clicks against the metronome's period. The last line gives the 99th
-// percentile of that error, the clicks found against the beats, and the
+// clicks against the metronome's exact period (60000 / 140 ms, never
+// rounded), and the mean interval from the first click to the last. The last
+// line gives the 99th percentile of that error, the clicks found against the
+// beats, and the
 // processor time of the whole process over the wall time, in percent of one
 // core. Runs headless (QT_QPA_PLATFORM=offscreen unless set).
 //
@@ -46,7 +48,7 @@ int main(int argc, char **argv)
             beats = std::max(2, std::atoi(argv[i]));
         }
     }
-    const int period = PacerPeriodMs(70);
+    const double period = PacerPeriodMs(70);
 
     SoundServer server;
     if (!server.Started()) {
@@ -84,7 +86,7 @@ int main(int argc, char **argv)
         if (++delivered == beats) {
             // The last click reaches the output after the output's latency;
             // stop after it and before the next one.
-            QTimer::singleShot(period * 3 / 4, &app, &QApplication::quit);
+            QTimer::singleShot(static_cast<int>(period * 3 / 4), &app, &QApplication::quit);
         }
     });
 
@@ -112,7 +114,10 @@ int main(int argc, char **argv)
         const size_t i = std::min(errors.size() - 1, static_cast<size_t>(std::ceil(p / 100.0 * errors.size())) - 1);
         return errors[i];
     };
-    std::printf("beats = %d, period ms = %d, repaints = %d, recorded s = %.2f\n", delivered, period, second,
+    const double meanMs = onsets.size() < 2 ? NAN
+                                            : static_cast<double>(onsets.back() - onsets.front()) * 1000.0
+                                                  / SoundServer::Rate / static_cast<double>(onsets.size() - 1);
+    std::printf("beats = %d, period ms = %.3f, mean interval ms = %.4f, repaints = %d, recorded s = %.2f\n", delivered, period, meanMs, second,
                 static_cast<double>(recorded.size()) / SoundServer::Rate);
     std::printf("click interval error ms: median = %.3f, p90 = %.3f, max = %.3f\n", pct(50), pct(90),
                 errors.empty() ? NAN : errors.back());

@@ -192,7 +192,7 @@ QWidget *legendRow(QGroupBox *legend, const QPixmap &swatch, const QString &text
 
 } // namespace
 
-QGroupBox *MakeGraphLegend(QWidget *parent, const std::array<QString, 4> &texts)
+QGroupBox *MakeGraphLegend(QWidget *parent, const std::array<QString, 4> &texts, const ChartPointMarker &points)
 {
     enum class Look { Line, Marker, Squares };
     const struct {
@@ -214,7 +214,13 @@ QGroupBox *MakeGraphLegend(QWidget *parent, const std::array<QString, 4> &texts)
             p.drawLine(QPointF(1, h / 2.0), QPointF(2 * h - 1, h / 2.0));
             break;
         case Look::Marker:
-            p.drawImage(QPointF(h - h / 4.0, h / 4.0), diamond(e.Colour, h / 2));
+            if (points.Kind == ChartPointMarker::Diamond) {
+                p.drawImage(QPointF(h - h / 4.0, h / 4.0), diamond(points.Fill, h / 2));
+            } else {
+                p.setPen(QPen(points.Outline, 1));
+                p.setBrush(points.Fill);
+                p.drawRect(QRectF(h - h / 4.0, h / 4.0, h / 2.0, h / 2.0));
+            }
             break;
         case Look::Squares: {
             // A broken line, drawn as three small squares.

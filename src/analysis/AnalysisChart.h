@@ -59,9 +59,20 @@ private:
     QColor series0MarkerColour_;
 };
 
+// How a chart marks its measured points: the Astrand chart a blue diamond on
+// its line, the WHO and YMCA charts a square. The chart and its legend take
+// the same one.
+struct ChartPointMarker {
+    enum Shape { Diamond, Square } Kind = Diamond;
+    QColor Fill = Qt::blue;
+    QColor Outline = Qt::blue;
+};
+
 // The "Graph Legend" box of both chart kinds: four texts beside a lime line,
-// a blue marker, a red line and a broken red line (three small squares).
-QGroupBox *MakeGraphLegend(QWidget *parent, const std::array<QString, 4> &texts);
+// the chart's point marker, a red line and a broken red line (three small
+// squares).
+QGroupBox *MakeGraphLegend(QWidget *parent, const std::array<QString, 4> &texts,
+                           const ChartPointMarker &points = {});
 // One more row of such a legend: a thin line of the pen's colour and its
 // text, for the caller to show or hide with what the chart draws.
 QWidget *AddGraphLegendLine(QGroupBox *legend, const char *name, const QColor &colour, const QString &text);

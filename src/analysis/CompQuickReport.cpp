@@ -97,11 +97,14 @@ Document TCompQuickReport::Build() const
     doc.Title = kind + QStringLiteral(" comparison report");
     if (!request_.Name.isEmpty() || !request_.GroupName.isEmpty())
         doc.Title += QStringLiteral(" - ") + (request_.GroupName.isEmpty() ? request_.Name : request_.GroupName);
+    if (request_.Test)
+        doc.Title += QStringLiteral(" - ") + QString::fromLatin1(KadTestKinds::Of(*request_.Test).Word);
+    const QString subject = request_.Subject();
     doc.Author = context_.User.Name;
 
     // The header band: head, person summary, group summary, chart, heading.
     struct Head {
-        QString Printed, User, Phone, PersonHeading, Name, Best, AverageCaption, Average, GroupHeading,
+        QString Printed, User, Phone, Subject, PersonHeading, Name, Best, AverageCaption, Average, GroupHeading,
             TableHeading;
         bool NamePrinted;
         std::vector<std::pair<QString, QString>> GroupLines;
@@ -110,6 +113,7 @@ Document TCompQuickReport::Build() const
     } h{KadDateTime::shortDate(context_.Printed) + QStringLiteral("  ") + KadDateTime::shortTime(context_.Printed),
         context_.User.Name,
         QStringLiteral("tel. ") + context_.User.Phone,
+        subject,
         PersonHeading(),
         name_,
         best_,
@@ -123,7 +127,7 @@ Document TCompQuickReport::Build() const
         request_.ChartShown && request_.LegendShown,
         comparisonChart(request_.Chart)};
     const double chartHeight = px(250);
-    double height = 66 + 8 + 22 + (h.NamePrinted ? 3 : 2) * kRow + 6;
+    double height = 66 + 8 + 22 + 22 + (h.NamePrinted ? 3 : 2) * kRow + 6;
     if (!h.GroupLines.empty())
         height += 22 + double(h.GroupLines.size()) * kRow + 6;
     if (h.Chart)
@@ -135,6 +139,9 @@ Document TCompQuickReport::Build() const
                                                              h.Printed, h.User, h.Phone);
                                   c.Fill(QRectF(0, y + 2, w, 1), Teal());
                                   y += 8;
+                                  // What is compared: the kind of test and whose.
+                                  c.Text(0, y + 4, w, h.Subject, heading());
+                                  y += 22;
                                   c.Text(0, y + 4, w, h.PersonHeading, heading());
                                   y += 22;
                                   auto line = [&](const QString &caption, const QString &value) {

@@ -10,6 +10,7 @@
 #include "KadDateTime.h"
 #include "KadPersonName.h"
 #include "KadText.h"
+#include "ModalOwner.h"
 #include "Kadbdatamanager.h"
 #include "ResultFormat.h"
 
@@ -413,17 +414,69 @@ TCompareForm *TCompareForm::Present(TCompareForm *form)
         delete form;
         return nullptr;
     }
-    form->move(form->pos() + QPoint(0, 72));
+    // Wide enough for the table's texts, beside or over the main window,
+    // never over its tool bar in the screen's corner.
+    form->FitTableWidth();
+    ModalOwner::PlaceBeside(*form, form->parentWidget() ? form->parentWidget()->window() : nullptr);
     form->show();
     return form;
 }
 
 int TCompareForm::NameColumnBaseWidth() const { return comparison_.Count() < 5 ? 283 : 267; }
 
+int TCompareForm::NameColumnRoom(int windowWidth) const
+{
+    // The last column stretches over what is left: it counts at the width
+    // its texts need.
+    const int last = gridModel_->columnCount() - 1;
+    int others = lastColumnWidth_;
+    for (int c = 0; c < last; ++c)
+        if (c != 1)
+            others += InfoStringGrid->columnWidth(c);
+    // The grid spans the window less the layout's margins.
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    return windowWidth - margins.left() - margins.right() - 2 * InfoStringGrid->frameWidth()
+           - InfoStringGrid->verticalScrollBar()->sizeHint().width() - others;
+}
+
 void TCompareForm::SetNameColumnWidth(int windowWidth)
 {
-    if (windowWidth >= minimumWidth())
-        InfoStringGrid->setColumnWidth(1, NameColumnBaseWidth() + windowWidth - minimumWidth());
+    if (windowWidth < minimumWidth() + widenedColumns_)
+        return;
+    // Never wider than the grid leaves it: a horizontal scroll bar would
+    // take the place of a row.
+    const int width = NameColumnBaseWidth() + windowWidth - minimumWidth() - widenedColumns_;
+    InfoStringGrid->setColumnWidth(1, std::max(0, std::min(width, NameColumnRoom(windowWidth))));
+}
+
+void TCompareForm::FitTableWidth()
+{
+    // Each column at least as wide as its heading and its widest text; the
+    // window grows by what the columns beside the name gained, so that the
+    // name keeps its width, and further where the names need more.
+    const QHeaderView *header = InfoStringGrid->horizontalHeader();
+    const QAbstractItemView *view = InfoStringGrid;
+    const auto need = [&](int c) { return std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c)); };
+    int widened = 0;
+    for (int c = 0; c < gridModel_->columnCount(); ++c) {
+        if (c == 1)
+            continue;
+        const int now = InfoStringGrid->columnWidth(c);
+        if (need(c) > now) {
+            widened += need(c) - now;
+            InfoStringGrid->setColumnWidth(c, need(c));
+        }
+        if (c == gridModel_->columnCount() - 1)
+            lastColumnWidth_ = std::max(now, need(c));
+    }
+    widenedColumns_ += widened;
+    resize(std::max(width() + widened, minimumWidth() + widenedColumns_ + need(1) - NameColumnBaseWidth()), height());
+    // Whatever the name column still lacks in the grid at that width, the
+    // window grows by.
+    const int lacking = need(1) - NameColumnRoom(width());
+    if (lacking > 0)
+        resize(width() + lacking, height());
+    SetNameColumnWidth(width());
 }
 
 void TCompareForm::FillGrid()

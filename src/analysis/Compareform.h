@@ -102,6 +102,9 @@ public:
     // The base width of the name column: 283 below five rows (no scroll
     // bar), 267 otherwise.
     int NameColumnBaseWidth() const;
+    // Widens the grid's columns to their headings and texts, and the window
+    // with them, so that no text of the table is cut (Present does it).
+    void FitTableWidth();
 
     // Window operations.
     virtual void FillGrid();
@@ -154,10 +157,17 @@ private:
     QWidget *CreateStatisticsPage();
     QWidget *CreateLegend(bool vertical);
     void SetNameColumnWidth(int windowWidth);
+    // The width the grid of a window so wide leaves the name column beside
+    // the other columns.
+    int NameColumnRoom(int windowWidth) const;
     void SelectGridRow(int r);
     void MoveSelectedMarker();
 
     bool collected_ = false;
+    // What FitTableWidth added to the columns beside the name column.
+    int widenedColumns_ = 0;
+    // The last column's own width (the grid stretches it over what is left).
+    int lastColumnWidth_ = 84;
     bool trendLine_;
     int selectedRow_ = 0;
     std::vector<int> rowClasses_;

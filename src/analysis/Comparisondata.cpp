@@ -8,10 +8,13 @@
 #include "Ckadwho.h"
 #include "Ckadymca.h"
 #include "KadPersonName.h"
+#include "KadTestKind.h"
 #include "Kadbdatamanager.h"
 #include "Notify.h"
 #include "Whocalc.h"
 #include "Ymcacalc.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -296,6 +299,7 @@ CompareReportRequest CompareReportRequest::Make(const CKadComparison &comparison
 {
     CompareReportRequest r;
     r.Kind = kind;
+    r.Test = comparison.Kind();
     r.Chart = comparison.Chart(classes, kind == OnePerson, selectedRow);
     if (kind == OnePerson) {
         r.PersonRows = comparison.MakePersonComparisonData();
@@ -313,4 +317,20 @@ CompareReportRequest CompareReportRequest::Make(const CKadComparison &comparison
         }
     }
     return r;
+}
+
+QString CompareReportRequest::Subject() const
+{
+    const QString word = Test ? QString::fromLatin1(KadTestKinds::Of(*Test).Word)
+                              : QCoreApplication::translate("CompareReportRequest", "Compared");
+    switch (Kind) {
+    case OnePerson:
+        return Name.isEmpty() ? QCoreApplication::translate("CompareReportRequest", "%1 tests of one person").arg(word)
+                              : QCoreApplication::translate("CompareReportRequest", "%1 tests of %2").arg(word, Name);
+    case Group:
+        return QCoreApplication::translate("CompareReportRequest", "%1 tests of the group %2").arg(word, GroupName);
+    case Container:
+        break;
+    }
+    return QCoreApplication::translate("CompareReportRequest", "%1 tests of the Test Container").arg(word);
 }

@@ -191,6 +191,7 @@ private:
 struct CompareReportRequest {
     enum Source { OnePerson, Group, Container };
     Source Kind = OnePerson;
+    std::optional<TestKind> Test;                 // the compared kind of test
     std::vector<ComparisonData> Rows;             // group and container
     std::vector<PersonComparisonData> PersonRows; // one person
     QString Name;          // one person: the name of row 1; group: the selected row's name
@@ -208,4 +209,8 @@ struct CompareReportRequest {
                                      int selectedRow, const QString &groupName = {});
     // The number of result records the report lists.
     std::size_t RecordCount() const { return Kind == OnePerson ? PersonRows.size() : Rows.size(); }
+    // What the report compares, for its header: the kind of test and the
+    // person, the group or the test container ("Astrand tests of the group
+    // Runners").
+    QString Subject() const;
 };

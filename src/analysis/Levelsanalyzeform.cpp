@@ -57,9 +57,13 @@ TLevelsAnalyzeForm::TLevelsAnalyzeForm(QWidget *owner, const AnalysisPerson &per
 
     left->addWidget(ResultsBox("MaxO2ConsumptionEdit", VO2Edit, MaxO2ConsumptionEdit));
 
+    // The measured points: grey squares edged in blue, on the chart and in
+    // its legend.
+    const ChartPointMarker points{ChartPointMarker::Square, Qt::lightGray, Qt::blue};
     left->addWidget(MakeGraphLegend(AnalyzeTabSheet, {QStringLiteral("Heart rate line"), QStringLiteral("Measurement points"),
                                                       QStringLiteral("Max heart rate line"),
-                                                      QStringLiteral("Max workload line")}));
+                                                      QStringLiteral("Max workload line")},
+                                    points));
     left->addStretch();
     page->addLayout(left);
 
@@ -67,7 +71,7 @@ TLevelsAnalyzeForm::TLevelsAnalyzeForm(QWidget *owner, const AnalysisPerson &per
     HeartRateChart->setAxisTitles(workloadCaption, QStringLiteral("Heart Rate [bpm]"));
     Series1 = HeartRateChart->addLine("Series1", QStringLiteral("Heart Rate Line"), QPen(Qt::green, 2));
     Series2 = HeartRateChart->addPoints("Series2", QStringLiteral("Heart Rate Points"),
-                                        QScatterSeries::MarkerShapeRectangle, Qt::lightGray, Qt::blue);
+                                        QScatterSeries::MarkerShapeRectangle, points.Fill, points.Outline);
     Series3 = HeartRateChart->addLine("Series3", QStringLiteral("HRMaxLine"), QPen(Qt::red, 2));
     Series4 = HeartRateChart->addLine("Series4", QStringLiteral("Vertical"), QPen(Qt::red, 1, Qt::DashDotDotLine));
     page->addWidget(HeartRateChart, 1);

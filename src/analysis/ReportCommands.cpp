@@ -8,11 +8,15 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace ReportCommands {
 
@@ -67,6 +71,19 @@ bool Print(const KadReport::Document &doc)
     return true;
 }
 
+static QSize PreviewSize(const QWidget *parent)
+{
+    const QScreen *screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return {800, 1000};
+    const QRect available = screen->availableGeometry();
+    const int height = available.height() * 9 / 10;
+    // An A4 page is 1.41 times as high as wide; beside it the tool bar and
+    // the frame take a little room.
+    const int width = std::min(available.width() * 9 / 10, height * 3 / 4 + 80);
+    return {width, height};
+}
+
 int Preview(QWidget *parent, const KadReport::Document &doc)
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -83,8 +100,17 @@ int Preview(QWidget *parent, const KadReport::Document &doc)
     // The preview lays its pages out when it is shown; a test's handler gets
     // them laid out as well.
     QPointer<QPrintPreviewWidget> view = dialog->findChild<QPrintPreviewWidget *>();
-    if (view)
+    // Large enough to read a page: most of the screen's height, a page's
+    // width that fits the window.
+    dialog->resize(PreviewSize(parent));
+    // The page at the window's width; through the dialog's own "Fit width"
+    // button where it has one, so that its tool bar shows the choice.
+    if (auto *fitWidth = dialog->findChild<QAction *>(QStringLiteral("fitWidthAction")))
+        fitWidth->trigger();
+    if (view) {
+        view->setZoomMode(QPrintPreviewWidget::FitToWidth);
         view->updatePreview();
+    }
     int pages = view ? view->pageCount() : 0;
     DialogRunner::exec(*dialog);
     if (view)

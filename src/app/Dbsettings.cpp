@@ -52,6 +52,15 @@ void TDBSettingsForm::RadioGroup::SetItemIndex(int index)
 
 int TDBSettingsForm::RadioGroup::Count() const { return int(buttons_->buttons().size()); }
 
+int TDBSettingsForm::FieldWidth(const QFontMetrics &metrics) { return metrics.averageCharWidth() * 40; }
+
+int TDBSettingsForm::TitleRoom(const QFontMetrics &metrics, const QString &title)
+{
+    // The title bar's font is the window manager's, often bold and larger:
+    // half as wide again, and the icon and three buttons beside it.
+    return metrics.horizontalAdvance(title) * 3 / 2 + metrics.height() * 10;
+}
+
 TDBSettingsForm::TDBSettingsForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DBSettingsForm"));
@@ -130,6 +139,13 @@ TDBSettingsForm::TDBSettingsForm(QWidget *parent) : QDialog(parent)
     buttons->addButton(BitBtn2, QDialogButtonBox::RejectRole);
     connect(BitBtn1, &QPushButton::clicked, this, &TDBSettingsForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Text fields wide enough for a company's name; the window wide enough
+    // for its whole title beside the frame's buttons.
+    for (QWidget *field : std::initializer_list<QWidget *>{CountryComboBox, DefaultSupervisorNameEdit, UserNameEdit,
+                                                           PhoneEdit})
+        field->setMinimumWidth(FieldWidth(fontMetrics()));
+    PageControl->setMinimumWidth(TitleRoom(fontMetrics(), windowTitle()));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl);

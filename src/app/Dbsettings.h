@@ -6,6 +6,7 @@
 class QButtonGroup;
 class HeartRateMonitorBox;
 class QComboBox;
+class QFontMetrics;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -35,6 +36,11 @@ public:
 
     // OK: stores every control in the settings and saves them.
     void BitBtn1Click();
+
+    // The least width of a text field (forty average characters), and of
+    // the window's contents so that its title shows whole in the title bar.
+    static int FieldWidth(const QFontMetrics &metrics);
+    static int TitleRoom(const QFontMetrics &metrics, const QString &title);
 
     QTabWidget *PageControl;
     RadioGroup *UnitsRadioGroup;

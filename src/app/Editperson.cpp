@@ -1,5 +1,6 @@
 #include "Editperson.h"
 
+#include "CheckedSpinBox.h"
 #include "Ckadperson.h"
 #include "Dblmapper.h"
 #include "Editfindgrouppersonctrls.h"
@@ -30,7 +31,7 @@ namespace {
 // arrow keys), within its range; no thousands separators, no wrap-around.
 QSpinBox *upDown(const char *name, const char *editName, int min, int max)
 {
-    auto *s = named(new QSpinBox, name);
+    auto *s = named(new CheckedSpinBox, name);
     s->setRange(min, max);
     s->setWrapping(false);
     s->setGroupSeparatorShown(false);

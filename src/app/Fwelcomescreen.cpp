@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -130,9 +131,29 @@ void TWelcomeScreenForm::ManualLinkClick() { Shell::openManual(); }
 
 void TWelcomeScreenForm::MakerLinkClick() { Shell::openMakerWebSite(); }
 
+void TWelcomeScreenForm::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            CloseButtonClick();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TWelcomeScreenForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The keyboard starts on "Close", so that Enter and Escape reach the
+    // window at once.
+    CloseButton->setFocus(Qt::OtherFocusReason);
     adjustSize();
     if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();

@@ -33,4 +33,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Escape and Enter close the window as "Close" does.
+    void keyPressEvent(QKeyEvent *event) override;
 };

@@ -140,12 +140,8 @@ void KADDBTreeView::Build(int groupId, int personId)
     WaitCursor wait;
     QTreeWidgetItem *remembered = nullptr;
     // The groups the user had opened stay open after the rebuild.
-    QSet<int> expanded;
-    if (root_) {
-        for (int i = 0; i < root_->childCount(); ++i)
-            if (root_->child(i)->isExpanded())
-                expanded.insert(NodeId(root_->child(i)));
-    }
+    const QList<int> open = ExpandedGroupIds();
+    const QSet<int> expanded(open.begin(), open.end());
     {
         // The selection handler runs once at the end, for the node that ends
         // up selected.
@@ -329,6 +325,22 @@ void KADDBTreeView::SelectRoot()
 {
     if (root_)
         setCurrentItem(root_);
+}
+
+QList<int> KADDBTreeView::ExpandedGroupIds() const
+{
+    QList<int> ids;
+    for (int i = 0; root_ && i < root_->childCount(); ++i)
+        if (root_->child(i)->isExpanded())
+            ids << NodeId(root_->child(i));
+    return ids;
+}
+
+void KADDBTreeView::ExpandGroups(const QList<int> &groupIds)
+{
+    for (int id : groupIds)
+        if (QTreeWidgetItem *node = FindGroupNode(id))
+            node->setExpanded(true);
 }
 
 void KADDBTreeView::AddTestsToContainer(const CKadPerson *person)

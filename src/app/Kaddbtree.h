@@ -52,6 +52,10 @@ public:
     void SelectPersonChild(int id);
     void SelectContainer();
     void SelectRoot();
+    // The IDs of the open group nodes, and opening the group nodes of IDs
+    // (IDs without a node are passed over).
+    QList<int> ExpandedGroupIds() const;
+    void ExpandGroups(const QList<int> &groupIds);
 
     // Appends every test of the person to the test container (Astrand, WHO,
     // then YMCA tests).

@@ -526,26 +526,10 @@ QMenu *TMainBrowserForm::TreePopupMenu(QTreeWidgetItem *node)
     return GroupPopupMenu;
 }
 
-void TMainBrowserForm::RemoveSelectedNode()
-{
-    const QTreeWidgetItem *node = tree_->currentItem();
-    if (!node || node == tree_->RootNode() || node == tree_->ContainerNode())
-        return;
-    if (KADDBTreeView::NodeLevel(node) == 1)
-        tree_->RemoveSelectedGroup();
-    else
-        tree_->RemoveSelectedPerson();
-}
-
 void TMainBrowserForm::CreateKeyboardCommands()
 {
-    // Delete removes what is selected where the keyboard is, through the
-    // same questions as the menus: a row of the list or a node of the tree.
-    auto *removeRow = named(new QAction(QStringLiteral("Remove"), contentsView_), "DeleteRowAction");
-    removeRow->setShortcut(QKeySequence(Qt::Key_Delete));
-    removeRow->setShortcutContext(Qt::WidgetShortcut);
-    contentsView_->addAction(removeRow);
-    connect(removeRow, &QAction::triggered, this, &TMainBrowserForm::RemoveSelected);
+    // Delete is the main window's Remove command (its shortcut), so the key
+    // and the tool button act on the same selected row, or neither does.
 
     // Enter on a row does what a double click does: a test row opens its
     // analysis.
@@ -557,12 +541,6 @@ void TMainBrowserForm::CreateKeyboardCommands()
         if (const ContentsRow *row = SelectedRow())
             ContentsDrawTreeDblClick(model_->IndexOf(row));
     });
-
-    auto *removeNode = named(new QAction(QStringLiteral("Remove"), tree_), "DeleteNodeAction");
-    removeNode->setShortcut(QKeySequence(Qt::Key_Delete));
-    removeNode->setShortcutContext(Qt::WidgetShortcut);
-    tree_->addAction(removeNode);
-    connect(removeNode, &QAction::triggered, this, &TMainBrowserForm::RemoveSelectedNode);
 
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree_, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {

@@ -83,9 +83,6 @@ public:
     // The popup menu for a node of the tree, the one of the matching list row
     // (null for none); the node becomes the selection.
     QMenu *TreePopupMenu(QTreeWidgetItem *node);
-    // Delete in the tree: removes the selected group or person after the
-    // usual question.
-    void RemoveSelectedNode();
     // Selects a row of the list (tests and popup commands use it).
     void SelectRow(const ContentsRow *row);
     // Selects a test's row and scrolls it into view; a filter that hides its kind shows all tests again. False

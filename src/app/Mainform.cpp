@@ -3,6 +3,7 @@
 #include "About.h"
 #include "Addtest.h"
 #include "AppPaths.h"
+#include "CheckedSpinBox.h"
 #include "Ckadgroup.h"
 #include "Ckadperson.h"
 #include "Dbsettings.h"
@@ -92,6 +93,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 
     owner_ = std::make_unique<KadDatabaseOwner>(CKadBDataManager::Instance());
     ReportCommands::SetListener([this] { ReportCommandsChanged(); });
+    // A number typed out of a field's range is reported in the status bar.
+    CheckedSpinBox::SetStatusNoteSink([this](const QString &text) { ShowStatusNote(text); });
     triggerTimer_ = &owner_->RefreshTimer();
     triggerTimer_->setObjectName(QStringLiteral("TriggerTimer"));
     triggerTimer_->setInterval(5000);
@@ -105,10 +108,55 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         FormCreate();
         startupOk_ = !Notify::terminationRequested();
     }
-    if (startupOk_)
+    if (startupOk_) {
         WindowState::Restore(*this);
+        RestoreTreeState();
+    }
     // "Analyze Test" at the end of a guided test opens the analysis here.
     TTestForm::SetAnalysisOpener([this](TestKind kind, int testId) { AnalyzeTest(kind, testId); });
+}
+
+void TMainForm::SaveTreeState() const
+{
+    if (!browser_)
+        return;
+    const KADDBTreeView *tree = browser_->Tree();
+    WindowState::TreeState state;
+    state.Database = QString::fromStdString(Settings::Instance().GetDatabasePath());
+    state.ExpandedGroups = tree->ExpandedGroupIds();
+    const QTreeWidgetItem *node = tree->currentItem();
+    if (node && node == tree->ContainerNode()) {
+        state.Selected = WindowState::TreeState::Container;
+    } else if (node && node != tree->RootNode()) {
+        state.Selected = KADDBTreeView::NodeLevel(node) == 1 ? WindowState::TreeState::Group
+                                                             : WindowState::TreeState::Person;
+        state.SelectedId = KADDBTreeView::NodeId(node);
+    }
+    WindowState::SaveTree(state);
+}
+
+void TMainForm::RestoreTreeState()
+{
+    const std::optional<WindowState::TreeState> state =
+        browser_ ? WindowState::LoadTree(QString::fromStdString(Settings::Instance().GetDatabasePath()))
+                 : std::nullopt;
+    if (!state)
+        return;
+    KADDBTreeView *tree = browser_->Tree();
+    tree->ExpandGroups(state->ExpandedGroups);
+    switch (state->Selected) {
+    case WindowState::TreeState::Group:
+        tree->Build(state->SelectedId, -1);
+        break;
+    case WindowState::TreeState::Person:
+        tree->Build(-1, state->SelectedId);
+        break;
+    case WindowState::TreeState::Container:
+        tree->SelectContainer();
+        break;
+    case WindowState::TreeState::Root:
+        break;
+    }
 }
 
 void TMainForm::AnalyzeTest(TestKind kind, int testId) { OpenAnalysisWindow(kind, testId, this, classTables_); }
@@ -117,6 +165,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
 {
     if (startupOk_) {
         WindowState::Save(*this);
+        SaveTreeState();
         if (browser_)
             browser_->SaveTestContainer();
     }
@@ -127,6 +176,7 @@ TMainForm::~TMainForm()
 {
     TTestForm::SetAnalysisOpener({});
     ReportCommands::SetListener({});
+    CheckedSpinBox::SetStatusNoteSink({});
     // The browser goes first, while the window it reports to is whole.
     delete browser_.data();
     // The data manager lets go of the database before it is closed.
@@ -411,7 +461,10 @@ void TMainForm::CreateToolBar()
     connect(action(QStringLiteral("PrintToolButtonAction")), &QAction::triggered, this,
             &TMainForm::PrintToolButtonClick);
 
-    // What each button does, for its tooltip and the status bar's hint.
+    // What each button does, for its tooltip and the status bar's hint, and
+    // its key: the key is the action's own shortcut, so it works exactly
+    // while the button is enabled (Delete is Remove, on the list's selected
+    // row, wherever the keyboard is in the window).
     const struct {
         const char *name;
         const char *hint;
@@ -438,6 +491,8 @@ void TMainForm::CreateToolBar()
                                       : hint + QStringLiteral(" (") + h.key.toString(QKeySequence::NativeText)
                                             + QLatin1Char(')'));
         a->setStatusTip(hint);
+        if (!h.key.isEmpty())
+            a->setShortcut(h.key);
     }
 
     QMenu *edit = menuBar()->findChild<QMenu *>(QStringLiteral("EditMenu"));

@@ -143,8 +143,8 @@ protected:
     // Hints of menu items and tool buttons go to their own place in the
     // status bar, beside the selection panel, which stays in sight.
     bool event(QEvent *event) override;
-    // Keeps the window's size, position, splitter and column widths for the
-    // next run.
+    // Keeps the window's size, position, splitter and column widths, and the
+    // tree's open groups and selected node, for the next run.
     void closeEvent(class QCloseEvent *event) override;
 
 private:
@@ -157,6 +157,10 @@ private:
     void CreateStatusBar();
     void FormCreate();
     void ShowWelcomeOnce();
+    // The tree's open groups and selected node, kept in window.ini for the
+    // open database and brought back when that database opens again.
+    void SaveTreeState() const;
+    void RestoreTreeState();
     // After a test was added (or a guided test ended without one): the
     // person's tests and counts as they are now, with the new test selected
     // (testId -1 for none).

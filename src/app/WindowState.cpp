@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QSettings>
@@ -16,6 +17,12 @@ namespace {
 const QString geometryKey = QStringLiteral("MainWindow/Geometry");
 const QString splitterKey = QStringLiteral("MainWindow/Splitter");
 const QString columnsKey = QStringLiteral("MainWindow/Columns");
+const QString treeDatabaseKey = QStringLiteral("Tree/Database");
+const QString treeExpandedKey = QStringLiteral("Tree/ExpandedGroups");
+const QString treeSelectedKey = QStringLiteral("Tree/Selected");
+
+// The selected node as written: "root", "container", "group 12", "person 7".
+const char *const nodeWords[] = {"root", "group", "person", "container"};
 
 // The browser's parts, found by name so that the window need not expose them.
 QSplitter *splitterOf(const QMainWindow &w) { return w.findChild<QSplitter *>(QStringLiteral("BrowserSplitter")); }
@@ -77,6 +84,64 @@ void Restore(QMainWindow &window)
                 h->resizeSection(i, w);
         }
     }
+}
+
+QString DatabaseKey(const QString &databasePath)
+{
+    const QString canonical = QFileInfo(databasePath).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(databasePath) : canonical;
+}
+
+bool SaveTree(const TreeState &state)
+{
+    if (!QDir().mkpath(AppPaths::configDir()))
+        return false;
+    QSettings ini(file(), QSettings::IniFormat);
+    ini.setValue(treeDatabaseKey, DatabaseKey(state.Database));
+    QStringList ids;
+    for (int id : state.ExpandedGroups)
+        ids << QString::number(id);
+    ini.setValue(treeExpandedKey, ids.join(QLatin1Char(' ')));
+    QString selected = QString::fromLatin1(nodeWords[state.Selected]);
+    if (state.Selected == TreeState::Group || state.Selected == TreeState::Person)
+        selected += QLatin1Char(' ') + QString::number(state.SelectedId);
+    ini.setValue(treeSelectedKey, selected);
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
+std::optional<TreeState> LoadTree(const QString &databasePath)
+{
+    const QSettings ini(file(), QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError)
+        return std::nullopt;
+    const QString database = ini.value(treeDatabaseKey).toString();
+    if (database.isEmpty() || database != DatabaseKey(databasePath))
+        return std::nullopt;
+    TreeState state;
+    state.Database = database;
+    // IDs that are not numbers are left out; a group that is gone finds no
+    // node and opens nothing.
+    for (const QString &word : ini.value(treeExpandedKey).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int id = word.toInt(&ok);
+        if (ok)
+            state.ExpandedGroups << id;
+    }
+    const QStringList selected = ini.value(treeSelectedKey).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int n = TreeState::Root; n <= TreeState::Container; ++n) {
+        if (selected.isEmpty() || selected[0] != QLatin1String(nodeWords[n]))
+            continue;
+        const auto node = static_cast<TreeState::Node>(n);
+        const bool withId = node == TreeState::Group || node == TreeState::Person;
+        bool ok = !withId;
+        const int id = withId && selected.size() == 2 ? selected[1].toInt(&ok) : -1;
+        if (ok) {
+            state.Selected = node;
+            state.SelectedId = id;
+        }
+    }
+    return state;
 }
 
 } // namespace WindowState

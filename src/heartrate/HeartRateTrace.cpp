@@ -71,6 +71,12 @@ std::optional<std::vector<HeartRateTracePoint>> Parse(const QByteArray &text, QS
 std::optional<std::vector<HeartRateTracePoint>> Load(const QString &path, QString &error)
 {
     QByteArray bytes;
+    // A name that finds nothing is said as such: the limits below are no help
+    // when the name is mistyped.
+    if (!QFileInfo(path).exists()) {
+        error = QStringLiteral("The heart-rate trace \"%1\" does not exist.").arg(path);
+        return std::nullopt;
+    }
     if (!KadRegularFile::readAll(path, MaxBytes, bytes)) {
         error = QStringLiteral("The heart-rate trace \"%1\" cannot be read (it must be a file of at most %2 MB).")
                     .arg(QFileInfo(path).fileName())

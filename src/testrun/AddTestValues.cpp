@@ -68,6 +68,17 @@ int CKadAddTestValues::ProposedMaxHr(const QDate &testDate) const
     return std::min(proposed, kHighestMaxHr);
 }
 
+int CKadAddTestValues::MaxHrForDate(const QDate &testDate, int shown)
+{
+    const int age = AgeAt(testDate);
+    const bool first = proposedMaxHr_ < 0;
+    if (!first && (shown != proposedMaxHr_ || age == proposedAge_))
+        return shown;
+    proposedAge_ = age;
+    proposedMaxHr_ = ProposedMaxHr(testDate);
+    return proposedMaxHr_;
+}
+
 const std::array<int, KadTables::kAstrandColumns> &CKadAddTestValues::Workloads() const
 {
     return AstrandCalc::WorkloadsFor(person_.GetSex());

@@ -107,6 +107,13 @@ public:
     // settings' age ranges, or 220 - age when those ranges overlap or leave a
     // gap; never above 220.
     int ProposedMaxHr(const QDate &testDate) const;
+    // The maximum heart rate the field shows once the test date is testDate,
+    // while it shows `shown` now. The first call proposes; later ones propose
+    // again only when the age at the new date differs from the age of the
+    // last proposal and the field still holds that proposal. A value the
+    // supervisor typed stays whatever the date, and so does the proposal
+    // while the age stays the same. Remembers what it proposes.
+    int MaxHrForDate(const QDate &testDate, int shown);
 
     // The Astrand workloads offered for the person's sex (kpm/min).
     const std::array<int, KadTables::kAstrandColumns> &Workloads() const;
@@ -165,4 +172,9 @@ private:
     WHOCalc who_;
     YMCACalc ymca_;
     TTestClassification classifier_;
+
+    // The last proposal of the maximum heart rate and the age it was made
+    // for; none before the first.
+    int proposedMaxHr_ = -1;
+    int proposedAge_ = -1;
 };

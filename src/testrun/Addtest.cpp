@@ -1,5 +1,6 @@
 #include "Addtest.h"
 
+#include "CheckedSpinBox.h"
 #include "Ckadperson.h"
 #include "KadDateTime.h"
 #include "KadTestKind.h"
@@ -31,10 +32,11 @@ using KadWidgets::named;
 
 namespace {
 
-// A number field that can be typed into or stepped with its arrows.
+// A number field that can be typed into or stepped with its arrows; a number
+// typed out of its range is reported and stays to be corrected.
 QSpinBox *spinEdit(const char *name, int min, int max, int value, int step = 1)
 {
-    auto *s = named(new QSpinBox, name);
+    auto *s = named(new CheckedSpinBox, name);
     s->setRange(min, max);
     s->setSingleStep(step);
     s->setValue(value);
@@ -249,7 +251,10 @@ void TAddTestForm::FormShow()
     OnCalculateResultChange();
 }
 
-void TAddTestForm::ProposeMaxHr() { MaxHRCSpinEdit->setValue(values_->ProposedMaxHr(TestDateTimePicker->date())); }
+void TAddTestForm::ProposeMaxHr()
+{
+    MaxHRCSpinEdit->setValue(values_->MaxHrForDate(TestDateTimePicker->date(), MaxHRCSpinEdit->value()));
+}
 
 TestKind TAddTestForm::ActiveKind() const
 {

@@ -38,7 +38,9 @@ public:
     void CancelBitBtnClick();
     // Recomputes the estimate and the class of the active tab.
     void OnCalculateResultChange();
-    // A new test date: recompute, then propose the maximum heart rate again.
+    // A new test date: recompute, then propose the maximum heart rate again
+    // when the age changed and the field still holds the last proposal (a
+    // typed maximum heart rate stays).
     void TestDateTimePickerChange();
 
     // The controls' values as the rules take them.

@@ -2,7 +2,7 @@
 
 #include <QMetaObject>
 
-TPPacer::TPPacer(int periodMs, QObject *parent) : QObject(parent), periodMs_(periodMs) {}
+TPPacer::TPPacer(double periodMs, QObject *parent) : QObject(parent), periodMs_(periodMs) {}
 
 TPPacer::~TPPacer() { Terminate(); }
 
@@ -51,6 +51,6 @@ void TPPacer::Execute()
         // past are skipped rather than delivered in a burst.
         const auto now = std::chrono::steady_clock::now();
         if (now >= BeatTime(k + 1))
-            k = (now - start_) / std::chrono::milliseconds(periodMs_);
+            k = static_cast<qint64>(std::chrono::duration<double, std::milli>(now - start_).count() / periodMs_);
     }
 }

@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 // The metronome of a running test: a worker thread that sleeps until each
-// beat's absolute deadline, start + k x period, so a late wake-up never
+// beat's absolute deadline, start + k x period (the period in fractions of a
+// millisecond, so beats never drift by rounding), so a late wake-up never
 // shifts the beats after it and no processor is kept busy. Each beat is
 // handed to the thread that owns the pacer (the window's) as Beat(k).
 class TPPacer : public QObject {
@@ -19,13 +21,13 @@ public:
     using SteadyTime = std::chrono::steady_clock::time_point;
 
     // Created suspended.
-    explicit TPPacer(int periodMs, QObject *parent = nullptr);
+    explicit TPPacer(double periodMs, QObject *parent = nullptr);
     // Terminates the thread and waits for it.
     ~TPPacer() override;
     TPPacer(const TPPacer &) = delete;
     TPPacer &operator=(const TPPacer &) = delete;
 
-    int PeriodMs() const { return periodMs_; }
+    double PeriodMs() const { return periodMs_; }
     // Starts beating; the first beat comes one period from now.
     void Resume();
     // Stops beating and waits for the thread; beats not yet delivered are
@@ -36,7 +38,10 @@ public:
     // When beat 0 would have been (one period before the first beat).
     SteadyTime StartTime() const { return start_; }
     // The ideal time of beat k.
-    SteadyTime BeatTime(qint64 k) const { return start_ + std::chrono::milliseconds(periodMs_) * k; }
+    SteadyTime BeatTime(qint64 k) const
+    {
+        return start_ + std::chrono::nanoseconds(std::llround(periodMs_ * 1e6 * static_cast<double>(k)));
+    }
 
 signals:
     void Beat(qint64 index);
@@ -44,7 +49,7 @@ signals:
 private:
     void Execute();
 
-    int periodMs_;
+    double periodMs_;
     SteadyTime start_{};
     std::thread thread_;
     std::mutex mutex_;

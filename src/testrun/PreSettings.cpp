@@ -11,7 +11,7 @@ TestPreSettings &TestPreSettings::Current()
     return values;
 }
 
-int PacerPeriodMs(int rpm) { return rpm > 0 ? 60000 / (2 * rpm) : 0; }
+double PacerPeriodMs(int rpm) { return rpm > 0 ? 60000.0 / (2 * rpm) : 0.0; }
 
 namespace PreSettingsRules {
 

@@ -27,8 +27,10 @@ struct TestPreSettings {
     static TestPreSettings &Current();
 };
 
-// Metronome period: one beat for each pedal stroke, 60000 / (2 x rpm) ms.
-int PacerPeriodMs(int rpm);
+// Metronome period: one beat for each pedal stroke, 60000 / (2 x rpm) ms,
+// not rounded (at 70 rpm 428.571... ms: a whole-millisecond period would
+// run 2 beats ahead over a 12-minute test).
+double PacerPeriodMs(int rpm);
 
 // The rules of the pre-settings dialog, without the dialog.
 namespace PreSettingsRules {

@@ -1,6 +1,6 @@
 #include "TestMetronome.h"
 
-TestMetronome::TestMetronome(bool on, int periodMs) : on_(on && periodMs > 0), periodMs_(periodMs)
+TestMetronome::TestMetronome(bool on, double periodMs) : on_(on && periodMs > 0), periodMs_(periodMs)
 {
     if (on_)
         Open();

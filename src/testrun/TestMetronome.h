@@ -17,7 +17,7 @@ public:
     enum class State { Sound, Beep, Off };
 
     // on: the metronome chosen in the pre-settings; periodMs: its beat.
-    TestMetronome(bool on, int periodMs);
+    TestMetronome(bool on, double periodMs);
     ~TestMetronome();
     TestMetronome(const TestMetronome &) = delete;
     TestMetronome &operator=(const TestMetronome &) = delete;
@@ -47,7 +47,7 @@ private:
     bool DropFailed();
 
     bool on_;
-    int periodMs_;
+    double periodMs_;
     bool muted_ = false;
     bool stopped_ = false;
     // What the window showed when the run ended.

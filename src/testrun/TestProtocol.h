@@ -51,7 +51,7 @@ public:
     const TestPreSettings &PreSettings() const { return pre_; }
     int Rpm() const { return pre_.Of(kind_).Rpm; }
     bool MetronomeOn() const { return pre_.Of(kind_).MetronomeOn; }
-    int PacerPeriod() const { return PacerPeriodMs(Rpm()); }
+    double PacerPeriod() const { return PacerPeriodMs(Rpm()); }
 
     // "Start": Ready -> Running.
     void Start();

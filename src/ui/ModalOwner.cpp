@@ -22,6 +22,16 @@ QWidget *Window(QWidget *working)
 
 namespace {
 
+// r moved wholly onto the screen's available area, its title bar in sight.
+QRect OnScreen(QRect r, const QRect &available)
+{
+    r.moveRight(std::min(r.right(), available.right()));
+    r.moveBottom(std::min(r.bottom(), available.bottom()));
+    r.moveLeft(std::max(r.left(), available.left()));
+    r.moveTop(std::max(r.top(), available.top()));
+    return r;
+}
+
 void Centre(QWidget &box)
 {
     // A message box places itself (the size of its text is only known when
@@ -38,12 +48,7 @@ void Centre(QWidget &box)
     box.ensurePolished();
     QRect r(QPoint(), box.testAttribute(Qt::WA_Resized) ? box.size() : box.sizeHint());
     r.moveCenter(area.center());
-    // Wholly on the screen, its title bar in sight.
-    r.moveRight(std::min(r.right(), available.right()));
-    r.moveBottom(std::min(r.bottom(), available.bottom()));
-    r.moveLeft(std::max(r.left(), available.left()));
-    r.moveTop(std::max(r.top(), available.top()));
-    box.move(r.topLeft());
+    box.move(OnScreen(r, available).topLeft());
 }
 
 // Holds the deletion of the windows a running box belongs to, and asks for
@@ -91,6 +96,35 @@ int Exec(QDialog &box)
     Prepare(box);
     const DeletionHold hold(box);
     return box.exec();
+}
+
+void PlaceBeside(QWidget &window, const QWidget *over)
+{
+    const bool shown = over && over->isVisible() && !over->isMinimized();
+    QScreen *screen = shown ? over->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // The frame the window manager will add, taken from the main window's.
+    const QMargins frame = shown ? QMargins(over->geometry().left() - over->frameGeometry().left(),
+                                            over->geometry().top() - over->frameGeometry().top(),
+                                            over->frameGeometry().right() - over->geometry().right(),
+                                            over->frameGeometry().bottom() - over->geometry().bottom())
+                                 : QMargins();
+    QRect r(QPoint(), window.size().grownBy(frame));
+    if (!shown) {
+        r.moveCenter(available.center());
+    } else {
+        const QRect main = over->frameGeometry();
+        r.moveTop(main.top());
+        if (main.right() + r.width() <= available.right())
+            r.moveLeft(main.right() + 1);
+        else if (main.left() - r.width() >= available.left())
+            r.moveRight(main.left() - 1);
+        else
+            r.moveCenter(main.center());
+    }
+    window.move(OnScreen(r, available).topLeft());
 }
 
 void Prepare(QWidget &box)

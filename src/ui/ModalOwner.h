@@ -28,4 +28,11 @@ void Prepare(QWidget &box);
 // never outlive their window, and nothing is freed twice.
 int Exec(QDialog &box);
 
+// Places a window of its own (an analysis or comparison window) before it is
+// first shown: beside `over` (the main window) where the screen has room,
+// to its right or else to its left, otherwise centred over it; wholly on
+// the screen, its title bar in sight. Without `over` shown, centred on the
+// screen.
+void PlaceBeside(QWidget &window, const QWidget *over);
+
 } // namespace ModalOwner

@@ -483,3 +483,68 @@ TEST_F(AnalysisWindows, AnUnwritableImageFileIsReported)
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(sink.messages[0].icon, Notify::Icon::Error);
 }
+
+namespace {
+
+// The legend's "Measurement points" row shows the marker the chart draws:
+// the WHO and YMCA charts' grey squares edged in blue, the Astrand line's
+// blue diamonds. Read from the swatch the window shows: the middle of the
+// marker is its fill; a square covers its whole box, a diamond half of it.
+struct LegendCase {
+    const char *what;
+    TestKind kind;
+    bool square;
+};
+
+class LegendMarker : public AnalysisWindows, public ::testing::WithParamInterface<LegendCase> {};
+
+TEST_P(LegendMarker, ShowsTheMarkerTheChartDraws)
+{
+    const LegendCase &c = GetParam();
+    const int id = c.kind == TestKind::Astrand ? addRecordedAstrand(3)
+                   : c.kind == TestKind::WHO   ? addWHO(p, day(2024, 1, 2))
+                                               : addYMCA(p, day(2024, 1, 3));
+    TAnalyzeForm *w = CreateAnalysisWindow(c.kind, id, form.get(), classes());
+    ASSERT_NE(w, nullptr);
+    auto *legend = w->findChild<QGroupBox *>(QStringLiteral("GraphLegendGroupBox"));
+    ASSERT_NE(legend, nullptr);
+    std::vector<const QLabel *> swatches;
+    for (const QLabel *l : legend->findChildren<QLabel *>())
+        if (!l->pixmap().isNull())
+            swatches.push_back(l);
+    ASSERT_GE(swatches.size(), 2u);
+    const QImage swatch = swatches[1]->pixmap().toImage();
+    const int h = swatch.height();
+    const QColor middle = swatch.pixelColor(h, h / 2);
+    int covered = 0, blueEdge = 0;
+    for (int y = 0; y < swatch.height(); ++y) {
+        for (int x = 0; x < swatch.width(); ++x) {
+            const QColor px = swatch.pixelColor(x, y);
+            covered += px.alpha() > 128;
+            blueEdge += px.alpha() > 128 && px.blue() > px.red() + 60;
+        }
+    }
+    const double box = (h / 2.0) * (h / 2.0);
+    if (c.square) {
+        auto *levels = qobject_cast<TLevelsAnalyzeForm *>(w);
+        ASSERT_NE(levels, nullptr);
+        EXPECT_EQ(levels->Series2->markerShape(), QScatterSeries::MarkerShapeRectangle);
+        EXPECT_EQ(middle, levels->Series2->color()) << "the fill of the chart's points";
+        EXPECT_GT(covered, 0.8 * box) << "a square fills its box";
+        EXPECT_GE(blueEdge, 4) << "edged in the points' blue";
+        EXPECT_LT(blueEdge, covered / 2);
+    } else {
+        EXPECT_EQ(middle, QColor(Qt::blue));
+        EXPECT_LT(covered, 0.7 * box) << "a diamond fills half its box";
+        EXPECT_EQ(blueEdge, covered);
+    }
+    w->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LegendMarker,
+                         ::testing::Values(LegendCase{"astrand", TestKind::Astrand, false},
+                                           LegendCase{"who", TestKind::WHO, true},
+                                           LegendCase{"ymca", TestKind::YMCA, true}),
+                         NameByWhat());
+
+} // namespace

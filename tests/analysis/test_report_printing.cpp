@@ -246,6 +246,33 @@ INSTANTIATE_TEST_SUITE_P(Reports, ReportPrinting,
                                            WindowCase{"container_comparison", ContainerComparison}),
                          [](const auto &info) { return std::string(info.param.what); });
 
+// The preview opens large enough to read a page: most of the screen's height,
+// within the screen, the page fitted to the window's width.
+TEST_F(CompareFixture, ThePreviewFitsTheScreenAndThePageWidth)
+{
+    const int id = astrand(eva, day(2024, 1, 1, 9), 150);
+    QPointer<TAnalyzeForm> w = CreateAnalysisWindow(TestKind::Astrand, id, form.get(), classes());
+    ASSERT_NE(w, nullptr);
+    QSize size;
+    QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
+    onDialog = [&](QDialog &d) {
+        size = d.size();
+        if (auto *view = d.findChild<QPrintPreviewWidget *>())
+            zoom = view->zoomMode();
+        return int(QDialog::Accepted);
+    };
+    auto *preview = w->findChild<QAction *>(QStringLiteral("PrintPreviewAction"));
+    ASSERT_NE(preview, nullptr);
+    preview->trigger();
+    const QRect screen = w->screen()->availableGeometry();
+    EXPECT_EQ(zoom, QPrintPreviewWidget::FitToWidth);
+    EXPECT_LE(size.height(), screen.height());
+    EXPECT_LE(size.width(), screen.width());
+    EXPECT_GE(size.height(), screen.height() * 8 / 10) << size.width() << "x" << size.height();
+    EXPECT_GE(size.width(), size.height() / 2) << "room for a page's width";
+    w->close();
+}
+
 TEST_F(CompareFixture, PrintSetupOpensThePrinterDialogAndCancelKeepsThePrinter)
 {
     const QString before = PagedOutput::chosenPrinter();

@@ -21,6 +21,8 @@
 #include <QStatusTipEvent>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class EverydayUse : public BrowserFixture {
@@ -63,21 +65,14 @@ TEST_F(EverydayUse, ShortcutsReachTheirCommands)
     EXPECT_EQ(sink.texts(), std::vector<std::string>{"Remove test?"});
     EXPECT_EQ(dm().FindAstrandTestById(test), nullptr);
 
-    // Delete in the tree: the selected person, then the selected group.
+    // Delete in the tree with no row selected: Remove is off, so is the key.
     tree().Build(-1, pid);
     sink.messages.clear();
-    sink.answers = {false};
+    ASSERT_FALSE(actionOn("RemoveToolButtonAction"));
     pressIn(&tree(), Qt::Key_Delete);
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_TRUE(sink.messages[0].question);
-    EXPECT_NE(dm().FindPersonById(pid), nullptr) << "No keeps the person";
-    sink.answers = {true, true};
-    pressIn(&tree(), Qt::Key_Delete);
-    EXPECT_EQ(dm().FindPersonById(pid), nullptr);
-    tree().Build(gid, -1);
-    sink.answers = {true, true};
-    pressIn(&tree(), Qt::Key_Delete);
-    EXPECT_EQ(dm().FindGroupById(gid), nullptr);
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_NE(dm().FindPersonById(pid), nullptr);
+    EXPECT_NE(dm().FindGroupById(gid), nullptr);
 
     // The Edit menu offers the tool bar's commands: the same actions.
     const QMenu *edit = form->menuBar()->findChild<QMenu *>(QStringLiteral("EditMenu"));
@@ -92,6 +87,202 @@ TEST_F(EverydayUse, ShortcutsReachTheirCommands)
 
     pressIn(&tree(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(form->isVisible()) << "Ctrl+Q closes the window";
+}
+
+// Delete and the Remove tool button are one command: on each selection of the
+// tree and the list both ask their question, or neither does, and Edit >
+// Remove is enabled exactly when the button is. Every question is answered
+// No, so each case starts from the same records.
+struct RemoveCase {
+    const char *what;
+    enum Node { Root, Group, Person, Container } node;
+    int rowKind; // -1: no row selected
+    const char *question; // empty: nothing happens
+};
+
+class RemoveCommand : public EverydayUse, public ::testing::WithParamInterface<RemoveCase> {};
+
+TEST_P(RemoveCommand, TheKeyActsExactlyWhenTheButtonDoes)
+{
+    const RemoveCase &c = GetParam();
+    CKadGroup *g = addGroup("Runners");
+    CKadPerson *p = addPerson(g, "Ek", "Eva");
+    const int test = addAstrand(p, day(2024, 1, 1));
+    const int ids[] = {g->GetID(), p->GetID(), test};
+    showActive();
+    const auto select = [&] {
+        switch (c.node) {
+        case RemoveCase::Root:
+            tree().Build(-1, -1);
+            break;
+        case RemoveCase::Group:
+            tree().Build(ids[0], -1);
+            break;
+        case RemoveCase::Person:
+            tree().Build(-1, ids[1]);
+            break;
+        case RemoveCase::Container:
+            if (browser().TestContainer().Empty())
+                browser().TestContainer().Add(TestKind::Astrand, ids[2]);
+            tree().SelectContainer();
+            break;
+        }
+        if (c.rowKind < 0)
+            return;
+        const ContentsRow *row = nullptr;
+        for (const ContentsRow *r : browser().Contents().List().Flattened())
+            if (r->Kind == c.rowKind)
+                row = r;
+        ASSERT_NE(row, nullptr) << "no row of kind " << c.rowKind;
+        browser().SelectRow(row);
+    };
+    QToolButton *button = form->findChild<QToolButton *>(QStringLiteral("RemoveToolButton"));
+    ASSERT_NE(button, nullptr);
+    const std::vector<std::string> expected =
+        *c.question ? std::vector<std::string>{c.question} : std::vector<std::string>{};
+
+    struct Way {
+        const char *how;
+        std::function<void()> act;
+    } ways[] = {
+        {"Delete in the tree", [&] { pressIn(&tree(), Qt::Key_Delete); }},
+        {"Delete in the list", [&] { pressIn(browser().ContentsDrawTree(), Qt::Key_Delete); }},
+        {"the tool button", [&] { QTest::mouseClick(button, Qt::LeftButton); }},
+    };
+    for (const Way &w : ways) {
+        select();
+        EXPECT_EQ(actionOn("RemoveToolButtonAction"), *c.question != 0) << w.how;
+        EXPECT_EQ(button->isEnabled(), *c.question != 0) << w.how;
+        sink.messages.clear();
+        sink.answers = {false, false};
+        w.act();
+        EXPECT_EQ(sink.texts(), expected) << w.how;
+    }
+    EXPECT_NE(dm().FindGroupById(ids[0]), nullptr);
+    EXPECT_NE(dm().FindPersonById(ids[1]), nullptr);
+    EXPECT_NE(dm().FindAstrandTestById(ids[2]), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, RemoveCommand,
+    ::testing::Values(RemoveCase{"root", RemoveCase::Root, -1, ""},
+                      RemoveCase{"root_group_row", RemoveCase::Root, RowGroup,
+                                 "Remove group 'Runners' from the database?"},
+                      RemoveCase{"group", RemoveCase::Group, -1, ""},
+                      RemoveCase{"group_person_row", RemoveCase::Group, RowPerson,
+                                 "Remove person 'Ek Eva' from the database?\n\nThe person's test is removed with the person."},
+                      RemoveCase{"person", RemoveCase::Person, -1, ""},
+                      RemoveCase{"person_test_row", RemoveCase::Person, RowAstrand, "Remove test?"},
+                      RemoveCase{"person_heading_row", RemoveCase::Person, RowAstrandHeading, ""},
+                      RemoveCase{"container", RemoveCase::Container, -1, ""},
+                      RemoveCase{"container_test_row", RemoveCase::Container, RowAstrand, ""}),
+    [](const auto &info) { return std::string(info.param.what); });
+
+// The tree comes back as it was left: the groups opened with the keyboard
+// stay open and the selected node is selected again, after a real close and
+// start of the main window on the same database.
+struct TreeCase {
+    const char *what;
+    enum Node { Root, Group, Person, Container } node;
+    int view; // the browser's view after the start
+};
+
+class TreeBetweenRuns : public EverydayUse, public ::testing::WithParamInterface<TreeCase> {};
+
+TEST_P(TreeBetweenRuns, OpenGroupsAndTheSelectionComeBack)
+{
+    const TreeCase &c = GetParam();
+    CKadGroup *alpha = addGroup("Alpha");
+    CKadGroup *beta = addGroup("Beta");
+    CKadGroup *gamma = addGroup("Gamma");
+    addPerson(alpha, "Aho");
+    addPerson(beta, "Berg");
+    const int ek = addPerson(gamma, "Ek")->GetID();
+    const QList<int> opened{alpha->GetID(), gamma->GetID()};
+    tree().Build(-1, -1);
+    showActive();
+    for (int id : opened) {
+        tree().setCurrentItem(tree().FindGroupNode(id));
+        pressIn(&tree(), Qt::Key_Right);
+    }
+    ASSERT_EQ(tree().ExpandedGroupIds(), opened);
+    switch (c.node) {
+    case TreeCase::Root:
+        tree().SelectRoot();
+        break;
+    case TreeCase::Group:
+        tree().setCurrentItem(tree().FindGroupNode(gamma->GetID()));
+        break;
+    case TreeCase::Person:
+        tree().setCurrentItem(tree().FindPersonNode(ek));
+        break;
+    case TreeCase::Container:
+        tree().SelectContainer();
+        break;
+    }
+    const QTreeWidgetItem *before = tree().currentItem();
+    const QString text = before->text(0);
+    ASSERT_TRUE(form->close());
+    form.reset();
+    EXPECT_NE(readFile(WindowState::file()).find("[Tree]"), std::string::npos);
+
+    Start();
+    EXPECT_EQ(tree().ExpandedGroupIds(), opened);
+    ASSERT_NE(tree().currentItem(), nullptr);
+    EXPECT_EQ(tree().currentItem()->text(0), text);
+    EXPECT_EQ(KADDBTreeView::NodeLevel(tree().currentItem()), c.node == TreeCase::Person ? 2
+                                                               : c.node == TreeCase::Group ? 1
+                                                                                           : 0);
+    EXPECT_EQ(browser().View(), c.view);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, TreeBetweenRuns,
+                         ::testing::Values(TreeCase{"root", TreeCase::Root, TMainBrowserForm::DatabaseView},
+                                           TreeCase{"group", TreeCase::Group, TMainBrowserForm::GroupView},
+                                           TreeCase{"person", TreeCase::Person, TMainBrowserForm::PersonView},
+                                           TreeCase{"container", TreeCase::Container,
+                                                    TMainBrowserForm::ContainerView}),
+                         [](const auto &info) { return std::string(info.param.what); });
+
+// What window.ini keeps of the tree belongs to one database file; another
+// file, or values that cannot be read, bring nothing back.
+TEST_F(EverydayUse, TheTreeStateBelongsToItsDatabaseAndDamageBringsNothing)
+{
+    WindowState::TreeState kept;
+    kept.Database = dbPath();
+    kept.ExpandedGroups = {3, 7};
+    kept.Selected = WindowState::TreeState::Person;
+    kept.SelectedId = 12;
+    ASSERT_TRUE(WindowState::SaveTree(kept));
+    const auto same = WindowState::LoadTree(dbPath());
+    ASSERT_TRUE(same.has_value());
+    EXPECT_EQ(same->ExpandedGroups, kept.ExpandedGroups);
+    EXPECT_EQ(same->Selected, WindowState::TreeState::Person);
+    EXPECT_EQ(same->SelectedId, 12);
+    EXPECT_FALSE(WindowState::LoadTree(env.path(QStringLiteral("other.s3db"))).has_value());
+
+    const struct {
+        const char *ini;
+        QList<int> expanded;
+        WindowState::TreeState::Node selected;
+    } damaged[] = {
+        {"ExpandedGroups=3 x 7\nSelected=person twelve\n", {3, 7}, WindowState::TreeState::Root},
+        {"ExpandedGroups=\nSelected=group\n", {}, WindowState::TreeState::Root},
+        {"Selected=container 5 6\n", {}, WindowState::TreeState::Container},
+        {"Selected=drawer 1\n", {}, WindowState::TreeState::Root},
+    };
+    for (const auto &d : damaged) {
+        ASSERT_TRUE(writeFile(WindowState::file(), "[Tree]\nDatabase=" + WindowState::DatabaseKey(dbPath()).toStdString()
+                                                       + "\n" + d.ini));
+        const auto read = WindowState::LoadTree(dbPath());
+        ASSERT_TRUE(read.has_value()) << d.ini;
+        EXPECT_EQ(read->ExpandedGroups, d.expanded) << d.ini;
+        EXPECT_EQ(read->Selected, d.selected) << d.ini;
+    }
+    // A main window started over such a file opens as usual.
+    form.reset();
+    Start();
+    EXPECT_EQ(tree().currentItem(), tree().RootNode());
 }
 
 TEST_F(EverydayUse, TheWindowKeepsItsSizeSplitterAndColumnsBetweenRuns)

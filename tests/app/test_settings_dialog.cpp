@@ -135,6 +135,28 @@ struct OpeningCase {
     const char *phone;
 };
 
+// The title shows whole in a title bar whose font is half as wide again as
+// the dialog's, beside the icon and the frame's buttons; the text fields
+// take a company's name of thirty characters without scrolling.
+TEST_F(SettingsDialogTest, TheTitleAndTheFieldsHaveRoom)
+{
+    TDBSettingsForm form;
+    form.show();
+    const QFontMetrics metrics = form.fontMetrics();
+    EXPECT_GE(form.width(), metrics.horizontalAdvance(form.windowTitle()) * 3 / 2 + 6 * metrics.height());
+    const QString company = QStringLiteral("Institute of Sport Physiology ");
+    for (int page = 0; page < form.PageControl->count(); ++page) {
+        form.PageControl->setCurrentIndex(page);
+        for (const char *name : {"CountryComboBox", "DefaultSupervisorNameEdit", "UserNameEdit", "PhoneEdit"}) {
+            QWidget *field = form.findChild<QWidget *>(QString::fromLatin1(name));
+            ASSERT_NE(field, nullptr) << name;
+            if (field->isVisible()) {
+                EXPECT_GE(field->width(), metrics.horizontalAdvance(company)) << name;
+            }
+        }
+    }
+}
+
 TEST_F(SettingsDialogTest, OpeningFillsTheControlsFromTheSettings)
 {
     const OpeningCase cases[] = {

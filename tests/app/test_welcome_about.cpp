@@ -12,12 +12,14 @@
 #include "TestEnv.h"
 #include "Version.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <QTextDocument>
 
 #include "TestFiles.h"
@@ -76,9 +78,13 @@ TEST_F(WelcomeAboutTest, WelcomeShowsItsLinesInOrder)
     EXPECT_EQ(form.findChild<QPushButton *>("CloseButton")->text(), "Close");
 }
 
+// "Close", Escape and Enter close the window, and keep the "don't show"
+// choice only when it is ticked (Space on the box is how a keyboard user
+// ticks it). The keys go to wherever the keyboard is in the shown window.
 struct CloseCase {
     const char *name;
     bool ticked;
+    int key; // 0: the Close button
     bool welcomingAfter;
     bool fileWritten;
 };
@@ -86,8 +92,13 @@ struct CloseCase {
 TEST_F(WelcomeAboutTest, WelcomeCloseRemembersTheChoiceOnlyWhenTicked)
 {
     const CloseCase cases[] = {
-        {"ticked", true, false, true},
-        {"not ticked", false, true, false},
+        {"ticked", true, 0, false, true},
+        {"not ticked", false, 0, true, false},
+        {"Escape", false, Qt::Key_Escape, true, false},
+        {"Enter", false, Qt::Key_Return, true, false},
+        {"keypad Enter", false, Qt::Key_Enter, true, false},
+        {"Escape after ticking", true, Qt::Key_Escape, false, true},
+        {"Enter after ticking", true, Qt::Key_Return, false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,8 +107,20 @@ TEST_F(WelcomeAboutTest, WelcomeCloseRemembersTheChoiceOnlyWhenTicked)
         TWelcomeScreenForm form;
         form.show();
         ASSERT_TRUE(form.isVisible());
-        form.findChild<QCheckBox *>("DontShowCheckBox")->setChecked(c.ticked);
-        form.findChild<QPushButton *>("CloseButton")->click();
+        if (c.key == 0) {
+            form.findChild<QCheckBox *>("DontShowCheckBox")->setChecked(c.ticked);
+            form.findChild<QPushButton *>("CloseButton")->click();
+        } else {
+            QApplication::setActiveWindow(&form);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            ASSERT_NE(QApplication::focusWidget(), nullptr) << "the keyboard has a place in the window";
+            if (c.ticked) {
+                form.DontShowCheckBox->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+                ASSERT_TRUE(form.DontShowCheckBox->isChecked());
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(c.key));
+        }
 
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(Settings::Instance().GetWelcomingScreen(), c.welcomingAfter);

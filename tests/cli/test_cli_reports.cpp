@@ -175,6 +175,10 @@ TEST_F(CliReportTest, AGroupComparisonListsItsMembersUnlessNamesAreHidden)
     ASSERT_EQ(shown.code, 0) << shown.err;
     const QString text = reporttest::pdfText(pdf);
     EXPECT_TRUE(text.contains(group)) << text.toStdString();
+    // The header says what is compared.
+    EXPECT_EQ(reporttest::lineWith(text, QStringLiteral("tests of the group")),
+              QStringLiteral("Astrand tests of the group ") + group)
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Virtanen"))) << text.toStdString();
     EXPECT_TRUE(text.contains(anna.shown.perKg)) << text.toStdString();
 
@@ -203,6 +207,9 @@ TEST_F(CliReportTest, APersonComparisonWithHiddenNamesNamesNobody)
     EXPECT_TRUE(text.contains(joerg.shown.perKg)) << text.toStdString();
     for (const char *name : {"M\xC3\xBCller", "J\xC3\xB6rg"})
         EXPECT_FALSE(text.contains(QString::fromUtf8(name))) << name << " in\n" << text.toStdString();
+    // The header still says what is compared, without the name.
+    EXPECT_EQ(reporttest::lineWith(text, QStringLiteral("tests of")), QStringLiteral("WHO tests of one person"))
+        << text.toStdString();
 }
 
 TEST_F(CliReportTest, APersonComparisonHoldsTheResults)
@@ -214,6 +221,9 @@ TEST_F(CliReportTest, APersonComparisonHoldsTheResults)
     const QString text = reporttest::pdfText(pdf);
     EXPECT_TRUE(text.contains(QString::fromUtf8("M\xC3\xBCller"))) << text.toStdString();
     EXPECT_TRUE(text.contains(joerg.shown.perKg)) << text.toStdString();
+    const QString header = reporttest::lineWith(text, QStringLiteral("tests of"));
+    EXPECT_TRUE(header.startsWith(QStringLiteral("WHO tests of "))) << header.toStdString();
+    EXPECT_TRUE(header.contains(QString::fromUtf8("M\xC3\xBCller"))) << header.toStdString();
 }
 
 // What cannot be reported: one line, a non-zero exit code, no file.

@@ -9,6 +9,8 @@
 #include "ReplayHeartRateSource.h"
 #include "TestFiles.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -77,12 +79,26 @@ TEST(TraceFile, ReadsCommasBlanksCommentsAndRr)
 TEST(TraceFile, AMissingFileOrADirectoryIsAClearMessage)
 {
     QTemporaryDir dir;
-    for (const QString &path : {dir.filePath(QStringLiteral("none.txt")), dir.path()}) {
+    const QString missing = dir.filePath(QStringLiteral("none.txt"));
+    const QString dangling = dir.filePath(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone.txt")), dangling));
+    const struct {
+        QString path;
         QString error;
-        EXPECT_FALSE(HeartRateTrace::Load(path, error).has_value());
-        EXPECT_TRUE(error.startsWith(QStringLiteral("The heart-rate trace \""))) << error.toStdString();
-        EXPECT_TRUE(error.contains(QStringLiteral("cannot be read"))) << error.toStdString();
+    } cases[] = {
+        {missing, QStringLiteral("The heart-rate trace \"%1\" does not exist.").arg(missing)},
+        {dangling, QStringLiteral("The heart-rate trace \"%1\" does not exist.").arg(dangling)},
+        // A folder is there, but is no file to read.
+        {dir.path(), QStringLiteral("The heart-rate trace \"%1\" cannot be read").arg(QFileInfo(dir.path()).fileName())},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        EXPECT_FALSE(HeartRateTrace::Load(c.path, error).has_value());
+        EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
     }
+    QString error;
+    HeartRateTrace::Load(missing, error);
+    EXPECT_FALSE(error.contains(QStringLiteral("at most"))) << "a missing file is not said to be too large";
 }
 
 class Replay : public ::testing::Test {

@@ -229,6 +229,133 @@ TEST_F(ManualEntry, ALaterDateThatAddsAYearLowersTheProposalAndRecomputes)
     EXPECT_NE(form.VO2mlkgminEdit->text(), before);
 }
 
+// The maximum heart rate as the supervisor meets it: typed (or left as
+// proposed) in the focused field, Tab, then the day of the test's date
+// stepped with the arrow keys. A typed value stays whatever the date; the
+// proposal follows the date only when the age changes. The WHO estimate uses
+// what the field shows.
+struct DateAfterMaxHrCase {
+    const char *what;
+    const char *typed; // empty: the proposal is left as it is
+    int daysFromToday; // -1: still 39 years old, +1: 40
+    int shown;
+};
+
+class ManualEntryMaxHrAndDate : public ManualEntry, public ::testing::WithParamInterface<DateAfterMaxHrCase> {};
+
+TEST_P(ManualEntryMaxHrAndDate, ATypedValueStaysAndTheProposalFollowsTheAge)
+{
+    const DateAfterMaxHrCase &c = GetParam();
+    TAddTestForm form(*addPerson("M"), classes);
+    form.TestTypePageControl->setCurrentWidget(form.WHOTabSheet);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_EQ(form.MaxHRCSpinEdit->value(), 181);
+
+    form.MaxHRCSpinEdit->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), form.MaxHRCSpinEdit);
+    if (*c.typed)
+        Keys::typeOver(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+    for (int i = 0; i < 5 && QApplication::focusWidget() != form.TestDateTimePicker; ++i)
+        Keys::press(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form.TestDateTimePicker);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    for (int i = 0; i < std::abs(c.daysFromToday); ++i)
+        QTest::keyClick(QApplication::focusWidget(), c.daysFromToday > 0 ? Qt::Key_Up : Qt::Key_Down);
+    const QDate date = kToday.addDays(c.daysFromToday);
+    ASSERT_EQ(form.TestDateTimePicker->date(), date);
+
+    EXPECT_EQ(form.MaxHRCSpinEdit->value(), c.shown);
+    WHOCalc who;
+    who.SetPersonData(form.Values().AgeAt(date), c.shown, 70.0f);
+    who.SetStageData(100, 130, 150, 50, 100, 150);
+    EXPECT_EQ(form.VO2mlkgminEdit->text(), ResultFormat::fixedQ(who.CalculateVO2Max()));
+
+    // Back to today: the typed value still stays, the proposal is today's.
+    for (int i = 0; i < std::abs(c.daysFromToday); ++i)
+        QTest::keyClick(QApplication::focusWidget(), c.daysFromToday > 0 ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(form.TestDateTimePicker->date(), kToday);
+    EXPECT_EQ(form.MaxHRCSpinEdit->value(), *c.typed ? c.shown : 181);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ManualEntryMaxHrAndDate,
+    ::testing::Values(DateAfterMaxHrCase{"typed_same_age", "185", -1, 185},
+                      DateAfterMaxHrCase{"typed_one_year_older", "185", 1, 185},
+                      DateAfterMaxHrCase{"typed_below_the_proposal", "172", 1, 172},
+                      DateAfterMaxHrCase{"proposed_same_age", "", -1, 181},
+                      DateAfterMaxHrCase{"proposed_one_year_older", "", 1, 180}),
+    [](const auto &info) { return std::string(info.param.what); });
+
+// A number typed out of a field's range, as the supervisor types it: Tab does
+// not leave the field, the number stays selected to be typed over, and the
+// field's hint and the main window's status bar say what is wrong. A number
+// in range then leaves the field as usual.
+struct OutOfRangeCase {
+    const char *what;
+    int tab; // 0 Astrand, 1 WHO
+    const char *field;
+    const char *typed;
+    const char *message;
+    const char *corrected;
+};
+
+class ManualEntryOutOfRange : public ManualEntry, public ::testing::WithParamInterface<OutOfRangeCase> {};
+
+TEST_P(ManualEntryOutOfRange, TheFieldSaysSoAndKeepsTheTypedNumberSelected)
+{
+    const OutOfRangeCase &c = GetParam();
+    TAddTestForm form(*addPerson("M"), classes);
+    form.TestTypePageControl->setCurrentIndex(c.tab);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    auto *field = form.findChild<QSpinBox *>(QString::fromLatin1(c.field));
+    ASSERT_NE(field, nullptr);
+    field->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+
+    Keys::typeOver(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+    Keys::press(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), field) << "Tab stays in the field";
+    EXPECT_EQ(field->text(), QString::fromLatin1(c.typed));
+    EXPECT_EQ(field->findChild<QLineEdit *>()->selectedText(), QString::fromLatin1(c.typed));
+    EXPECT_NE(field->value(), QString::fromLatin1(c.typed).toInt());
+    EXPECT_EQ(main->StatusHintText(), QString::fromLatin1(c.message));
+    EXPECT_EQ(field->toolTip(), QString::fromLatin1(c.message));
+
+    Keys::type(QApplication::focusWidget(), QString::fromLatin1(c.corrected));
+    Keys::press(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), field);
+    EXPECT_EQ(field->value(), QString::fromLatin1(c.corrected).toInt());
+    EXPECT_TRUE(field->toolTip().isEmpty());
+
+    // Left for another field while out of range (a click elsewhere): the
+    // field goes back to its value before the typing, and says so.
+    field->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    const int kept = field->value();
+    Keys::typeOver(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+    form.SupervisorEdit->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(field->value(), kept);
+    EXPECT_EQ(field->text(), QString::number(kept));
+    EXPECT_TRUE(main->StatusHintText().startsWith(QString::fromLatin1(c.typed) + QStringLiteral(" is outside")));
+    EXPECT_TRUE(main->StatusHintText().endsWith(QStringLiteral("it was put back to %1.").arg(kept)))
+        << main->StatusHintText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ManualEntryOutOfRange,
+    ::testing::Values(
+        OutOfRangeCase{"accepted_heart_rate_300", 0, "ARateCSpinEdit", "300",
+                       "300 is outside the range of this field, 120 to 181: correct it to store it.", "150"},
+        OutOfRangeCase{"test_time_2", 0, "ATestTimeCSpinEdit", "2",
+                       "2 is outside the range of this field, 4 to 100: correct it to store it.", "8"},
+        OutOfRangeCase{"who_rate_300", 1, "WRate2CSpinEdit", "300",
+                       "300 is outside the range of this field, 0 to 220: correct it to store it.", "135"},
+        OutOfRangeCase{"max_heart_rate_250", 0, "MaxHRCSpinEdit", "250",
+                       "250 is outside the range of this field, 0 to 220: correct it to store it.", "190"}),
+    [](const auto &info) { return std::string(info.param.what); });
+
 // ---------------------------------------------------------------- accepted heart rate
 
 TEST(ManualEntryAcceptedHr, HeldBetween120AndTheProposedMaximum)

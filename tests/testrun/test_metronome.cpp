@@ -22,12 +22,20 @@ struct ClickCase {
 
 class ClickStream : public ::testing::TestWithParam<ClickCase> {};
 
+// round(k x 60000 / (2 x rpm) x rate / 1000) in whole numbers: the sample
+// of beat k, with no rounding of the period on the way.
+qint64 exactBeatSample(qint64 k, int rpm, int rate)
+{
+    const qint64 num = k * 60 * rate;
+    const qint64 den = 2 * rpm;
+    return (2 * num + den) / (2 * den);
+}
+
 // Every click starts at its beat's sample with its loudest sample, and the
 // stream is silent between clicks.
 TEST_P(ClickStream, PutsEachClickAtItsBeatsSample)
 {
-    const int period = PacerPeriodMs(GetParam().rpm);
-    const ClickGenerator g(GetParam().rate, period);
+    const ClickGenerator g(GetParam().rate, PacerPeriodMs(GetParam().rpm));
     const int beats = 5;
     const qint64 first = g.BeatSample(1) - 100; // a stream that starts between beats
     const qint64 count = g.BeatSample(beats) + g.ClickLength() - first;
@@ -41,7 +49,7 @@ TEST_P(ClickStream, PutsEachClickAtItsBeatsSample)
             onsets.push_back(first + i);
     std::vector<qint64> expected;
     for (int k = 1; k <= beats; ++k)
-        expected.push_back(std::llround(k * static_cast<double>(period) * GetParam().rate / 1000.0));
+        expected.push_back(exactBeatSample(k, GetParam().rpm, GetParam().rate));
     EXPECT_EQ(onsets, expected);
 
     // Silence between the end of one click and the next beat.
@@ -142,9 +150,29 @@ TEST(Metronome, StateTexts)
 
 TEST(Metronome, PeriodIsHalfAPedalTurn)
 {
-    EXPECT_EQ(PacerPeriodMs(50), 600);
-    EXPECT_EQ(PacerPeriodMs(60), 500);
-    EXPECT_EQ(PacerPeriodMs(70), 428);
+    EXPECT_EQ(PacerPeriodMs(50), 600.0);
+    EXPECT_EQ(PacerPeriodMs(60), 500.0);
+    EXPECT_DOUBLE_EQ(PacerPeriodMs(70), 60000.0 / 140);
+}
+
+// Over a whole test the beats stay on the exact period: at 70 rpm the last
+// beat of a 12-minute WHO test (1680 beats) is at 720 s to the sample, where a
+// whole-millisecond period would have it 0.96 s early.
+TEST(Metronome, BeatsKeepTheExactPeriodOverAWholeTest)
+{
+    for (const int rpm : {50, 60, 70}) {
+        for (const int rate : {44100, 48000}) {
+            const ClickGenerator g(rate, PacerPeriodMs(rpm));
+            for (const qint64 k : {1, 7, 140, 1000, 1680, 2 * 12 * rpm})
+                EXPECT_EQ(g.BeatSample(k), exactBeatSample(k, rpm, rate))
+                    << rpm << " rpm, " << rate << " Hz, beat " << k;
+        }
+    }
+    EXPECT_EQ(ClickGenerator(48000, PacerPeriodMs(70)).BeatSample(1680), 720 * 48000);
+    // The pacer's deadlines keep the same period.
+    TPPacer pacer(PacerPeriodMs(70));
+    EXPECT_EQ(std::chrono::duration_cast<std::chrono::microseconds>(pacer.BeatTime(1680) - pacer.BeatTime(0)).count(),
+              720'000'000);
 }
 
 TEST(Metronome, PacerDeliversNumberedBeatsToItsThreadUntilTerminated)

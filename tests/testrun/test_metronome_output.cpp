@@ -111,6 +111,24 @@ TEST_F(MetronomeAtTheOutput, ClicksOnEveryBeatOfTheRun)
     EXPECT_EQ(output.beeps, 0);
 }
 
+// Over a minute the clicks keep the exact period of 70 rpm, 428.571 ms: the
+// mean interval from the first click to the last is within 0.05 ms of it (a
+// period rounded to whole milliseconds would be 0.571 ms short).
+TEST_F(MetronomeAtTheOutput, TheMeanIntervalIsTheExactPeriodOverAMinute)
+{
+    SoundServer server;
+    if (!server.Started())
+        GTEST_SKIP() << "No private sound server could be started: " << server.Problem().toStdString();
+    qint64 runMs = 0;
+    const std::vector<int16_t> recorded = RecordRun(server, 60000, runMs);
+    const std::vector<int64_t> onsets = ClickOnsets(recorded, ClickGenerator::Peak / 4, SoundServer::Rate / 10);
+    ASSERT_GE(onsets.size(), 100u) << recorded.size() << " samples recorded";
+    const double meanMs = static_cast<double>(onsets.back() - onsets.front()) * 1000.0 / SoundServer::Rate
+                          / static_cast<double>(onsets.size() - 1);
+    EXPECT_NEAR(meanMs, beatMs, 0.05) << onsets.size() << " clicks";
+    EXPECT_EQ(output.beeps, 0);
+}
+
 // A server that hangs in the middle of a run (it takes no more samples)
 // counts as gone: the beep stands in and the window says so.
 TEST_F(MetronomeAtTheOutput, ServerHungMidRunBeeps)
