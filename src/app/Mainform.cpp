@@ -3,6 +3,7 @@
 #include "About.h"
 #include "Addtest.h"
 #include "AppPaths.h"
+#include "KadOwnFile.h"
 #include "Ckadgroup.h"
 #include "Ckadperson.h"
 #include "Dbsettings.h"
@@ -137,6 +138,10 @@ bool TMainForm::StartUp()
 {
     Settings &settings = Settings::Instance();
     const bool settingsExisted = QFileInfo::exists(AppPaths::settingsFile());
+    // A link, FIFO or device under the settings' name, or a file that is no
+    // settings file: told once, the defaults are in force.
+    if (!settings.GetFileProblem().empty())
+        KadOwnFile::tellOnce(AppPaths::settingsFile(), QString::fromStdString(settings.GetFileProblem()));
 
     // The units the settings dialog shows are the ones in force; a file whose
     // older unit key says otherwise is brought in line (saved with the next
