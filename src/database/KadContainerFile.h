@@ -44,7 +44,8 @@ struct Loaded {
 Loaded Read(const QString &path, CKadBDataManager &dm);
 
 // Writes the entries whose tests the manager holds, replacing the file in
-// one step where a regular file or nothing stands (KadOwnFile::write). False, with why, when it cannot be written; the old file then
+// one step where a regular file or nothing stands (KadOwnFile::write).
+// False, with why, when it cannot be written; the old file then
 // stays as it was.
 bool Write(const QString &path, const CKadTestContainer &container, CKadBDataManager &dm, QString &why);
 

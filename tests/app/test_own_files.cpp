@@ -201,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OversizedOwnFiles,
     ::testing::Values(OversizedCase{"settings", Own::Settings, 2 * 1024 * 1024, "more than the 1048576 bytes"},
                       OversizedCase{"window", Own::Window, 20 * 1024 * 1024, "more than the 1048576 bytes"},
-                      OversizedCase{"container", Own::Container, 8 * 1024 * 1024, "is damaged: it holds 8388608 bytes"}),
+                      OversizedCase{"container", Own::Container, 8 * 1024 * 1024,
+                                    "is damaged: it holds 8388608 bytes"}),
     NameByWhat());
 
 } // namespace

@@ -746,7 +746,8 @@ TEST_F(DataManager, ACurveBeyondAnyTestIsNotRead)
         QString problem;
         EXPECT_TRUE(curves.Read(TestKind::Astrand, a.GetID(), a.GetCreated(), &problem).empty());
         EXPECT_TRUE(problem.contains(QLatin1String(c.says))) << problem.toStdString();
-        EXPECT_TRUE(problem.contains(QStringLiteral("Astrand test with ID %1").arg(a.GetID()))) << problem.toStdString();
+        EXPECT_TRUE(problem.contains(QStringLiteral("Astrand test with ID %1").arg(a.GetID())))
+            << problem.toStdString();
         EXPECT_TRUE(problem.contains(QString::fromStdString(dbPath()))) << problem.toStdString();
     }
     EXPECT_TRUE(sink.messages.empty());

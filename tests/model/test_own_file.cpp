@@ -105,7 +105,8 @@ TEST_P(OwnFileTest, ReadAndWriteOnlyARegularFileUnderTheName)
         EXPECT_EQ(fileNode(path), before);
     }
     EXPECT_EQ(readFile(target), precious);
-    const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList left =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     EXPECT_EQ(left, QStringList{QStringLiteral("own.ini")}) << "no new file is left beside it";
 }
 
