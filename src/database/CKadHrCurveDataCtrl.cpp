@@ -120,7 +120,7 @@ HeartRateCurve CKadHrCurveDataCtrl::Read(TestKind kind, int testId, double creat
     if (tooLong || !bytes || !Decode(bytes, size, curve)) {
         curve.clear();
         if (problem)
-            *problem = tr("The heart-rate curve stored with the %1 test with ID %2 in %3 %4, so it is not shown.")
+            *problem = tr("The heart-rate curve stored with the %1 test with ID %2 in %3 %4; it is left out.")
                            .arg(QLatin1String(KadTestKinds::Of(kind).Word))
                            .arg(testId)
                            .arg(fileOf(Database),
