@@ -55,8 +55,20 @@ void expectOneLineFailure(const Result &r, const std::string &what)
     EXPECT_TRUE(r.errLines().first().startsWith(QStringLiteral("kad614-cli: "))) << r.err;
 }
 
+const std::string kEarlier = "the output of an earlier run\n";
+
 class CliOutputTest : public CliTestBase {
 protected:
+    // The output of an earlier run, outDir/result; listed gets the folder's
+    // entries with it.
+    QString earlierOutput(QStringList &listed)
+    {
+        const QString out = outDir + QStringLiteral("/result");
+        EXPECT_TRUE(writeFile(out, kEarlier));
+        listed = entries(outDir);
+        return out;
+    }
+
     void SetUp() override
     {
         CliTestBase::SetUp();
@@ -185,8 +197,6 @@ TEST_F(CliOutputTest, ARegularOutputIsReplacedWhole)
 
 // ---------------------------------------------------------------- a file-size limit, an interruption
 
-const std::string kEarlier = "the output of an earlier run\n";
-
 // The earlier output as it was, and nothing else left in its folder.
 void expectLeftAsItWas(const QString &out, const QStringList &listed, const char *what)
 {
@@ -200,9 +210,8 @@ void expectLeftAsItWas(const QString &out, const QStringList &listed, const char
 TEST_F(CliOutputTest, AFileSizeLimitOfTheShellFailsWithFileTooLarge)
 {
     for (const Command &c : kCommands) {
-        const QString out = outDir + QStringLiteral("/result");
-        ASSERT_TRUE(writeFile(out, kEarlier));
-        const QStringList listed = entries(outDir);
+        QStringList listed;
+        const QString out = earlierOutput(listed);
         QProcess p;
         p.setChildProcessModifier([] { ::signal(SIGXFSZ, SIG_DFL); });
         // One block of 512 bytes: less than any of the outputs.
@@ -242,9 +251,8 @@ bool stopped(qint64 pid)
 TEST_P(CliInterruptedTest, AnInterruptedCommandLeavesNoNewFile)
 {
     for (const Command &c : kCommands) {
-        const QString out = outDir + QStringLiteral("/result");
-        ASSERT_TRUE(writeFile(out, kEarlier));
-        const QStringList listed = entries(outDir);
+        QStringList listed;
+        const QString out = earlierOutput(listed);
         QProcess p;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("KAD614_CLI_STOP_BEFORE_RENAME"), QStringLiteral("1"));
