@@ -707,10 +707,11 @@ TEST_F(DataManager, ACurveTableOfAnotherLayoutDoesNotStopTheTests)
     ASSERT_TRUE(dm->AddAstrandTest(a, false) && dm->AddAstrandTest(b, false));
     CKadHrCurveDataCtrl curves(dm->GetDatabase());
     EXPECT_EQ(curves.TableLayout(), CKadHrCurveDataCtrl::Layout::Foreign);
-    EXPECT_TRUE(curves.Write(TestKind::Astrand, a.GetID(), a.GetCreated(), {{0, 90}, {1, 92}}));
-    EXPECT_TRUE(curves.Read(TestKind::Astrand, a.GetID(), a.GetCreated()).empty());
 
     EXPECT_TRUE(dm->RemoveTestOfKind(TestKind::Astrand, a.GetID(), a.GetCreated()));
+    EXPECT_EQ(sink.messages.size(), 1u) << "told by the removal";
+    EXPECT_TRUE(curves.Write(TestKind::Astrand, b.GetID(), b.GetCreated(), {{0, 90}, {1, 92}}));
+    EXPECT_TRUE(curves.Read(TestKind::Astrand, b.GetID(), b.GetCreated()).empty());
     EXPECT_TRUE(dm->RemovePerson(*dm->FindPersonById(p->GetID())));
     EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM Korvel725AstrandTests"), 0);
     EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM KadHeartRateCurve WHERE Owner = 'someone'"), 1);
