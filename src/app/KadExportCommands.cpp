@@ -20,7 +20,6 @@
 #include "Notify.h"
 #include "Testcontainer.h"
 
-
 namespace {
 
 // The lines of one person's tests: kind by kind, in the data manager's order,

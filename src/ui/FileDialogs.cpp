@@ -1,9 +1,9 @@
 #include "FileDialogs.h"
 
 #include "KadOutputFile.h"
-#include "WindowIni.h"
 #include "ModalOwner.h"
 #include "Notify.h"
+#include "WindowIni.h"
 
 #include <QDir>
 #include <QFileDialog>
