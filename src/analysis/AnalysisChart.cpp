@@ -2,10 +2,14 @@
 
 #include "Analyzeform.h"
 #include "FileDialogs.h"
+#include "KadOutputFile.h"
+#include "Kadbdatamanager.h"
+#include "Kaddatabase.h"
 #include "Notify.h"
 #include "WidgetHelpers.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -140,11 +144,15 @@ void AnalysisChartView::apply(const ChartModel &model)
     }
 }
 
-bool AnalysisChartView::SaveImage(const QString &path)
+bool AnalysisChartView::SaveImage(const QString &path, QString *why)
 {
+    // Drawn into memory, then written as every output is (never onto a
+    // FIFO, a device or the database).
+    QBuffer image;
+    image.open(QIODevice::WriteOnly);
     if (QFileInfo(path).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0) {
         QSvgGenerator svg;
-        svg.setFileName(path);
+        svg.setOutputDevice(&image);
         svg.setSize(size());
         svg.setViewBox(rect());
         svg.setTitle(chart()->title());
@@ -152,9 +160,13 @@ bool AnalysisChartView::SaveImage(const QString &path)
         if (!p.begin(&svg))
             return false;
         render(&p);
-        return p.end();
+        if (!p.end())
+            return false;
+    } else if (!grab().save(&image, "PNG")) {
+        return false;
     }
-    return grab().save(path, "PNG");
+    const CKadDatabase_BDE *db = CKadBDataManager::Instance().GetDatabase();
+    return KadOutputFile::write(path, image.data(), why, db ? QString::fromStdString(db->GetPath()) : QString());
 }
 
 void AnalysisChartView::SaveChartAsImage()
@@ -163,14 +175,14 @@ void AnalysisChartView::SaveChartAsImage()
     const auto *owner = qobject_cast<const TAnalyzeForm *>(window());
     const QString name = (owner ? owner->FileNameStem() + QStringLiteral(" chart") : chart()->title())
                          + QStringLiteral(".png");
-    QString path = FileDialogs::getSaveFileNameOfKind(this, QStringLiteral("image"), QStringLiteral("Save Chart as Image"),
-                                                      name, QStringLiteral("PNG image (*.png);;SVG image (*.svg)"));
+    const QString path = FileDialogs::getSaveFileNameOfKind(this, QStringLiteral("image"),
+                                                            QStringLiteral("Save Chart as Image"), name,
+                                                            QStringLiteral("PNG image (*.png);;SVG image (*.svg)"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".png");
-    if (!SaveImage(path))
-        Notify::show(("Cannot save the chart as " + path + ".").toStdString(), Notify::Icon::Error);
+    QString why;
+    if (!SaveImage(path, &why))
+        Notify::show(("Cannot save the chart as " + path + ". " + why).toStdString(), Notify::Icon::Error);
 }
 
 namespace {

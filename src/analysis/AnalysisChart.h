@@ -43,9 +43,10 @@ public:
     QValueAxis *BottomAxis() const { return bottom_; }
     QValueAxis *LeftAxis() const { return left_; }
 
-    // Writes the chart as a PNG or, for a name ending in ".svg", an SVG file.
-    // False when the file cannot be written.
-    bool SaveImage(const QString &path);
+    // Writes the chart as a PNG or, for a name ending in ".svg", an SVG file,
+    // through KadOutputFile. False, with the reason in *why, when the file
+    // cannot be written.
+    bool SaveImage(const QString &path, QString *why = nullptr);
     // Asks for a file name through the file-dialog seam and saves there.
     void SaveChartAsImage();
 

@@ -1,6 +1,7 @@
 #include "AnalysisData.h"
 
 #include "CKadHrCurveDataCtrl.h"
+#include "Notify.h"
 #include "Ckadastrand.h"
 #include "Ckadconversions.h"
 #include "Ckadgroup.h"
@@ -190,7 +191,12 @@ AstrandAnalysis AstrandAnalysis::Read(const CKadAstrand &test, const AnalysisPer
 
 HeartRateCurve AstrandAnalysis::StoredCurve(CKadBDataManager &dm, const CKadAstrand &test)
 {
-    return CKadHrCurveDataCtrl(dm.GetDatabase()).Read(TestKind::Astrand, test.GetID(), test.GetCreated());
+    QString problem;
+    HeartRateCurve curve =
+        CKadHrCurveDataCtrl(dm.GetDatabase()).Read(TestKind::Astrand, test.GetID(), test.GetCreated(), &problem);
+    if (!problem.isEmpty())
+        Notify::show(problem.toStdString(), Notify::Icon::Warning);
+    return curve;
 }
 
 void AstrandAnalysis::CalculateResults(const HrFactorLookup &lookup)

@@ -137,7 +137,8 @@ struct AstrandAnalysis {
     HeartRateCurve Curve;
 
     static AstrandAnalysis Read(const CKadAstrand &test, const AnalysisPerson &person);
-    // The strap's curve stored with the test in dm's file (empty without one).
+    // The strap's curve stored with the test in dm's file (empty without one;
+    // a damaged curve, or one longer than any test, is told and not drawn).
     static HeartRateCurve StoredCurve(CKadBDataManager &dm, const CKadAstrand &test);
     // The Astrand calculator's estimate and factor, the factor from lookup
     // (the HrFactorLookup of the data manager the test comes from).

@@ -7,7 +7,6 @@
 #include "PagedOutput.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QPrintPreviewDialog>
@@ -122,13 +121,12 @@ int Preview(QWidget *parent, const KadReport::Document &doc)
 bool SaveAsPdf(QWidget *parent, const KadReport::Document &doc, const QString &proposedName)
 {
     const QString name = proposedName.isEmpty() ? doc.Title : proposedName;
-    QString path = FileDialogs::getSaveFileNameOfKind(parent, QStringLiteral("pdf"), QStringLiteral("Save Report as PDF"),
-                                                      name + QStringLiteral(".pdf"),
-                                                      QStringLiteral("PDF document (*.pdf)"));
+    const QString path = FileDialogs::getSaveFileNameOfKind(parent, QStringLiteral("pdf"),
+                                                            QStringLiteral("Save Report as PDF"),
+                                                            name + QStringLiteral(".pdf"),
+                                                            QStringLiteral("PDF document (*.pdf)"));
     if (path.isEmpty())
         return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
     // Never over the open database, whatever name the file is chosen by.
     const CKadDatabase_BDE *db = CKadBDataManager::Instance().GetDatabase();
     const QString database = db ? QString::fromStdString(db->GetPath()) : QString();

@@ -5,6 +5,7 @@
 
 #include "AppPaths.h"
 #include "KadContainerFile.h"
+#include "KadOwnFile.h"
 #include "Kadbdatamanager.h"
 #include "Mainform.h"
 #include "Notify.h"
@@ -17,8 +18,10 @@ void TMainBrowserForm::LoadTestContainer()
     container_.Clear();
     for (const CDataReference &r : loaded.Entries)
         container_.Add(r.Kind, r.ID);
+    if (!loaded.Unusable.isEmpty())
+        KadOwnFile::tellOnce(path, loaded.Unusable);
     if (!loaded.Damage.isEmpty()) {
-        const QString copy = KadContainerFile::KeepDamaged(path);
+        const QString copy = KadContainerFile::KeepDamaged(path, loaded.Bytes);
         QString text = QStringLiteral("The test container's file %1 is damaged: %2.").arg(path, loaded.Damage);
         text += loaded.Entries.empty() ? QStringLiteral("\n\nThe test container starts empty.")
                                        : QStringLiteral("\n\nThe entries that could be read are in the test container.");
@@ -38,6 +41,12 @@ void TMainBrowserForm::SaveTestContainer()
 {
     QString why;
     const QString path = AppPaths::testContainerFile();
+    // What stands there instead of a file was told when the container was
+    // read; it is neither written through nor told again.
+    if (const KadOwnFile::Read seen = KadOwnFile::inspect(path, 0); seen.state == KadOwnFile::State::NotRegular) {
+        KadOwnFile::tellOnce(path, seen.why);
+        return;
+    }
     if (!KadContainerFile::Write(path, container_, CKadBDataManager::Instance(), why))
         Notify::show(QStringLiteral("The test container could not be kept in %1: %2").arg(path, why).toStdString(),
                      Notify::Icon::Warning);

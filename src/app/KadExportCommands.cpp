@@ -9,17 +9,16 @@
 #include "Ckadperson.h"
 #include "CsvExport.h"
 #include "FileDialogs.h"
+#include "KadOutputFile.h"
 #include "KadPersonName.h"
 #include "KadTestKind.h"
 #include "KadText.h"
 #include "Kadbdatamanager.h"
+#include "Kaddatabase.h"
 #include "Kaddbtree.h"
 #include "Mainbrowser.h"
 #include "Notify.h"
 #include "Testcontainer.h"
-
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -83,17 +82,18 @@ void TMainForm::ExportTestsToCsvClick()
         return;
     }
 
-    QString path = FileDialogs::getSaveFileNameOfKind(this, QStringLiteral("csv"), QStringLiteral("Export Tests to CSV"),
-                                                      name + QStringLiteral(" tests.csv"),
-                                                      QStringLiteral("CSV files (*.csv)"));
+    const QString path = FileDialogs::getSaveFileNameOfKind(this, QStringLiteral("csv"),
+                                                            QStringLiteral("Export Tests to CSV"),
+                                                            name + QStringLiteral(" tests.csv"),
+                                                            QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
-    // Replaced in one step: a failure leaves what was there.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        Notify::show(("Cannot write " + path + ": " + file.errorString()).toStdString(), Notify::Icon::Error);
+    // Replaced in one step, never onto a FIFO, a device or the database: a
+    // failure leaves what was there.
+    const CKadDatabase_BDE *db = dm.GetDatabase();
+    QString why;
+    if (!KadOutputFile::write(path, bytes, &why, db ? QString::fromStdString(db->GetPath()) : QString())) {
+        Notify::show(("Cannot write " + path + ": " + why).toStdString(), Notify::Icon::Error);
         return;
     }
     Notify::show(QStringLiteral("%1 tests exported to %2.").arg(rows).arg(path).toStdString(),

@@ -14,6 +14,7 @@
 #include "KadDateTime.h"
 #include "KadAppKinds.h"
 #include "KadIcons.h"
+#include "KadOwnFile.h"
 #include "KadTestKind.h"
 #include "KadText.h"
 #include "Kadbdatamanager.h"
@@ -187,6 +188,10 @@ bool TMainForm::StartUp()
 {
     Settings &settings = Settings::Instance();
     const bool settingsExisted = QFileInfo::exists(AppPaths::settingsFile());
+    // A link, FIFO or device under the settings' name, or a file that is no
+    // settings file: told once, the defaults are in force.
+    if (!settings.GetFileProblem().empty())
+        KadOwnFile::tellOnce(AppPaths::settingsFile(), QString::fromStdString(settings.GetFileProblem()));
 
     // The units the settings dialog shows are the ones in force; a file whose
     // older unit key says otherwise is brought in line (saved with the next

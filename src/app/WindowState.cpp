@@ -1,6 +1,7 @@
 #include "WindowState.h"
 
 #include "AppPaths.h"
+#include "WindowIni.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,9 +39,10 @@ QString file() { return AppPaths::windowStateFile(); }
 
 bool Save(const QMainWindow &window)
 {
-    if (!QDir().mkpath(AppPaths::configDir()))
+    const QString path = WindowIni::usable();
+    if (path.isEmpty() || !QDir().mkpath(AppPaths::configDir()))
         return false;
-    QSettings ini(file(), QSettings::IniFormat);
+    QSettings ini(path, QSettings::IniFormat);
     ini.setValue(geometryKey, window.saveGeometry());
     if (const QSplitter *s = splitterOf(window))
         ini.setValue(splitterKey, s->saveState());
@@ -52,18 +54,25 @@ bool Save(const QMainWindow &window)
         ini.setValue(columnsKey, widths);
     }
     ini.sync();
+    WindowIni::written(path);
     return ini.status() == QSettings::NoError;
 }
 
 bool HasSavedGeometry()
 {
-    const QSettings ini(file(), QSettings::IniFormat);
+    const QString path = WindowIni::usable();
+    if (path.isEmpty())
+        return false;
+    const QSettings ini(path, QSettings::IniFormat);
     return ini.status() == QSettings::NoError && !ini.value(geometryKey).toByteArray().isEmpty();
 }
 
 void Restore(QMainWindow &window)
 {
-    QSettings ini(file(), QSettings::IniFormat);
+    const QString path = WindowIni::usable();
+    if (path.isEmpty())
+        return;
+    QSettings ini(path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
         return;
     const QByteArray geometry = ini.value(geometryKey).toByteArray();

@@ -512,7 +512,11 @@ int CliCommands::ExportHr(const Options &o)
     const QLatin1String word(KadTestKinds::Of(*kind).Word);
     if (!test)
         return Fail(QStringLiteral("there is no %1 test with ID %2").arg(word).arg(testId));
-    const HeartRateCurve curve = CKadHrCurveDataCtrl(dm.GetDatabase()).Read(*kind, testId, test->GetCreated());
+    QString problem;
+    const HeartRateCurve curve =
+        CKadHrCurveDataCtrl(dm.GetDatabase()).Read(*kind, testId, test->GetCreated(), &problem);
+    if (!problem.isEmpty())
+        return Fail(problem);
     if (curve.empty())
         return Fail(QStringLiteral("the %1 test with ID %2 has no heart-rate curve").arg(word).arg(testId));
     QByteArray bytes = "Second,Heart Rate [bpm]\r\n";

@@ -1,8 +1,10 @@
 #include "CliCommands.h"
+#include "KadOutputFile.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -19,10 +21,23 @@ void qtMessages(QtMsgType type, const QMessageLogContext &, const QString &text)
         std::cerr << "kad614-cli: " << text.simplified().toStdString() << std::endl;
 }
 
+// KAD614_CLI_STOP_BEFORE_RENAME=1 stops the process (SIGSTOP) once an
+// output's new file is written, before it replaces the output: tests
+// interrupt the command there.
+void stopBeforeRename() { ::raise(SIGSTOP); }
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // A file-size limit (ulimit -f) would otherwise end the process without
+    // a word as it writes; ignored, the write fails with EFBIG ("File too
+    // large") and the command says so and removes its new file.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // An interrupted command (Ctrl+C, kill) leaves no new file behind.
+    KadOutputFile::removeTemporaryOnInterrupt();
+    if (qEnvironmentVariableIntValue("KAD614_CLI_STOP_BEFORE_RENAME") == 1)
+        KadOutputFile::setBeforeRenameHook(stopBeforeRename);
     qInstallMessageHandler(qtMessages);
     // Only the report commands draw; they get a graphical application on the
     // offscreen platform, so that no display is needed and no window shows.

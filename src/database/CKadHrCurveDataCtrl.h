@@ -3,6 +3,8 @@
 #include "HeartRateCurve.h"
 #include "KadTestKind.h"
 
+#include <QString>
+
 #include <string>
 
 class CKadDatabase_BDE;
@@ -22,17 +24,32 @@ public:
 
     static constexpr const char *TableName = "KadHeartRateCurve";
     static const char *const CreateSql;
+    // No test runs longer than four hours; a longer curve is not one of ours.
+    static constexpr int MaxSeconds = 4 * 60 * 60;
+    static constexpr int MaxBytes = (MaxSeconds + 1) * 6;
 
-    // The stored curve; empty when there is none or its bytes are damaged.
-    HeartRateCurve Read(TestKind kind, int testId, double created) const;
+    enum class Layout { Absent, Ours, Foreign };
+    // Whether the file has the table, and whether it has this program's
+    // columns (someone else may have made a table of that name).
+    Layout TableLayout() const;
+
+    // The stored curve; empty when there is none, or (with why in *problem)
+    // when its bytes are damaged or longer than any test. A table of another
+    // layout gives no curves (told once per file).
+    HeartRateCurve Read(TestKind kind, int testId, double created, QString *problem = nullptr) const;
     // Replaces the test's curve; an empty curve removes it. False (the error
     // shown) when it cannot be written.
     bool Write(TestKind kind, int testId, double created, const HeartRateCurve &curve);
     // Removes the curve of a test (nothing when there is none).
     bool Remove(TestKind kind, int testId, double created);
 
-    // Whether the file has the curve table (a file without it has no curves).
+    // Whether the file has the curve table of this program's layout (a file
+    // without it has no curves).
     bool TablePresent() const;
+    // False, after telling once per file, when the table has another layout:
+    // removals and writes of curves then leave it alone and succeed, so the
+    // tests themselves are still removed and copied.
+    bool Usable() const;
 
     static std::string Encode(const HeartRateCurve &curve);
     // Nothing for bytes that are not a whole number of points.

@@ -1,42 +1,75 @@
 #include "KadContainerFile.h"
 
 #include "Ckadbasetest.h"
-#include "KadRegularFile.h"
 #include "KadTestKind.h"
 #include "Kadbdatamanager.h"
 
-#include <QDir>
+#include "KadOwnFile.h"
+
+#include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringList>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
 
 namespace KadContainerFile {
 namespace {
 
 const QString kFirstLine = QStringLiteral("kad614 test container 1");
-// Far more entries than a container holds; a file beyond it is not ours.
-constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
+// Far more entries than a comparison takes; a file beyond it is not ours.
+constexpr qsizetype kMaxEntries = 100000;
+// The longest line is some 40 bytes ("Astrand 2147483647 45412.437511574").
+constexpr qint64 kMaxBytes = 64 * (kMaxEntries + 1);
+// Line numbers named in the message; the rest are counted.
+constexpr qsizetype kLinesNamed = 5;
+
+QString tr(const char *text, int n = -1) { return QCoreApplication::translate("KadContainerFile", text, nullptr, n); }
+
+QString badLinesText(const QStringList &lines, qsizetype total)
+{
+    const QString named = lines.join(QStringLiteral(", "));
+    if (total == 1)
+        return tr("line %1 cannot be read").arg(named);
+    if (total <= kLinesNamed)
+        return tr("lines %1 cannot be read").arg(named);
+    return tr("%n lines cannot be read, the first at lines %1", int(std::min<qsizetype>(total, INT_MAX))).arg(named);
+}
 
 } // namespace
 
 Loaded Read(const QString &path, CKadBDataManager &dm)
 {
     Loaded loaded;
-    if (!QFileInfo::exists(path))
+    const KadOwnFile::Read file = KadOwnFile::read(path, kMaxBytes);
+    switch (file.state) {
+    case KadOwnFile::State::Absent:
         return loaded;
-    QByteArray bytes;
-    if (!KadRegularFile::readAll(path, kMaxBytes, bytes)) {
-        loaded.Damage = QStringLiteral("it is not a readable file");
+    case KadOwnFile::State::Regular:
+        break;
+    case KadOwnFile::State::TooLarge:
+        loaded.Damage = file.why;
+        return loaded;
+    case KadOwnFile::State::NotRegular:
+    case KadOwnFile::State::Unreadable:
+        loaded.Unusable = file.why;
         return loaded;
     }
-    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    loaded.Bytes = file.bytes;
+    // Counted before anything is parsed, so a file of junk is refused at once.
+    if (file.bytes.count('\n') > kMaxEntries + 1) {
+        loaded.Damage = tr("it holds more than %1 entries").arg(kMaxEntries);
+        return loaded;
+    }
+    const QStringList lines = QString::fromUtf8(file.bytes).split(QLatin1Char('\n'));
     if (lines.isEmpty() || lines.first().trimmed() != kFirstLine) {
-        loaded.Damage = QStringLiteral("its first line is not \"%1\"").arg(kFirstLine);
+        loaded.Damage = tr("its first line is not \"%1\"").arg(kFirstLine);
         return loaded;
     }
     QStringList badLines;
+    qsizetype bad = 0;
     for (qsizetype n = 1; n < lines.size(); ++n) {
         const QString line = lines[n].trimmed();
         if (line.isEmpty())
@@ -48,7 +81,8 @@ Loaded Read(const QString &path, CKadBDataManager &dm)
         const int id = f.size() == 3 ? f[1].toInt(&idOk) : 0;
         const double created = f.size() == 3 ? QLocale::c().toDouble(f[2], &createdOk) : 0.0;
         if (!kind || !idOk || !createdOk) {
-            badLines << QString::number(n + 1);
+            if (++bad <= kLinesNamed)
+                badLines << QString::number(n + 1);
             continue;
         }
         const CKadBaseTest *test = dm.FindTestOfKind(*kind, id);
@@ -58,8 +92,8 @@ Loaded Read(const QString &path, CKadBDataManager &dm)
         }
         loaded.Entries.push_back({*kind, id});
     }
-    if (!badLines.isEmpty())
-        loaded.Damage = QStringLiteral("line %1 cannot be read").arg(badLines.join(QStringLiteral(", ")));
+    if (bad > 0)
+        loaded.Damage = badLinesText(badLines, bad);
     return loaded;
 }
 
@@ -73,20 +107,22 @@ bool Write(const QString &path, const CKadTestContainer &container, CKadBDataMan
         text += QByteArray(KadTestKinds::Of(r.Kind).Word) + ' ' + QByteArray::number(r.ID) + ' '
                 + QByteArray::number(test->GetCreated(), 'g', 17) + '\n';
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        why = file.errorString();
-        return false;
-    }
-    return true;
+    return KadOwnFile::write(path, text, &why);
 }
 
-QString KeepDamaged(const QString &path)
+QString KeepDamaged(const QString &path, const QByteArray &bytes)
 {
     const QString copy = path + QStringLiteral(".damaged");
-    QFile::remove(copy);
-    return QFile::copy(path, copy) ? copy : QString();
+    if (!bytes.isEmpty())
+        return KadOwnFile::write(copy, bytes, nullptr) ? copy : QString();
+    // A file too large to read is moved aside whole, onto nothing but a
+    // regular file or no file.
+    const KadOwnFile::State there = KadOwnFile::inspect(copy, 0).state;
+    if (KadOwnFile::inspect(path, 0).state != KadOwnFile::State::TooLarge
+        || (there != KadOwnFile::State::Absent && there != KadOwnFile::State::TooLarge
+            && there != KadOwnFile::State::Regular))
+        return {};
+    return ::rename(QFile::encodeName(path).constData(), QFile::encodeName(copy).constData()) == 0 ? copy : QString();
 }
 
 } // namespace KadContainerFile

@@ -30,18 +30,28 @@ struct Loaded {
     // Empty, or why (part of) the file could not be read; the lines that
     // could be read are in Entries all the same.
     QString Damage;
+    // Empty, or what stands under the name instead of a regular file (a
+    // link, FIFO, device, directory): nothing was read from it, nothing may
+    // be written there.
+    QString Unusable;
+    // The file as read, for the damaged copy.
+    QByteArray Bytes;
 };
 
-// Reads the file. A missing file is an empty container and no damage.
+// Reads the file: only a regular file under the name itself (KadOwnFile),
+// of at most 100,000 entries. A missing file is an empty container and no
+// damage.
 Loaded Read(const QString &path, CKadBDataManager &dm);
 
 // Writes the entries whose tests the manager holds, replacing the file in
-// one step. False, with why, when it cannot be written; the old file then
+// one step where a regular file or nothing stands (KadOwnFile::write).
+// False, with why, when it cannot be written; the old file then
 // stays as it was.
 bool Write(const QString &path, const CKadTestContainer &container, CKadBDataManager &dm, QString &why);
 
-// Keeps a damaged file beside itself (<file>.damaged) before it is
-// written again; returns the copy's name, or an empty string.
-QString KeepDamaged(const QString &path);
+// Keeps a damaged file's bytes (as read) beside it as <file>.damaged before
+// the file is written again; a file too large to read is moved there whole.
+// Returns the copy's name, or an empty string.
+QString KeepDamaged(const QString &path, const QByteArray &bytes);
 
 } // namespace KadContainerFile

@@ -305,6 +305,9 @@ bool CKadBDataManager::RemoveTest(KadTestShelf<T, Ctrl> &shelf, T *t)
     }
     if (it == list.end())
         return false;
+    // A curve table of another layout is told now, not while the
+    // transaction holds the file.
+    CKadHrCurveDataCtrl(Database).Usable();
     // The strap's curve goes with its test, or neither goes (a savepoint
     // when a person's removal holds the transaction).
     KadStore::WriteTransaction tx(Database);
@@ -385,6 +388,9 @@ bool CKadBDataManager::RemovePersonTests(CKadPerson &person)
 
 bool CKadBDataManager::OtherSoftwareKeepsTests(const CKadPerson &p)
 {
+    // Asked before a person's removal opens its transaction: a curve table
+    // of another layout is told now, not while the write lock is held.
+    CKadHrCurveDataCtrl(Database).Usable();
 
     // Tables that a third program registered may hold tests of the person
     // that this program cannot show; those have to go in that program first.

@@ -2,9 +2,9 @@
 
 #include "KadRegularFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QList>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -12,21 +12,45 @@ namespace {
 
 QString lineError(int line, const QString &what) { return QStringLiteral("Line %1: %2").arg(line).arg(what); }
 
+// The fields of a line, separated by runs of commas, semicolons and blanks
+// (a hand-made split: a regular expression per line made long traces slow).
+QStringList fieldsOf(const QString &line)
+{
+    QStringList fields;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+        const bool separator =
+            i == line.size() || line[i] == QLatin1Char(',') || line[i] == QLatin1Char(';') || line[i].isSpace();
+        if (separator && start >= 0) {
+            fields << line.mid(start, i - start);
+            start = -1;
+        } else if (!separator && start < 0) {
+            start = i;
+        }
+    }
+    return fields;
+}
+
 } // namespace
 
 namespace HeartRateTrace {
 
 std::optional<std::vector<HeartRateTracePoint>> Parse(const QByteArray &text, QString &error)
 {
-    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
     std::vector<HeartRateTracePoint> points;
+    // Refused before a line is read when even the line count is beyond any
+    // test (blank and comment lines may make up the half).
+    if (text.count('\n') > 2 * qsizetype(MaxPoints)) {
+        error = QCoreApplication::translate("HeartRateTrace", "It holds more values than four hours of a strap.");
+        return std::nullopt;
+    }
     const QList<QByteArray> lines = text.split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int lineNo = static_cast<int>(i + 1);
         const QString line = QString::fromUtf8(lines[i]).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        const QStringList fields = line.split(separators, Qt::SkipEmptyParts);
+        const QStringList fields = fieldsOf(line);
         if (fields.size() < 2) {
             error = lineError(lineNo, QStringLiteral("a value needs the seconds and the heart rate."));
             return std::nullopt;
@@ -36,6 +60,17 @@ std::optional<std::vector<HeartRateTracePoint>> Parse(const QByteArray &text, QS
         p.Seconds = fields[0].toDouble(&ok);
         if (!ok || !std::isfinite(p.Seconds) || p.Seconds < 0.0) {
             error = lineError(lineNo, QStringLiteral("\"%1\" is not a number of seconds.").arg(fields[0]));
+            return std::nullopt;
+        }
+        if (p.Seconds > MaxSeconds) {
+            error = lineError(lineNo, QCoreApplication::translate(
+                                          "HeartRateTrace", "%1 seconds is beyond the four hours of any test.")
+                                          .arg(fields[0]));
+            return std::nullopt;
+        }
+        if (points.size() >= std::size_t(MaxPoints)) {
+            error = lineError(lineNo, QCoreApplication::translate(
+                                          "HeartRateTrace", "the trace holds more values than four hours of a strap."));
             return std::nullopt;
         }
         if (!points.empty() && p.Seconds < points.back().Seconds) {

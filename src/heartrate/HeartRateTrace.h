@@ -19,8 +19,12 @@ struct HeartRateTracePoint {
 
 namespace HeartRateTrace {
 
-// Large enough for a day of values a second.
-constexpr qint64 MaxBytes = 16 * 1024 * 1024;
+// No test runs longer than four hours, and no strap sends more than a few
+// values a second: a trace beyond either is refused as a whole.
+constexpr int MaxSeconds = 4 * 60 * 60;
+constexpr int MaxPoints = 4 * MaxSeconds;
+// Room for MaxPoints lines with their RR intervals.
+constexpr qint64 MaxBytes = 4 * 1024 * 1024;
 constexpr int MaxBpm = 300;
 constexpr int MaxRrMs = 5000;
 

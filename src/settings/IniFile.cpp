@@ -1,8 +1,8 @@
 #include "IniFile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "KadOwnFile.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <climits>
@@ -10,7 +10,7 @@
 namespace {
 
 // A settings file is a few hundred bytes; anything this large is not one.
-constexpr qint64 maxFileSize = 4 * 1024 * 1024;
+constexpr qint64 maxFileSize = 1024 * 1024;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -106,29 +106,29 @@ bool IniFile::load(const QString &path)
 {
     preamble_.clear();
     sections_.clear();
-    QFile file(path);
-    if (!file.exists()) {
+    problem_.clear();
+    const KadOwnFile::Read file = KadOwnFile::read(path, maxFileSize);
+    switch (file.state) {
+    case KadOwnFile::State::Absent:
         status_ = Status::Missing;
         return true;
-    }
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        status_ = Status::Unreadable;
-        return false;
-    }
-    if (file.size() > maxFileSize) {
+    case KadOwnFile::State::Regular:
+        break;
+    case KadOwnFile::State::TooLarge:
         status_ = Status::Damaged;
+        problem_ = file.why;
         return false;
-    }
-    const QByteArray bytes = file.read(maxFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
+    case KadOwnFile::State::NotRegular:
+    case KadOwnFile::State::Unreadable:
         status_ = Status::Unreadable;
+        problem_ = file.why;
         return false;
     }
-    if (bytes.size() > maxFileSize) {
-        status_ = Status::Damaged;
+    if (!parse(file.bytes.toStdString())) {
+        problem_ = QCoreApplication::translate("IniFile", "it holds binary content, not text");
         return false;
     }
-    return parse(bytes.toStdString());
+    return true;
 }
 
 bool IniFile::parse(const std::string &input)
@@ -310,13 +310,6 @@ std::string IniFile::toText() const
 
 bool IniFile::save(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const std::string text = toText();
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return KadOwnFile::write(path, QByteArray::fromStdString(text), nullptr);
 }

@@ -23,12 +23,16 @@ public:
     };
 
     // Reads the file; on any failure the content is empty. Returns true for
-    // Ok and Missing.
+    // Ok and Missing. Only a regular file under the name itself is read (a
+    // link is not followed, nothing can block: KadOwnFile).
     bool load(const QString &path);
     // Parses text; binary text (a NUL byte) leaves the content empty and
     // returns false.
     bool parse(const std::string &text);
     Status status() const { return status_; }
+    // Why the last load found no usable file (a link, a FIFO, a device, a
+    // directory, too large, binary content); empty after Ok and Missing.
+    const QString &problem() const { return problem_; }
 
     bool hasKey(const std::string &section, const std::string &key) const;
     std::string readString(const std::string &section, const std::string &key, const std::string &def) const;
@@ -50,7 +54,8 @@ public:
 
     // The file's text, one "\n" after every line.
     std::string toText() const;
-    // Writes the text through a temporary file that replaces the old one.
+    // Writes the text through a temporary file that replaces the old one,
+    // only where a regular file or nothing stands (KadOwnFile::write).
     bool save(const QString &path) const;
 
 private:
@@ -72,4 +77,5 @@ private:
     std::vector<std::string> preamble_; // lines before the first section
     std::vector<Section> sections_;
     Status status_ = Status::Ok;
+    QString problem_;
 };

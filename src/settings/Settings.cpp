@@ -3,8 +3,6 @@
 #include "AppPaths.h"
 #include "IniFile.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 #include <exception>
 
@@ -76,8 +74,10 @@ bool Settings::Load()
     // takes its default rather than a half-initialised value.
     IniFile ini;
     bool ok = false;
+    FileProblem.clear();
     try {
         ok = ini.load(AppPaths::settingsFile());
+        FileProblem = ini.problem().toStdString();
     } catch (const std::exception &) {
         ok = false;
         ini.parse(std::string());
@@ -138,9 +138,6 @@ bool Settings::Save()
 
         // Other tools may keep their own values in the same file.
         const QString path = AppPaths::settingsFile();
-        // An installed copy keeps the file under the user's configuration
-        // directory, which may not exist yet.
-        QDir().mkpath(QFileInfo(path).absolutePath());
         IniFile existing;
         if (existing.load(path))
             out.mergeMissing(existing);

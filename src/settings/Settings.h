@@ -52,6 +52,10 @@ public:
     // again. The instance itself stays the same object, so references to it
     // remain valid (tests use this between cases).
     bool Reload();
+    // Why the last load could not use the file (a link, FIFO, device or
+    // directory under its name, a file too large, binary content); empty when
+    // it was read or is missing. The store itself shows nothing.
+    const std::string &GetFileProblem() const { return FileProblem; }
 
     const std::string &GetUserName() const { return UserName; }
     void SetUserName(const std::string &s) { UserName = s; }
@@ -137,4 +141,5 @@ private:
     std::array<TestPacing, TestKindCount> Pacing{};
     std::string StrapAddress;
     std::string StrapName;
+    std::string FileProblem;
 };

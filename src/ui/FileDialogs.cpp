@@ -1,8 +1,9 @@
 #include "FileDialogs.h"
 
-#include "AppPaths.h"
+#include "KadOutputFile.h"
 #include "ModalOwner.h"
 #include "Notify.h"
+#include "WindowIni.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -68,8 +69,9 @@ QString folderKey(const QString &fileKind) { return QStringLiteral("LastFolder/"
 
 QString lastFolder(const QString &fileKind)
 {
-    const QSettings ini(AppPaths::windowStateFile(), QSettings::IniFormat);
-    const QString folder = ini.value(folderKey(fileKind)).toString();
+    const QString path = WindowIni::usable();
+    const QString folder =
+        path.isEmpty() ? QString() : QSettings(path, QSettings::IniFormat).value(folderKey(fileKind)).toString();
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         return folder;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -90,10 +92,24 @@ QString getSaveFileNameOfKind(QWidget *parent, const QString &fileKind, const QS
 {
     const QString name = fileNameOf(proposedName);
     const QString start = name.isEmpty() ? lastFolder(fileKind) : QDir(lastFolder(fileKind)).filePath(name);
-    const QString path = getSaveFileName(parent, caption, start, filter);
-    if (!path.isEmpty()) {
-        QSettings ini(AppPaths::windowStateFile(), QSettings::IniFormat);
-        ini.setValue(folderKey(fileKind), QFileInfo(path).absolutePath());
+    QString path = getSaveFileName(parent, caption, start, filter);
+    if (path.isEmpty())
+        return path;
+    // A name typed without a suffix takes the proposed name's.
+    if (const QString suffix = QFileInfo(name).suffix(); QFileInfo(path).suffix().isEmpty() && !suffix.isEmpty())
+        path += QLatin1Char('.') + suffix;
+    // A link under the chosen name would have the file it points at replaced,
+    // wherever that is.
+    if (const QString refused = KadOutputFile::refusalOfLink(path); !refused.isEmpty()) {
+        Notify::show(refused.toStdString(), Notify::Icon::Warning);
+        return {};
+    }
+    if (const QString ini = WindowIni::usable(); !ini.isEmpty()) {
+        {
+            QSettings state(ini, QSettings::IniFormat);
+            state.setValue(folderKey(fileKind), QFileInfo(path).absolutePath());
+        }
+        WindowIni::written(ini);
     }
     return path;
 }

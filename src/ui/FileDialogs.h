@@ -28,7 +28,9 @@ QString getExistingDirectory(QWidget *parent, const QString &caption, const QStr
 // A save dialog for one kind of file ("pdf", "image", "csv", ...): it starts
 // in the folder last used for that kind (kept in window.ini; the user's
 // documents folder the first time) with the proposed file name filled in,
-// and remembers the chosen file's folder for the next time.
+// and remembers the chosen file's folder for the next time. A name without a
+// suffix takes the proposed name's; a name that is a symbolic link is refused
+// with a message (an empty string, as for Cancel).
 QString getSaveFileNameOfKind(QWidget *parent, const QString &fileKind, const QString &caption,
                               const QString &proposedName, const QString &filter);
 // The folder the next save dialog of that kind starts in.

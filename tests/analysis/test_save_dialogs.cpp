@@ -65,6 +65,18 @@ protected:
         }
         return nullptr;
     }
+    // The window of the case, shown, and its save action.
+    QAction *openWithAction(const SaveCase &c)
+    {
+        window = open(c.source);
+        EXPECT_NE(window, nullptr);
+        if (!window)
+            return nullptr;
+        window->show();
+        auto *action = window->findChild<QAction *>(QString::fromLatin1(c.action));
+        EXPECT_NE(action, nullptr) << c.action;
+        return action;
+    }
     int whoOf(const CKadPerson *p) { return dm().TestsOfKind(TestKind::WHO, p).front()->GetID(); }
 
     int astrandId = -1;
@@ -76,11 +88,8 @@ protected:
 TEST_P(SaveDialogs, ProposeANameAndStartInTheFolderOfTheLastFileOfTheKind)
 {
     const SaveCase &c = GetParam();
-    window = open(c.source);
-    ASSERT_NE(window, nullptr);
-    window->show();
-    auto *action = window->findChild<QAction *>(QString::fromLatin1(c.action));
-    ASSERT_NE(action, nullptr) << c.action;
+    QAction *action = nullptr;
+    ASSERT_NE(action = openWithAction(c), nullptr);
 
     // The first time: the proposed name in the documents folder (or home).
     answer.clear();
@@ -104,6 +113,35 @@ TEST_P(SaveDialogs, ProposeANameAndStartInTheFolderOfTheLastFileOfTheKind)
               folder);
     EXPECT_FALSE(QDir(folder).entryList(QDir::Files).isEmpty()) << "the second dialog's answer was written";
     EXPECT_TRUE(sink.messages.empty()) << ::testing::PrintToString(sink.texts());
+}
+
+// A symbolic link planted under the chosen name would have the file it points
+// at, in another folder, replaced by the output: the name is refused with one
+// message, nothing is written, and the file stays as it was.
+TEST_P(SaveDialogs, AChosenNameThatIsASymbolicLinkIsRefused)
+{
+    const SaveCase &c = GetParam();
+    QAction *action = nullptr;
+    ASSERT_NE(action = openWithAction(c), nullptr);
+
+    const QString elsewhere = env.path(QStringLiteral("elsewhere"));
+    const QString folder = env.path(QStringLiteral("chosen"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere) && QDir().mkpath(folder));
+    const QString target = elsewhere + QStringLiteral("/precious.txt");
+    ASSERT_TRUE(writeFile(target, "kept as it is\n"));
+    answer = folder + QLatin1Char('/') + QString::fromLatin1(c.proposed);
+    ASSERT_TRUE(QFile::link(target, answer));
+
+    action->trigger();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(readFile(target), "kept as it is\n");
+    EXPECT_EQ(QFileInfo(answer).symLinkTarget(), target);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QString::fromLatin1(c.proposed)});
+    ASSERT_EQ(sink.messages.size(), 1u) << ::testing::PrintToString(sink.texts());
+    EXPECT_TRUE(QString::fromStdString(sink.messages[0].text).contains(QStringLiteral("symbolic link")))
+        << sink.messages[0].text;
+    EXPECT_TRUE(QString::fromStdString(sink.messages[0].text).contains(answer)) << sink.messages[0].text;
 }
 
 INSTANTIATE_TEST_SUITE_P(

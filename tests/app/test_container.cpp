@@ -328,6 +328,15 @@ TEST_F(ContainerRestart, EntriesWhoseTestsHaveGoneAreLeftOutWithOneNote)
     }
 }
 
+std::string repeated(const std::string &line, int times)
+{
+    std::string out;
+    out.reserve(line.size() * std::size_t(times));
+    for (int i = 0; i < times; ++i)
+        out += line;
+    return out;
+}
+
 // A damaged file is named in a message and kept beside itself; the lines
 // that can be read still count, and the program starts as always.
 TEST_F(ContainerRestart, ADamagedFileIsNamedAndKeptAndLosesNothingElse)
@@ -347,6 +356,16 @@ TEST_F(ContainerRestart, ADamagedFileIsNamedAndKeptAndLosesNothingElse)
         {"bad_line", "kad614 test container 1\nWHO " + std::to_string(w2) + " " + created + "\nWHO x 1.5\n",
          {{TestKind::WHO, w2}}, "line 3 cannot be read"},
         {"not_ours", "\x89PNG\r\n\x1a\n", {}, "its first line is not"},
+        // Many bad lines: counted, the first few named.
+        {"many_bad_lines",
+         "kad614 test container 1\nWHO " + std::to_string(w2) + " " + created + "\n" + repeated("junk\n", 1000),
+         {{TestKind::WHO, w2}},
+         "1000 lines cannot be read, the first at lines 3, 4, 5, 6, 7"},
+        // More entries than any container: refused whole, before a line is read.
+        {"too_many_entries",
+         "kad614 test container 1\n" + repeated("WHO " + std::to_string(w2) + " " + created + "\n", 100001),
+         {},
+         "it holds more than 100000 entries"},
         {"unknown_kind", "kad614 test container 1\nRowing 1 1.0\nWHO " + std::to_string(w2) + " " + created + "\n",
          {{TestKind::WHO, w2}}, "line 2 cannot be read"},
     };
@@ -363,6 +382,7 @@ TEST_F(ContainerRestart, ADamagedFileIsNamedAndKeptAndLosesNothingElse)
         EXPECT_NE(text.find(file().toStdString()), std::string::npos) << text;
         EXPECT_NE(text.find(c.damage), std::string::npos) << text;
         EXPECT_EQ(readFile(file() + QStringLiteral(".damaged")), c.text);
+        EXPECT_EQ(fileNode(file() + QStringLiteral(".damaged")).mode & 022, 0u) << "never group- or world-writable";
         // The program's data is all there.
         EXPECT_EQ(dm().PersonCount(), 2);
         EXPECT_NE(dm().FindAstrandTestById(a1), nullptr);

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -41,27 +42,6 @@ QStringList argsOf(const Command &c, const QString &db, const QString &out)
     return args;
 }
 
-// What identifies a node and its contents' size, without reading it.
-struct Node {
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    mode_t mode = 0;
-    dev_t rdev = 0;
-    off_t size = 0;
-    bool operator==(const Node &) const = default;
-};
-
-Node nodeOf(const QString &path)
-{
-    struct stat st {};
-    Node n;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return n;
-    n = {true, st.st_dev, st.st_ino, st.st_mode, st.st_rdev, st.st_size};
-    return n;
-}
-
 QStringList entries(const QString &dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -75,8 +55,20 @@ void expectOneLineFailure(const Result &r, const std::string &what)
     EXPECT_TRUE(r.errLines().first().startsWith(QStringLiteral("kad614-cli: "))) << r.err;
 }
 
+const std::string kEarlier = "the output of an earlier run\n";
+
 class CliOutputTest : public CliTestBase {
 protected:
+    // The output of an earlier run, outDir/result; listed gets the folder's
+    // entries with it.
+    QString earlierOutput(QStringList &listed)
+    {
+        const QString out = outDir + QStringLiteral("/result");
+        EXPECT_TRUE(writeFile(out, kEarlier));
+        listed = entries(outDir);
+        return out;
+    }
+
     void SetUp() override
     {
         CliTestBase::SetUp();
@@ -124,18 +116,18 @@ TEST_P(CliRefusedOutputTest, RefusedInOneLineAndLeftAsItWas)
         break;
     }
     const std::string dbBefore = readFile(dbPath);
-    const Node dbNode = nodeOf(dbPath);
+    const FileNode dbNode = fileNode(dbPath);
     for (const Command &c : kCommands) {
-        const Node before = nodeOf(out);
+        const FileNode before = fileNode(out);
         const QStringList listed = entries(outDir);
         const QStringList inside = entries(out);
         const Result r = runExe(argsOf(c, dbPath, out));
         expectOneLineFailure(r, c.what);
-        EXPECT_EQ(nodeOf(out), before) << c.what;
+        EXPECT_EQ(fileNode(out), before) << c.what;
         EXPECT_EQ(entries(outDir), listed) << c.what;
         EXPECT_EQ(entries(out), inside) << c.what;
         EXPECT_EQ(readFile(dbPath), dbBefore) << c.what;
-        EXPECT_EQ(nodeOf(dbPath), dbNode) << c.what;
+        EXPECT_EQ(fileNode(dbPath), dbNode) << c.what;
     }
 }
 
@@ -202,6 +194,87 @@ TEST_F(CliOutputTest, ARegularOutputIsReplacedWhole)
         EXPECT_EQ(entries(outDir), QStringList{QStringLiteral("result")}) << c.what;
     }
 }
+
+// ---------------------------------------------------------------- a file-size limit, an interruption
+
+// The earlier output as it was, and nothing else left in its folder.
+void expectLeftAsItWas(const QString &out, const QStringList &listed, const char *what)
+{
+    EXPECT_EQ(entries(QFileInfo(out).absolutePath()), listed) << what;
+    EXPECT_EQ(readFile(out), kEarlier) << what;
+}
+
+// The command as a user's shell runs it under "ulimit -f" with SIGXFSZ at its
+// default (which would end the process without a word): the command fails
+// with "File too large", keeps the old output and leaves no file of its own.
+TEST_F(CliOutputTest, AFileSizeLimitOfTheShellFailsWithFileTooLarge)
+{
+    for (const Command &c : kCommands) {
+        QStringList listed;
+        const QString out = earlierOutput(listed);
+        QProcess p;
+        p.setChildProcessModifier([] { ::signal(SIGXFSZ, SIG_DFL); });
+        // One block of 512 bytes: less than any of the outputs.
+        p.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), QStringLiteral("ulimit -f 1; exec \"$@\""),
+                                                       QStringLiteral("sh"), QStringLiteral(KAD_CLI_EXE)}
+                                               + argsOf(c, dbPath, out));
+        ASSERT_TRUE(p.waitForFinished(120000)) << c.what;
+        const Result r{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                       p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+        expectOneLineFailure(r, c.what);
+        EXPECT_NE(r.err.find("File too large"), std::string::npos) << c.what << ": " << r.err;
+        expectLeftAsItWas(out, listed, c.what);
+    }
+}
+
+struct InterruptCase {
+    const char *what;
+    int signal;
+};
+void PrintTo(const InterruptCase &c, std::ostream *os) { *os << c.what; }
+
+class CliInterruptedTest : public CliOutputTest, public ::testing::WithParamInterface<InterruptCase> {};
+
+// Whether the process is stopped (its state in /proc is T).
+bool stopped(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && line.mid(close + 2, 1) == "T";
+}
+
+// The command stopped with its new file written but not yet in place, then
+// interrupted: the new file is gone, the old output is as it was.
+TEST_P(CliInterruptedTest, AnInterruptedCommandLeavesNoNewFile)
+{
+    for (const Command &c : kCommands) {
+        QStringList listed;
+        const QString out = earlierOutput(listed);
+        QProcess p;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KAD614_CLI_STOP_BEFORE_RENAME"), QStringLiteral("1"));
+        p.setProcessEnvironment(environment);
+        p.start(QStringLiteral(KAD_CLI_EXE), argsOf(c, dbPath, out));
+        ASSERT_TRUE(p.waitForStarted()) << c.what;
+        // Bounded by the wait for the process below.
+        while (!stopped(p.processId()) && p.state() == QProcess::Running)
+            p.waitForFinished(20);
+        ASSERT_EQ(p.state(), QProcess::Running) << c.what << ": " << p.readAllStandardError().toStdString();
+        EXPECT_EQ(entries(outDir).size(), listed.size() + 1) << "the new file is written: " << c.what;
+        ASSERT_EQ(::kill(pid_t(p.processId()), GetParam().signal), 0);
+        ASSERT_EQ(::kill(pid_t(p.processId()), SIGCONT), 0);
+        ASSERT_TRUE(p.waitForFinished(120000)) << c.what;
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << c.what;
+        expectLeftAsItWas(out, listed, c.what);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliInterruptedTest,
+                         ::testing::Values(InterruptCase{"sigterm", SIGTERM}, InterruptCase{"sigint", SIGINT}),
+                         NameByWhat());
 
 // ---------------------------------------------------------------- standard output
 

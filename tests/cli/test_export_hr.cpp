@@ -68,4 +68,23 @@ TEST_F(ExportHrTest, WhatCannotBeExportedFailsWithOneLine)
     }
 }
 
+// A stored curve longer than any test is refused in one line naming the
+// test and the file, not read into memory.
+TEST_F(ExportHrTest, ACurveLongerThanAnyTestFailsWithOneLine)
+{
+    {
+        auto dm = openDb(dbPath);
+        const std::string sql = "UPDATE KadHeartRateCurve SET Curve = zeroblob("
+                                + std::to_string(CKadHrCurveDataCtrl::MaxBytes + 6) + ")";
+        ASSERT_TRUE(dm->GetDatabase()->Exec(sql.c_str()));
+    }
+    const Result r = run({QStringLiteral("export-hr"), QStringLiteral("--db"), dbPath, QStringLiteral("--test-id"),
+                          QStringLiteral("1"), QStringLiteral("--kind"), QStringLiteral("astrand")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(r.errLines().size(), 1) << r.err;
+    EXPECT_TRUE(r.errLines().front().contains(QStringLiteral("longer than the four hours of any test"))) << r.err;
+    EXPECT_TRUE(r.errLines().front().contains(dbPath)) << r.err;
+}
+
 } // namespace

@@ -693,6 +693,67 @@ TEST_F(DataManager, ATestWhoseCurveCannotGoStaysWithItsCurve)
     EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM KadHeartRateCurve"), 1);
 }
 
+// A table named like the curves' but made by someone else, without their
+// columns: named once in a message, left as it is, and the tests are still
+// stored and removed (with no curve read or written).
+TEST_F(DataManager, ACurveTableOfAnotherLayoutDoesNotStopTheTests)
+{
+    exec("CREATE TABLE KadHeartRateCurve (Owner TEXT, Note TEXT)");
+    exec("INSERT INTO KadHeartRateCurve VALUES ('someone', 'theirs')");
+    CKadGroup *g = addGroup("G");
+    CKadPerson *p = addPerson(g, "Lind");
+    CKadAstrand a = testOf<CKadAstrand>(p);
+    CKadAstrand b = testOf<CKadAstrand>(p);
+    ASSERT_TRUE(dm->AddAstrandTest(a, false) && dm->AddAstrandTest(b, false));
+    CKadHrCurveDataCtrl curves(dm->GetDatabase());
+    EXPECT_EQ(curves.TableLayout(), CKadHrCurveDataCtrl::Layout::Foreign);
+
+    EXPECT_TRUE(dm->RemoveTestOfKind(TestKind::Astrand, a.GetID(), a.GetCreated()));
+    EXPECT_EQ(sink.messages.size(), 1u) << "told by the removal";
+    EXPECT_TRUE(curves.Write(TestKind::Astrand, b.GetID(), b.GetCreated(), {{0, 90}, {1, 92}}));
+    EXPECT_TRUE(curves.Read(TestKind::Astrand, b.GetID(), b.GetCreated()).empty());
+    EXPECT_TRUE(dm->RemovePerson(*dm->FindPersonById(p->GetID())));
+    EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM Korvel725AstrandTests"), 0);
+    EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM KadHeartRateCurve WHERE Owner = 'someone'"), 1);
+    ASSERT_EQ(sink.messages.size(), 1u) << ::testing::PrintToString(sink.texts());
+    const std::string &text = sink.messages[0].text;
+    EXPECT_NE(text.find("KadHeartRateCurve"), std::string::npos) << text;
+    EXPECT_NE(text.find(dbPath()), std::string::npos) << text;
+    EXPECT_EQ(text.find("no such column"), std::string::npos) << text;
+}
+
+// A stored curve longer than any test, or of damaged bytes, is not read: the
+// reader is told why, naming the test and the file.
+TEST_F(DataManager, ACurveBeyondAnyTestIsNotRead)
+{
+    CKadGroup *g = addGroup("G");
+    CKadAstrand a = testOf<CKadAstrand>(addPerson(g, "Lind"));
+    ASSERT_TRUE(dm->AddAstrandTest(a, false));
+    CKadHrCurveDataCtrl curves(dm->GetDatabase());
+    ASSERT_TRUE(curves.Write(TestKind::Astrand, a.GetID(), a.GetCreated(), {{0, 90}}));
+    const struct {
+        const char *what;
+        std::string blob;
+        const char *says;
+    } cases[] = {
+        {"longer_than_four_hours", "zeroblob(" + std::to_string(CKadHrCurveDataCtrl::MaxBytes + 6) + ")",
+         "is longer than the four hours of any test"},
+        {"a_second_beyond_four_hours", "X'413800005000'", "is damaged"},
+        {"cut", "X'0102030405'", "is damaged"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE KadHeartRateCurve SET Curve = " + c.blob);
+        QString problem;
+        EXPECT_TRUE(curves.Read(TestKind::Astrand, a.GetID(), a.GetCreated(), &problem).empty());
+        EXPECT_TRUE(problem.contains(QLatin1String(c.says))) << problem.toStdString();
+        EXPECT_TRUE(problem.contains(QStringLiteral("Astrand test with ID %1").arg(a.GetID())))
+            << problem.toStdString();
+        EXPECT_TRUE(problem.contains(QString::fromStdString(dbPath()))) << problem.toStdString();
+    }
+    EXPECT_TRUE(sink.messages.empty());
+}
+
 // Codes from outside that name no kind decode to nothing, whichever encoding.
 TEST(TestKindCodes, UnknownCodesNameNoKind)
 {

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -63,6 +64,44 @@ INSTANTIATE_TEST_SUITE_P(
         BadTraceCase{"no_values", "# nothing\n\n",
                      "The heart-rate trace \"trace.txt\" cannot be used. The trace holds no values."}),
     NameByWhat());
+
+// Traces beyond any test (longer than four hours, more values than a strap
+// sends in that time, a file beyond the size limit) are refused with one
+// message naming the file.
+TEST(TraceFile, BeyondAnyTestIsRefusedNamingTheFile)
+{
+    struct Case {
+        const char *what;
+        std::function<QByteArray()> text;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"beyond_four_hours", [] { return QByteArray("0, 80\n14400, 90\n14401, 91\n"); },
+         "Line 3: 14401 seconds is beyond the four hours of any test."},
+        {"too_many_values",
+         [] {
+             QByteArray text;
+             for (int i = 0; i <= HeartRateTrace::MaxPoints; ++i)
+                 text += QByteArray::number(i / 4) + ", 80\n";
+             return text;
+         },
+         "the trace holds more values than four hours of a strap."},
+        {"too_many_lines", [] { return QByteArray("0, 80\n").repeated(2 * HeartRateTrace::MaxPoints + 1); },
+         "It holds more values than four hours of a strap."},
+        {"too_large", [] { return QByteArray(HeartRateTrace::MaxBytes + 1, '#'); }, "cannot be read"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("%1.txt").arg(QLatin1String(c.what)));
+        ASSERT_TRUE(writeFile(path, c.text().toStdString()));
+        QString error;
+        EXPECT_FALSE(HeartRateTrace::Load(path, error).has_value());
+        EXPECT_TRUE(error.startsWith(QStringLiteral("The heart-rate trace \"%1.txt\"").arg(QLatin1String(c.what))))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.says))) << error.toStdString();
+    }
+}
 
 TEST(TraceFile, ReadsCommasBlanksCommentsAndRr)
 {

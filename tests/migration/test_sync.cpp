@@ -1105,6 +1105,37 @@ TEST_F(SyncTest, AHeartRateCurveTravelsWithItsTest)
     EXPECT_EQ(MigrationTest::rows(target->GetDatabase(), CKadHrCurveDataCtrl::TableName), 1);
 }
 
+// The target has a table of the curves' name made by someone else: the tests
+// are copied all the same, the curve is not, the table is named once and
+// left as it was.
+TEST_F(SyncTest, ACurveTableOfAnotherLayoutInTheTargetDoesNotStopTheCopy)
+{
+    fill(*current);
+    const CKadPerson *anna = findPerson(*current, "Runners", "Virtanen", "Anna");
+    ASSERT_NE(anna, nullptr);
+    const std::size_t annasTests = current->AstrandTestsOf(anna).size();
+    const CKadAstrand &t = current->AstrandTestsOf(anna).front();
+    ASSERT_TRUE(CKadHrCurveDataCtrl(current->GetDatabase())
+                    .Write(TestKind::Astrand, t.GetID(), t.GetCreated(), {{0, 90}, {1, 91}}));
+    ASSERT_TRUE(target->GetDatabase()->Exec("CREATE TABLE KadHeartRateCurve (Owner TEXT, Note TEXT)"));
+    ASSERT_TRUE(target->GetDatabase()->Exec("INSERT INTO KadHeartRateCurve VALUES ('someone', 'theirs')"));
+
+    EXPECT_TRUE(KadSync::Copy(*current, *target).Ok) << ::testing::PrintToString(sink.texts());
+    reloadBoth();
+    const CKadPerson *copied = findPerson(*target, "Runners", "Virtanen", "Anna");
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(target->AstrandTestsOf(copied).size(), annasTests);
+    EXPECT_EQ(MigrationTest::rows(target->GetDatabase(), CKadHrCurveDataCtrl::TableName), 1);
+    int named = 0;
+    for (const std::string &text : sink.texts())
+        if (text.find("KadHeartRateCurve") != std::string::npos) {
+            ++named;
+            EXPECT_NE(text.find(target->GetDatabase()->GetPath()), std::string::npos) << text;
+            EXPECT_EQ(text.find("no such column"), std::string::npos) << text;
+        }
+    EXPECT_EQ(named, 1) << ::testing::PrintToString(sink.texts());
+}
+
 // A curve belongs to one test only; damaged bytes read as no curve, never as
 // a wrong one.
 TEST_F(SyncTest, ACurveIsFoundOnlyByItsTestsKeyAndDamagedBytesReadAsNone)

@@ -12,7 +12,13 @@
 #include <QDir>
 #include <QFile>
 
+#include "BoundedRun.h"
 #include "TestFiles.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +152,59 @@ TEST_F(SettingsStoreTest, UnreadableFileGivesTheDefaults)
     EXPECT_FALSE(Settings::Instance().Reload());
     expectDefaults(Settings::Instance());
     EXPECT_TRUE(sink.messages.empty());
+}
+
+// A link, a FIFO or a device under the file's name: nothing is read from it
+// (the defaults are in force, and the store says why), nothing is written
+// through it, and what stands there stays as it was.
+TEST_F(SettingsStoreTest, ALinkFifoOrDeviceInPlaceOfTheFileIsNeitherReadNorWritten)
+{
+    const QString elsewhere = env.path(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString target = elsewhere + QStringLiteral("/other.ini");
+    const std::string theirs = "[General]\nCountry=Chad\n";
+    ASSERT_TRUE(writeFile(target, theirs));
+    struct Case {
+        const char *what;
+        std::function<int(const QByteArray &)> make;
+        const char *problem;
+        bool kept; // a regular file too large is the program's own and is written anew
+    };
+    const Case cases[] = {
+        {"link", [&](const QByteArray &at) { return ::symlink(QFile::encodeName(target).constData(), at.constData()); },
+         "it is a symbolic link", true},
+        {"fifo", [](const QByteArray &at) { return ::mkfifo(at.constData(), 0666); }, "it is a FIFO", true},
+        {"device", [](const QByteArray &at) { return ::mknod(at.constData(), S_IFCHR | 0666, makedev(1, 3)); },
+         "it is a device", true},
+        {"larger_than_any_settings",
+         [&](const QByteArray &) { return writeFile(file(), std::string(2 << 20, ';')) ? 0 : -1; },
+         "more than the 1048576 bytes", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file());
+        if (c.make(QFile::encodeName(file())) != 0) {
+            // Only a device node may be beyond an ordinary user.
+            EXPECT_EQ(errno, EPERM) << std::strerror(errno);
+            continue;
+        }
+        const FileNode before = fileNode(file());
+        bool loaded = true;
+        runBounded([&] { loaded = Settings::Instance().Reload(); }, "loading the settings");
+        EXPECT_FALSE(loaded);
+        expectDefaults(Settings::Instance());
+        EXPECT_NE(Settings::Instance().GetFileProblem().find(c.problem), std::string::npos)
+            << Settings::Instance().GetFileProblem();
+        Settings::Instance().SetCountry("Peru");
+        bool saved = true;
+        runBounded([&] { saved = Settings::Instance().Save(); }, "saving the settings");
+        EXPECT_EQ(saved, !c.kept);
+        if (c.kept) {
+            EXPECT_EQ(fileNode(file()), before);
+        }
+        EXPECT_EQ(readFile(target), theirs);
+    }
+    EXPECT_TRUE(sink.messages.empty()) << "the store itself shows nothing";
 }
 
 struct SIKeyCase {
