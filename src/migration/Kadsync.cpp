@@ -1,5 +1,7 @@
 #include "Kadsync.h"
 
+#include "CKadHrCurveDataCtrl.h"
+
 #include "Kadbdatamanager.h"
 #include "KadStore.h"
 #include "Settings.h"
@@ -107,6 +109,11 @@ bool KadSync::Run(CKadBDataManager &current, CKadBDataManager &target, bool impo
     if (current.GetDatabase() && target.GetDatabase()
         && std::filesystem::equivalent(current.GetDatabase()->GetPath(), target.GetDatabase()->GetPath(), error))
         return true;
+    // A curve table of another layout is told now, not while the copy holds
+    // the files.
+    for (CKadBDataManager *m : {&current, &target})
+        if (m->GetDatabase())
+            CKadHrCurveDataCtrl(m->GetDatabase()).Usable();
     // A manager that receives nothing needs no transaction; it is read as
     // one snapshot instead, held until the copy is done.
     CKadWriteBatch currentTx(import ? current.GetDatabase() : nullptr);

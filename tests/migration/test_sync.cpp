@@ -1136,6 +1136,31 @@ TEST_F(SyncTest, ACurveTableOfAnotherLayoutInTheTargetDoesNotStopTheCopy)
     EXPECT_EQ(named, 1) << ::testing::PrintToString(sink.texts());
 }
 
+// The message about a curve table of another layout comes before the
+// command takes the files: a box open inside the copy would hold the other
+// program off for as long as it stays open.
+TEST_F(SyncTest, AForeignCurveTableIsToldBeforeTheCommandHoldsTheFiles)
+{
+    fill(*current);
+    ASSERT_TRUE(target->GetDatabase()->Exec("CREATE TABLE KadHeartRateCurve (Owner TEXT, Note TEXT)"));
+    struct WatchingSink : RecordingSink {
+        CKadDatabase_BDE *db = nullptr;
+        bool toldInsideATransaction = false;
+        void show(const std::string &text, const std::string &caption, Notify::Icon icon) override
+        {
+            RecordingSink::show(text, caption, icon);
+            toldInsideATransaction |= sqlite3_get_autocommit(db->Handle()) == 0;
+        }
+    } box;
+    box.db = target->GetDatabase();
+
+    ASSERT_TRUE(KadSync::Run(*current, *target, false, true)) << ::testing::PrintToString(box.texts());
+    ASSERT_EQ(box.messages.size(), 1u) << ::testing::PrintToString(box.texts());
+    EXPECT_NE(box.messages[0].text.find("KadHeartRateCurve"), std::string::npos) << box.messages[0].text;
+    EXPECT_FALSE(box.toldInsideATransaction);
+    EXPECT_EQ(counts(*target), counts(*current)) << "the tests are copied all the same";
+}
+
 // A curve belongs to one test only; damaged bytes read as no curve, never as
 // a wrong one.
 TEST_F(SyncTest, ACurveIsFoundOnlyByItsTestsKeyAndDamagedBytesReadAsNone)
