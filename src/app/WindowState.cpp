@@ -103,9 +103,10 @@ QString DatabaseKey(const QString &databasePath)
 
 bool SaveTree(const TreeState &state)
 {
-    if (!QDir().mkpath(AppPaths::configDir()))
+    const QString path = WindowIni::usable();
+    if (path.isEmpty() || !QDir().mkpath(AppPaths::configDir()))
         return false;
-    QSettings ini(file(), QSettings::IniFormat);
+    QSettings ini(path, QSettings::IniFormat);
     ini.setValue(treeDatabaseKey, DatabaseKey(state.Database));
     QStringList ids;
     for (int id : state.ExpandedGroups)
@@ -116,12 +117,16 @@ bool SaveTree(const TreeState &state)
         selected += QLatin1Char(' ') + QString::number(state.SelectedId);
     ini.setValue(treeSelectedKey, selected);
     ini.sync();
+    WindowIni::written(path);
     return ini.status() == QSettings::NoError;
 }
 
 std::optional<TreeState> LoadTree(const QString &databasePath)
 {
-    const QSettings ini(file(), QSettings::IniFormat);
+    const QString path = WindowIni::usable();
+    if (path.isEmpty())
+        return std::nullopt;
+    const QSettings ini(path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
         return std::nullopt;
     const QString database = ini.value(treeDatabaseKey).toString();
