@@ -5,6 +5,8 @@
 #include "Comppersrep.h"
 #include "ResultFormat.h"
 
+#include <QFontMetricsF>
+
 using namespace KadReport;
 
 namespace {
@@ -189,8 +191,12 @@ Document TCompQuickReport::Build() const
     doc.Detail = [table, columns, plain, rowHeight](int row) {
         return Band{rowHeight, [table, columns, plain, row](Canvas &c, double) {
                         const QStringList &texts = (*table)[std::size_t(row)];
+                        const QFontMetricsF metrics(plain);
+                        // A text longer than its column ends in "…" there
+                        // instead of running into the next column.
                         for (std::size_t i = 0; i < columns.size() && i < std::size_t(texts.size()); ++i)
-                            c.Text(columns[i].X, 0.5, columns[i].Width, texts[qsizetype(i)], plain);
+                            c.Text(columns[i].X, 0.5, columns[i].Width,
+                                   metrics.elidedText(texts[qsizetype(i)], Qt::ElideRight, columns[i].Width), plain);
                     }};
     };
     doc.PageFooter = ReportFooterBand(true);

@@ -109,6 +109,21 @@ TEST_F(ComparisonReports, AGroupOfTwoPersonsListsTwoRowsAndAveragesTheirBestResu
         EXPECT_TRUE(text.contains(QLatin1String(fixed))) << fixed;
 }
 
+// A name longer than its column is cut there with "…", so the value beside
+// it stays readable.
+TEST_F(ComparisonReports, ANameLongerThanItsColumnEndsThereAndTheNextColumnStaysWhole)
+{
+    const char *longName = "Maria-Magdalena Wollstonecraft-Lindqvist von Hohenzollern-Sigmaringen";
+    const TCompGroupQuickReport report(group({rec(1, longName, 2.1, 35.5, 1), rec(2, "Jan Ek", 3.0, 38.0, 3)}, -1),
+                                       context());
+    const QString text = pdfText(pdf(report, "long_name.pdf"));
+    const QString row = lineWith(text, QStringLiteral("Maria-Magdalena"));
+    EXPECT_TRUE(row.contains(QChar(0x2026))) << row.toStdString();
+    EXPECT_FALSE(row.contains(QStringLiteral("Sigmaringen"))) << row.toStdString();
+    EXPECT_TRUE(row.endsWith(QStringLiteral("35.50 2.10 01.03.2024 10:00:00"))) << row.toStdString();
+    EXPECT_EQ(lineWith(text, QStringLiteral("Jan Ek")), QStringLiteral("1 Jan Ek 38.00 3.00 03.03.2024 10:00:00"));
+}
+
 TEST_F(ComparisonReports, HideNamesDropsTheNameColumnShiftsTheRestAndKeepsTheSummaryName)
 {
     CompareReportRequest shown = group(kGroupRows, 2);
