@@ -327,6 +327,14 @@ void KADDBTreeView::SelectRoot()
         setCurrentItem(root_);
 }
 
+void KADDBTreeView::SelectAndShow(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    setCurrentItem(node);
+    scrollToItem(node);
+}
+
 QList<int> KADDBTreeView::ExpandedGroupIds() const
 {
     QList<int> ids;

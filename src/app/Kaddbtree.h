@@ -52,6 +52,9 @@ public:
     void SelectPersonChild(int id);
     void SelectContainer();
     void SelectRoot();
+    // Selects the node and brings it into view (its group opened), without
+    // building the tree again; nothing happens for a null node.
+    void SelectAndShow(QTreeWidgetItem *node);
     // The IDs of the open group nodes, and opening the group nodes of IDs
     // (IDs without a node are passed over).
     QList<int> ExpandedGroupIds() const;

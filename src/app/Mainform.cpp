@@ -146,11 +146,13 @@ void TMainForm::RestoreTreeState()
     KADDBTreeView *tree = browser_->Tree();
     tree->ExpandGroups(state->ExpandedGroups);
     switch (state->Selected) {
+    // The tree was built moments ago: its node is selected, not the tree
+    // built once more (a second build of a large database at every start).
     case WindowState::TreeState::Group:
-        tree->Build(state->SelectedId, -1);
+        tree->SelectAndShow(tree->FindGroupNode(state->SelectedId));
         break;
     case WindowState::TreeState::Person:
-        tree->Build(-1, state->SelectedId);
+        tree->SelectAndShow(tree->FindPersonNode(state->SelectedId));
         break;
     case WindowState::TreeState::Container:
         tree->SelectContainer();
