@@ -393,53 +393,56 @@ int CKadDatabase_BDE::DropChangeCounter()
 
 int CKadDatabase_BDE::ReadChangeCounter(int &value)
 {
-    value = 0;
-    if (!db_)
-        return 0;
-    Statement s;
-    if (sqlite3_prepare_v2(db_, "SELECT * FROM counter_table", -1, &s.stmt, nullptr) != SQLITE_OK)
-        return 0;
-    // The low 32 bits of a count the triggers took past the int range.
-    while (sqlite3_step(s.stmt) == SQLITE_ROW)
-        value = wrappingAdd(0, sqlite3_column_int64(s.stmt, 0));
-    // Inside a bulk write the rows not yet added count already, as the
-    // triggers would have counted them.
-    if (suspended_)
-        value = wrappingAdd(value, suspended_->rows);
+    ReadCounter(value);
     return 0;
 }
 
-CKadDatabase_BDE::CounterState CKadDatabase_BDE::ChangeCounterState()
+CKadDatabase_BDE::CounterState CKadDatabase_BDE::ReadCounter(int &value)
 {
+    value = 0;
     if (!db_)
         return CounterState::Missing;
+    CounterState state = CounterState::NoValue;
     {
         Statement s;
         if (sqlite3_prepare_v2(db_, "SELECT type FROM sqlite_master WHERE name = 'counter_table'", -1, &s.stmt,
                                nullptr)
-            != SQLITE_OK)
-            return CounterState::Missing;
-        if (sqlite3_step(s.stmt) != SQLITE_ROW)
+                != SQLITE_OK
+            || sqlite3_step(s.stmt) != SQLITE_ROW)
             return CounterState::Missing;
         const auto *type = reinterpret_cast<const char *>(sqlite3_column_text(s.stmt, 0));
         if (!type || std::strcmp(type, "table") != 0)
-            return CounterState::NotATable;
+            state = CounterState::NotATable;
     }
     Statement s;
     if (sqlite3_prepare_v2(db_, "SELECT * FROM counter_table", -1, &s.stmt, nullptr) != SQLITE_OK)
-        return CounterState::NoValue;
+        return state;
+    // The low 32 bits of a count the triggers took past the int range.
     int type = SQLITE_NULL;
-    while (sqlite3_step(s.stmt) == SQLITE_ROW)
+    while (sqlite3_step(s.stmt) == SQLITE_ROW) {
+        value = wrappingAdd(0, sqlite3_column_int64(s.stmt, 0));
         type = sqlite3_column_type(s.stmt, 0);
-    return type == SQLITE_INTEGER ? CounterState::Usable : CounterState::NoValue;
+    }
+    // Inside a bulk write the rows not yet added count already, as the
+    // triggers would have counted them.
+    if (suspended_)
+        value = wrappingAdd(value, suspended_->rows);
+    if (state == CounterState::NoValue && type == SQLITE_INTEGER)
+        state = CounterState::Usable;
+    return state;
+}
+
+CKadDatabase_BDE::CounterState CKadDatabase_BDE::ChangeCounterState()
+{
+    int value = 0;
+    return ReadCounter(value);
 }
 
 std::optional<int> CKadDatabase_BDE::ChangeCounterValue()
 {
-    if (ChangeCounterState() != CounterState::Usable)
-        return std::nullopt;
     int value = 0;
-    ReadChangeCounter(value);
+    if (ReadCounter(value) != CounterState::Usable)
+        return std::nullopt;
     return value;
 }
 

@@ -135,6 +135,9 @@ public:
     bool ReadOnly() const { return readOnly_; }
 
 private:
+    // The counter's value as ReadChangeCounter gives it, and what it is good
+    // for, in one read.
+    CounterState ReadCounter(int &value);
     static void UpdateHook(void *self, int op, const char *database, const char *table, long long rowid);
 
     sqlite3 *db_ = nullptr;
