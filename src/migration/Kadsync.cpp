@@ -48,12 +48,17 @@ QString KadSync::SummaryText(const QString &heading, const std::vector<SyncSumma
     return text;
 }
 
-KadMergeResult KadSync::Copy(CKadBDataManager &from, CKadBDataManager &to, const PersonProgress &progress)
+KadMergeResult KadSync::Copy(CKadBDataManager &from, CKadBDataManager &to, const PersonProgress &progress,
+                             TableCounts *added)
 {
     CKadManagerMergeSource source(from);
     KadMergeCallbacks cb;
     cb.person = progress;
-    return KadMerge::Copy(source, to, cb, KadMergeOrder::TestsWithPerson);
+    const KadMergePlan plan = KadMerge::Plan(source, to);
+    const KadMergeResult result = KadMerge::Apply(plan, to, cb, KadMergeOrder::TestsWithPerson);
+    if (added && result.Ok)
+        *added = TableCounts::Of(plan);
+    return result;
 }
 
 KadSync::TableCounts KadSync::TableCounts::Of(const KadMergePlan &plan)
@@ -80,20 +85,6 @@ namespace {
 bool BringInStep(CKadBDataManager &manager, CKadWriteBatch &tx)
 {
     return manager.InStepWithFile() || tx.ReadModelAgain(manager);
-}
-
-// Plans and writes one direction; what it added goes to added.
-bool CopyPlanned(CKadBDataManager &from, CKadBDataManager &to, const KadSync::PersonProgress &progress,
-                 KadSync::TableCounts &added)
-{
-    CKadManagerMergeSource source(from);
-    KadMergeCallbacks cb;
-    cb.person = progress;
-    const KadMergePlan plan = KadMerge::Plan(source, to);
-    if (!KadMerge::Apply(plan, to, cb, KadMergeOrder::TestsWithPerson).Ok)
-        return false;
-    added = KadSync::TableCounts::Of(plan);
-    return true;
 }
 
 } // namespace
@@ -135,9 +126,9 @@ bool KadSync::Run(CKadBDataManager &current, CKadBDataManager &target, bool impo
     const bool targetInStep = ok && exportToo && target.InStepWithFile();
     Added counts;
     if (ok && import)
-        ok = CopyPlanned(target, current, progress, counts.ToCurrent);
+        ok = Copy(target, current, progress, &counts.ToCurrent).Ok;
     if (ok && exportToo)
-        ok = CopyPlanned(current, target, progress, counts.ToTarget);
+        ok = Copy(current, target, progress, &counts.ToTarget).Ok;
     // The change counter has its final count before the models note it.
     if (ok)
         ok = currentTx.CountChanges() && targetTx.CountChanges();

@@ -49,7 +49,9 @@ QString SummaryText(const QString &heading, const std::vector<SyncSummaryPart> &
 // (its message has been shown) the copy stops and nothing of it stays in the
 // file. Neither model is reloaded here; after a failure `to`'s model must be
 // (it asks for that: ReloadWanted).
-KadMergeResult Copy(CKadBDataManager &from, CKadBDataManager &to, const PersonProgress &progress = {});
+// added (when given) receives what the copy wrote, counted per table.
+KadMergeResult Copy(CKadBDataManager &from, CKadBDataManager &to, const PersonProgress &progress = {},
+                    TableCounts *added = nullptr);
 
 // What a command added to each file.
 struct Added {
