@@ -54,10 +54,13 @@ CKadHrCurveDataCtrl::Layout CKadHrCurveDataCtrl::TableLayout() const
 
 bool CKadHrCurveDataCtrl::TablePresent() const { return TableLayout() == Layout::Ours; }
 
-bool CKadHrCurveDataCtrl::Usable() const
+bool CKadHrCurveDataCtrl::Usable() const { return Holding() != Layout::Foreign; }
+
+CKadHrCurveDataCtrl::Layout CKadHrCurveDataCtrl::Holding() const
 {
-    if (TableLayout() != Layout::Foreign)
-        return true;
+    const Layout layout = TableLayout();
+    if (layout != Layout::Foreign)
+        return layout;
     // Once per file in this process: every removal and copy would tell it again.
     static std::set<std::string> told;
     const std::string path = Database->GetPath();
@@ -68,7 +71,7 @@ bool CKadHrCurveDataCtrl::Usable() const
                          .arg(fileOf(Database))
                          .toStdString(),
                      Notify::Icon::Warning);
-    return false;
+    return layout;
 }
 
 std::string CKadHrCurveDataCtrl::Encode(const HeartRateCurve &curve)
@@ -107,7 +110,7 @@ bool CKadHrCurveDataCtrl::Decode(const unsigned char *bytes, std::size_t size, H
 HeartRateCurve CKadHrCurveDataCtrl::Read(TestKind kind, int testId, double created, QString *problem) const
 {
     HeartRateCurve curve;
-    if (!Usable() || !TablePresent())
+    if (Holding() != Layout::Ours)
         return curve;
     KadStore::Statement s(Database, kRead);
     if (!s.ok() || !s.bindInt(1, MaxBytes) || !bindKey(s, kind, testId, created, 2))
@@ -131,7 +134,7 @@ HeartRateCurve CKadHrCurveDataCtrl::Read(TestKind kind, int testId, double creat
 
 bool CKadHrCurveDataCtrl::Remove(TestKind kind, int testId, double created)
 {
-    if (!Usable() || !TablePresent())
+    if (Holding() != Layout::Ours)
         return true;
     return KadStore::ExecChange(Database, kDelete,
                                 [&](KadStore::Statement &s) { return bindKey(s, kind, testId, created); });

@@ -56,5 +56,9 @@ public:
     static bool Decode(const unsigned char *bytes, std::size_t size, HeartRateCurve &out);
 
 private:
+    // The table's layout, a foreign one told as Usable tells it: one look
+    // at the file for a read, removal or write.
+    Layout Holding() const;
+
     CKadDatabase_BDE *Database;
 };
