@@ -62,7 +62,8 @@ private:
 class KadWarnings {
 public:
     void add(KadProblem p) { list_.push_back(std::move(p)); }
-    void add(const KadStatus &s) {
+    void add(const KadStatus &s)
+    {
         if (!s.ok())
             list_.push_back(s.problem());
     }
