@@ -367,6 +367,7 @@ WriteTransaction::WriteTransaction(CKadDatabase_BDE *db, LockWait wait)
     const bool noWait = wait == LockWait::NoWait && !nested_;
     if (noWait)
         db_->WaitForLocks(false);
+    changeCountAtStart_ = db_->ChangeCount();
     open_ = run(db_, cache_, nested_ ? "SAVEPOINT kad_insert;" : "BEGIN IMMEDIATE;");
     busy_ = !open_ && (sqlite3_errcode(db_->Handle()) & 0xff) == SQLITE_BUSY;
     if (noWait)
@@ -400,6 +401,10 @@ void WriteTransaction::rollback()
     } else if (sqlite3_get_autocommit(db_->Handle()) == 0) {
         // A failed COMMIT or an I/O error may already have ended it.
         db_->Exec("ROLLBACK;");
+        // The rows this connection counted in it are gone from the file
+        // again. (A savepoint's rows are left to the transaction around it,
+        // which may count them all at once, see CKadWriteBatch.)
+        db_->SetChangeCount(changeCountAtStart_);
     }
     open_ = false;
 }

@@ -271,7 +271,10 @@ enum class LockWait { Wait, NoWait };
 
 // A write transaction of its own (BEGIN IMMEDIATE), or a savepoint inside
 // one the caller already holds, so that a check and the change it guards see
-// the same file. Rolled back when it goes without commit.
+// the same file. Rolled back when it goes without commit; the rollback of a
+// transaction of its own also puts the connection's count of its own
+// changes back (the rows it counted are gone from the file again, see
+// CKadDatabase_BDE::ChangeCount).
 class WriteTransaction {
 public:
     explicit WriteTransaction(CKadDatabase_BDE *db, LockWait wait = LockWait::Wait);
@@ -290,6 +293,7 @@ private:
     bool nested_ = false;
     bool open_ = false;
     bool busy_ = false;
+    int changeCountAtStart_ = 0;
 };
 
 // One consistent read of a file: from its start until it ends, every

@@ -17,10 +17,6 @@
 
 namespace {
 
-// Row changes this process made to the watched tables since the count was
-// last synchronised with counter_table.
-int processChangeCount = 0;
-
 const char *const watchedTables[] = {"Groups", "Persons", "Korvel725AstrandTests", "Korvel725YMCATests",
                                      "Korvel725WHOTests"};
 
@@ -96,13 +92,9 @@ CKadDatabase_BDE::~CKadDatabase_BDE()
     Close();
 }
 
-int CKadDatabase_BDE::ProcessChangeCount() { return processChangeCount; }
-
-void CKadDatabase_BDE::SetProcessChangeCount(int count) { processChangeCount = count; }
-
 bool CKadDatabase_BDE::Open(const char *path)
 {
-    processChangeCount = 0;
+    changeCount_ = 0;
     Close();
     busy_ = false;
     path_ = path ? path : "";
@@ -265,10 +257,12 @@ void CKadDatabase_BDE::UpdateHook(void *self, int, const char *database, const c
 {
     if (!table)
         return;
-    if (isWatched(table))
-        processChangeCount = wrappingAdd(processChangeCount, 1);
     auto *me = static_cast<CKadDatabase_BDE *>(self);
-    if (me && me->suspended_ && database && std::strcmp(database, "main") == 0) {
+    if (!me)
+        return;
+    if (isWatched(table))
+        me->changeCount_ = wrappingAdd(me->changeCount_, 1);
+    if (me->suspended_ && database && std::strcmp(database, "main") == 0) {
         const auto &tables = me->suspended_->tables;
         // Table names compare as SQL compares them, without regard to case.
         if (std::any_of(tables.begin(), tables.end(),
@@ -461,9 +455,9 @@ bool CKadDatabase_BDE::IsUnchanged()
 {
     int counter = 0;
     ReadChangeCounter(counter);
-    if (counter == processChangeCount)
+    if (counter == changeCount_)
         return true;
-    processChangeCount = counter;
+    changeCount_ = counter;
     return false;
 }
 
