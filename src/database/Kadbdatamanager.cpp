@@ -197,7 +197,7 @@ std::list<T> &CKadBDataManager::TestsOf(KadTestShelf<T, Ctrl> &shelf, const CKad
 
 template <class T, class Ctrl>
 CKadBDataManager::AddResult CKadBDataManager::AddTest(KadTestShelf<T, Ctrl> &shelf, T &t, bool reverseData,
-                                                      KadStore::LockWait wait)
+                                                      KadStore::LockWait wait, const HeartRateCurve &curve)
 {
     if (!shelf.ctrl) {
         KadStore::ReportError(std::string("No database is open."));
@@ -210,6 +210,10 @@ CKadBDataManager::AddResult CKadBDataManager::AddTest(KadTestShelf<T, Ctrl> &she
         Notify::show(KadStore::ChangedElsewhereText, Notify::Icon::Warning);
         return AddResult::PersonGone;
     }
+    // A curve table of another layout is told now, not while the
+    // transaction holds the file.
+    if (!curve.empty())
+        CKadHrCurveDataCtrl(Database).Usable();
     KadStore::WriteTransaction tx(Database, wait);
     if (!tx.isOpen()) {
         if (tx.busy() && wait == KadStore::LockWait::NoWait)
@@ -220,11 +224,18 @@ CKadBDataManager::AddResult CKadBDataManager::AddTest(KadTestShelf<T, Ctrl> &she
     bool gone = false;
     if (!StillStored(tx, CPersonKadDataCtrl::TableName, person->GetID(), known->GetCreated(), &gone))
         return gone ? AddResult::PersonGone : AddResult::Failed;
+    // The test and its curve are written together or not at all: on a
+    // failure the transaction goes without commit and t is as it came.
+    const T asGiven = t;
     t.SetPerson(person);
-    if (!shelf.ctrl->AddTest(t, reverseData))
+    if (!shelf.ctrl->AddTest(t, reverseData)
+        || (!curve.empty() && !CKadHrCurveDataCtrl(Database).Write(shelf.kind, t.GetID(), t.GetCreated(), curve))) {
+        t = asGiven;
         return AddResult::Failed;
+    }
     if (!tx.commit()) {
         KadStore::ReportError(Database);
+        t = asGiven;
         return AddResult::Failed;
     }
     T &stored = shelf.lists[person].emplace_back(t);
@@ -464,17 +475,22 @@ bool CKadBDataManager::AddYMCATest(CKadYMCA &t, bool reverseData)
     return AddTest(YMCATests, t, reverseData, KadStore::LockWait::Wait) == AddResult::Stored;
 }
 
-CKadBDataManager::AddResult CKadBDataManager::AddNewTest(CKadAstrand &t)
+CKadBDataManager::AddResult CKadBDataManager::AddNewTest(CKadAstrand &t, const HeartRateCurve &curve)
 {
-    return AddTest(AstrandTests, t, true, KadStore::LockWait::NoWait);
+    return AddTest(AstrandTests, t, true, KadStore::LockWait::NoWait, curve);
 }
-CKadBDataManager::AddResult CKadBDataManager::AddNewTest(CKadWHO &t)
+CKadBDataManager::AddResult CKadBDataManager::AddNewTest(CKadWHO &t, const HeartRateCurve &curve)
 {
-    return AddTest(WHOTests, t, true, KadStore::LockWait::NoWait);
+    return AddTest(WHOTests, t, true, KadStore::LockWait::NoWait, curve);
 }
-CKadBDataManager::AddResult CKadBDataManager::AddNewTest(CKadYMCA &t)
+CKadBDataManager::AddResult CKadBDataManager::AddNewTest(CKadYMCA &t, const HeartRateCurve &curve)
 {
-    return AddTest(YMCATests, t, true, KadStore::LockWait::NoWait);
+    return AddTest(YMCATests, t, true, KadStore::LockWait::NoWait, curve);
+}
+
+HeartRateCurve CKadBDataManager::StoredCurve(TestKind kind, const CKadBaseTest &test, QString *problem)
+{
+    return CKadHrCurveDataCtrl(Database).Read(kind, test.GetID(), test.GetCreated(), problem);
 }
 
 bool CKadBDataManager::RemoveAstrandTest(CKadAstrand *t) { return RemoveTest(AstrandTests, t); }
