@@ -2,7 +2,6 @@
 
 #include "AppPaths.h"
 #include "KadRegularFile.h"
-#include "Notify.h"
 
 #include <QFileInfo>
 
@@ -469,7 +468,7 @@ bool CKadDatabase_BDE::IntegrityCheck(std::string &report)
         return false;
     Statement s;
     if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check;", -1, &s.stmt, nullptr) != SQLITE_OK) {
-        Notify::show(sqlite3_errmsg(db_));
+        report = sqlite3_errmsg(db_);
         return false;
     }
     while (sqlite3_step(s.stmt) == SQLITE_ROW) {
@@ -487,10 +486,8 @@ std::string CKadDatabase_BDE::UserVersion()
     if (!db_)
         return {};
     Statement s;
-    if (sqlite3_prepare_v2(db_, "PRAGMA user_version;", -1, &s.stmt, nullptr) != SQLITE_OK) {
-        Notify::show(sqlite3_errmsg(db_));
-        return {};
-    }
+    if (sqlite3_prepare_v2(db_, "PRAGMA user_version;", -1, &s.stmt, nullptr) != SQLITE_OK)
+        return {}; // LastError says why
     if (sqlite3_step(s.stmt) != SQLITE_ROW)
         return {};
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s.stmt, 0));

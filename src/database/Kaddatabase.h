@@ -57,8 +57,12 @@ public:
     int ReadChangeCounter(int &value) override;
     bool IsUnchanged() override;
     const char *EngineVersion() const override;
+    // Appends SQLite's integrity report (one line per finding, "ok" for a
+    // sound file). False when the check could not run; report then holds
+    // why.
     bool IntegrityCheck(std::string &report) override;
     bool Vacuum() override;
+    // Empty when it cannot be read (LastError says why).
     std::string UserVersion() override;
     int Attach(const char *path, const char *alias) override;
     int Detach(const char *alias) override;

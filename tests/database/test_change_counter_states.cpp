@@ -5,6 +5,7 @@
 // version instead.
 
 #include "KadDatabaseOwner.h"
+#include "KadProblem.h"
 #include "Kadbdatamanager.h"
 #include "kad_store_fixture.h"
 
@@ -21,6 +22,8 @@ protected:
     void SetUp() override
     {
         KadStoreTest::SetUp();
+        // Told as the main window tells them.
+        owner.SetWarningHook([](const KadProblem &warning) { Notify::show(warning); });
         ASSERT_TRUE(owner.Open(dbPath()));
         ASSERT_TRUE(owner.Reload()); // tables exist: the change counter goes on
         CKadGroup g;
