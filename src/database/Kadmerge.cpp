@@ -445,8 +445,9 @@ private:
                                        const HeartRateCurve curve =
                                            Plan.Source ? Plan.Source->MergeCurveOf(kind, source) : HeartRateCurve();
                                        if (!curve.empty()
-                                           && !CKadHrCurveDataCtrl(Dest.GetDatabase())
-                                                   .Write(kind, stored.GetID(), stored.GetCreated(), curve))
+                                           && !KadStore::Told(CKadHrCurveDataCtrl(Dest.GetDatabase())
+                                                                  .Write(kind, stored.GetID(), stored.GetCreated(),
+                                                                         curve)))
                                            return false;
                                        ++Result.TestsAdded;
                                        return true;

@@ -22,10 +22,11 @@ namespace TestStore {
 
 enum class Outcome { Stored, PersonGone, Discarded };
 
-using Write = std::function<CKadBDataManager::AddResult(const CKadPerson &person)>;
+using Write = std::function<CKadBDataManager::AddOutcome(const CKadPerson &person)>;
 
-// write stores the test for the person found (the data manager has shown
-// the reason of a failure). parent: the window the messages belong to.
+// write stores the test for the person found; the problem it hands back
+// (the person gone, the reason of a failure) is told here. parent: the
+// window the messages belong to.
 Outcome Store(int personId, TDateTime personCreated, const Write &write, QWidget *parent);
 
 // Waits while the other program holds the write lock of the working

@@ -696,9 +696,9 @@ TEST_F(DataManager, ATestWhoseCurveCannotGoStaysWithItsCurve)
 // A test run with a strap is stored with its curve in one write. When the
 // curve's row is refused, neither stays: the test's row goes back out of the
 // file with it, the model does not keep the test, the connection's count of
-// its own changes goes back with the row, and the failure is shown. Once the
-// file takes curves again, the same test is stored with its curve, which
-// the data manager reads back.
+// its own changes goes back with the row, and the failure is handed back for
+// the window to tell. Once the file takes curves again, the same test is
+// stored with its curve, which the data manager reads back.
 class TestWithCurve : public DataManager {
 protected:
     template <class T>
@@ -718,8 +718,12 @@ protected:
 
         T t = testOf<T>(p, "run");
         const int idBefore = t.GetID();
-        EXPECT_EQ(dm->AddNewTest(t, curve), CKadBDataManager::AddResult::Failed);
-        EXPECT_TRUE(sink.saw("curve refused")) << ::testing::PrintToString(sink.texts());
+        const CKadBDataManager::AddOutcome refused = dm->AddNewTest(t, curve);
+        EXPECT_EQ(refused.result, CKadBDataManager::AddResult::Failed);
+        ASSERT_FALSE(refused.problem.ok());
+        EXPECT_NE(refused.problem.problem().text.find("curve refused"), std::string::npos)
+            << refused.problem.problem().text;
+        EXPECT_TRUE(sink.messages.empty()) << "handed back, not shown: " << ::testing::PrintToString(sink.texts());
         EXPECT_EQ(t.GetID(), idBefore) << "the test is as it came, to be stored again";
         EXPECT_EQ(scalarInt(count), rowsBefore) << "the test's row went with the curve's";
         EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM KadHeartRateCurve"), 0);
@@ -728,7 +732,7 @@ protected:
         EXPECT_TRUE(dm->GetDatabase()->IsUnchanged()) << "a row rolled back is nobody's write";
 
         exec("DROP TRIGGER RefuseCurves");
-        ASSERT_EQ(dm->AddNewTest(t, curve), CKadBDataManager::AddResult::Stored);
+        ASSERT_EQ(dm->AddNewTest(t, curve).result, CKadBDataManager::AddResult::Stored);
         EXPECT_EQ(scalarInt(count), rowsBefore + 1);
         ASSERT_EQ(dm->TestsOfKind(kind, p).size(), 1u);
         const CKadBaseTest &stored = *dm->TestsOfKind(kind, p).front();
