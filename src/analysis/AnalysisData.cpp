@@ -1,6 +1,5 @@
 #include "AnalysisData.h"
 
-#include "CKadHrCurveDataCtrl.h"
 #include "Notify.h"
 #include "Ckadastrand.h"
 #include "Ckadconversions.h"
@@ -192,8 +191,7 @@ AstrandAnalysis AstrandAnalysis::Read(const CKadAstrand &test, const AnalysisPer
 HeartRateCurve AstrandAnalysis::StoredCurve(CKadBDataManager &dm, const CKadAstrand &test)
 {
     QString problem;
-    HeartRateCurve curve =
-        CKadHrCurveDataCtrl(dm.GetDatabase()).Read(TestKind::Astrand, test.GetID(), test.GetCreated(), &problem);
+    HeartRateCurve curve = dm.StoredCurve(TestKind::Astrand, test, &problem);
     if (!problem.isEmpty())
         Notify::show(problem.toStdString(), Notify::Icon::Warning);
     return curve;

@@ -10,6 +10,7 @@
 #include "Dbtools.h"
 #include "DialogRunner.h"
 #include "Fwelcomescreen.h"
+#include "KadProblem.h"
 #include "Mainbrowser.h"
 #include "KadDateTime.h"
 #include "KadAppKinds.h"
@@ -103,6 +104,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     auto kept = std::make_shared<std::pair<int, int>>(-1, -1);
     owner_->SetReloadHooks([this, kept] { SelectionToKeep(kept->first, kept->second); },
                            [this, kept] { RefreshAfterChange(kept->first, kept->second); });
+    owner_->SetWarningHook([](const KadProblem &warning) { Notify::show(warning); });
 
     startupOk_ = StartUp();
     if (startupOk_) {

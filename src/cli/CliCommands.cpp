@@ -1,7 +1,5 @@
 #include "CliCommands.h"
 
-#include "CKadHrCurveDataCtrl.h"
-
 #include "AppPaths.h"
 #include "Comparisondata.h"
 #include "CsvExport.h"
@@ -513,8 +511,7 @@ int CliCommands::ExportHr(const Options &o)
     if (!test)
         return Fail(QStringLiteral("there is no %1 test with ID %2").arg(word).arg(testId));
     QString problem;
-    const HeartRateCurve curve =
-        CKadHrCurveDataCtrl(dm.GetDatabase()).Read(*kind, testId, test->GetCreated(), &problem);
+    const HeartRateCurve curve = dm.StoredCurve(*kind, *test, &problem);
     if (!problem.isEmpty())
         return Fail(problem);
     if (curve.empty())

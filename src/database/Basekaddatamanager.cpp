@@ -442,20 +442,24 @@ CKadPerson *CBaseKadDataManager::FindPersonById(int id)
 bool CBaseKadDataManager::StillStored(KadStore::WriteTransaction &tx, const char *table, int id, double created,
                                       bool *gone)
 {
+    return KadStore::Told(ProveStored(tx, table, id, created, gone));
+}
+
+KadStatus CBaseKadDataManager::ProveStored(KadStore::WriteTransaction &tx, const char *table, int id,
+                                           double created, bool *gone)
+{
     const KadStore::Change present = KadStore::RowPresent(Database, table, id, created);
     if (gone)
         *gone = present == KadStore::Change::NoRow;
     if (present == KadStore::Change::Done)
-        return true;
+        return {};
     const std::string why = Database->LastError();
     tx.rollback();
     if (present == KadStore::Change::NoRow) {
         reloadWanted_ = true;
-        Notify::show(KadStore::ChangedElsewhereText, Notify::Icon::Warning);
-    } else {
-        KadStore::ReportError(why);
+        return KadProblem{KadStore::ChangedElsewhereText, Notify::Icon::Warning, {}};
     }
-    return false;
+    return KadStore::Failure(why);
 }
 
 bool CBaseKadDataManager::GroupStillStored(int id, double created)

@@ -227,6 +227,10 @@ protected:
     // cannot be read.
     bool StillStored(KadStore::WriteTransaction &tx, const char *table, int id, double created,
                      bool *gone = nullptr);
+    // The same, the problem handed back instead of told: a warning with
+    // KadStore::ChangedElsewhereText, or the error of the read.
+    KadStatus ProveStored(KadStore::WriteTransaction &tx, const char *table, int id, double created,
+                          bool *gone = nullptr);
     // The same for a group, in a transaction of its own.
     bool GroupStillStored(int id, double created);
 

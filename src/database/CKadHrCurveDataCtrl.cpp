@@ -132,32 +132,38 @@ HeartRateCurve CKadHrCurveDataCtrl::Read(TestKind kind, int testId, double creat
     return curve;
 }
 
-bool CKadHrCurveDataCtrl::Remove(TestKind kind, int testId, double created)
+KadStatus CKadHrCurveDataCtrl::Remove(TestKind kind, int testId, double created)
 {
     if (Holding() != Layout::Ours)
-        return true;
+        return {};
     return KadStore::ExecChange(Database, kDelete,
                                 [&](KadStore::Statement &s) { return bindKey(s, kind, testId, created); });
 }
 
-bool CKadHrCurveDataCtrl::Write(TestKind kind, int testId, double created, const HeartRateCurve &curve)
+KadStatus CKadHrCurveDataCtrl::Write(TestKind kind, int testId, double created, const HeartRateCurve &curve)
 {
     if (curve.empty())
         return Remove(kind, testId, created);
     if (!Database)
-        return false;
+        return KadStore::Failure(Database);
     // A table of another layout is not written to; the test goes on without
     // its curve (told once).
     if (!Usable())
-        return true;
+        return {};
     // The table, the old curve's removal and the new one together or not at
     // all (a savepoint inside a copy's transaction).
     KadStore::WriteTransaction tx(Database);
-    if (!tx.isOpen() || !Database->Exec(CreateSql) || !Remove(kind, testId, created))
-        return false;
+    if (!tx.isOpen() || !Database->Exec(CreateSql))
+        return KadStore::Failure(Database);
+    if (const KadStatus removed = Remove(kind, testId, created); !removed.ok())
+        return removed;
     const std::string bytes = Encode(curve);
-    const bool written = KadStore::ExecChange(Database, kInsert, [&](KadStore::Statement &s) {
+    const KadStatus written = KadStore::ExecChange(Database, kInsert, [&](KadStore::Statement &s) {
         return bindKey(s, kind, testId, created) && s.bindBlob(4, bytes.data(), bytes.size());
     });
-    return written && tx.commit();
+    if (!written.ok())
+        return written;
+    if (!tx.commit())
+        return KadStore::Failure(Database);
+    return {};
 }

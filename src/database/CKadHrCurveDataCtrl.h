@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HeartRateCurve.h"
+#include "KadProblem.h"
 #include "KadTestKind.h"
 
 #include <QString>
@@ -37,11 +38,12 @@ public:
     // when its bytes are damaged or longer than any test. A table of another
     // layout gives no curves (told once per file).
     HeartRateCurve Read(TestKind kind, int testId, double created, QString *problem = nullptr) const;
-    // Replaces the test's curve; an empty curve removes it. False (the error
-    // shown) when it cannot be written.
-    bool Write(TestKind kind, int testId, double created, const HeartRateCurve &curve);
-    // Removes the curve of a test (nothing when there is none).
-    bool Remove(TestKind kind, int testId, double created);
+    // Replaces the test's curve; an empty curve removes it. The failure is
+    // handed back (the caller tells it) when it cannot be written.
+    KadStatus Write(TestKind kind, int testId, double created, const HeartRateCurve &curve);
+    // Removes the curve of a test (nothing when there is none); the failure
+    // is handed back.
+    KadStatus Remove(TestKind kind, int testId, double created);
 
     // Whether the file has the curve table of this program's layout (a file
     // without it has no curves).

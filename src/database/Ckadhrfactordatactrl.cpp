@@ -73,9 +73,9 @@ bool CKadHrFactorDataCtrl::InsertDefaults()
 
 bool CKadHrFactorDataCtrl::InsertFactor(int maxHr, int age, double factor)
 {
-    return KadStore::ExecChange(Database, kInsert, [&](KadStore::Statement &s) {
+    return KadStore::Told(KadStore::ExecChange(Database, kInsert, [&](KadStore::Statement &s) {
         return s.bindInt(1, maxHr) && s.bindInt(2, age) && s.bindDouble(3, factor);
-    });
+    }));
 }
 
 bool CKadHrFactorDataCtrl::LookupFactor(int &maxHr, int &age, double &factor)

@@ -21,13 +21,13 @@ bool CKadTestrefDataCtrl::InsertRef(CKadTestref &ref)
 {
     const TDateTime created = ref.GetCreated() == 0.0 ? KadDateTime::Now() : ref.GetCreated();
     int id = 0;
-    const bool ok = KadStore::InsertWithNextId(
+    const bool ok = KadStore::Told(KadStore::InsertWithNextId(
         Database, TableName, kInsert,
         [&](KadStore::Statement &s, int newId) {
             return s.bindInt(1, newId) && s.bindDouble(2, created) && s.bindText(3, ref.GetSoftware())
                    && s.bindText(4, ref.GetTableName());
         },
-        id);
+        id));
     if (!ok)
         return false;
     ref.SetID(id);
@@ -37,7 +37,8 @@ bool CKadTestrefDataCtrl::InsertRef(CKadTestref &ref)
 
 bool CKadTestrefDataCtrl::DeleteRef(const CKadTestref &ref)
 {
-    return KadStore::ExecChange(Database, kDelete, [&](KadStore::Statement &s) { return s.bindInt(1, ref.GetID()); });
+    return KadStore::Told(
+        KadStore::ExecChange(Database, kDelete, [&](KadStore::Statement &s) { return s.bindInt(1, ref.GetID()); }));
 }
 
 bool CKadTestrefDataCtrl::LoadRefs(std::vector<CKadTestref> &refs)

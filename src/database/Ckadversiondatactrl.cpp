@@ -28,17 +28,17 @@ bool CKadVersionDataCtrl::GetVersion(const std::string &software, std::string &v
 bool CKadVersionDataCtrl::InsertVersion(const std::string &software, const std::string &version)
 {
     const TDateTime now = KadDateTime::Now();
-    return KadStore::ExecChange(Database, kInsert, [&](KadStore::Statement &s) {
+    return KadStore::Told(KadStore::ExecChange(Database, kInsert, [&](KadStore::Statement &s) {
         return s.bindText(1, software) && s.bindText(2, version) && s.bindDouble(3, now) && s.bindDouble(4, now);
-    });
+    }));
 }
 
 bool CKadVersionDataCtrl::UpdateVersion(const std::string &software, const std::string &version)
 {
     const TDateTime now = KadDateTime::Now();
-    return KadStore::ExecChange(Database, kUpdate, [&](KadStore::Statement &s) {
+    return KadStore::Told(KadStore::ExecChange(Database, kUpdate, [&](KadStore::Statement &s) {
         return s.bindText(1, version) && s.bindDouble(2, now) && s.bindText(3, software);
-    });
+    }));
 }
 
 bool CKadVersionDataCtrl::RecordVersion(const std::string &software, const std::string &ownVersion)

@@ -93,7 +93,11 @@ bool KadDatabaseOwner::UnchangedSinceLoad(CKadDatabase_BDE &db)
     // instead whether another program has written since the load.
     if (!counterReported_) {
         counterReported_ = true;
-        Notify::show(CounterText(db.GetPath(), state), Notify::Icon::Warning);
+        KadProblem warning{CounterText(db.GetPath(), state), Notify::Icon::Warning, {}};
+        if (tellWarning_)
+            tellWarning_(warning);
+        else
+            warnings_.add(std::move(warning));
     }
     const std::optional<long long> version = db.DataVersion();
     return version && version == loadedDataVersion_;
@@ -149,6 +153,8 @@ void KadDatabaseOwner::SetReloadHooks(std::function<void()> beforeReload, std::f
     beforeReload_ = std::move(beforeReload);
     afterReload_ = std::move(afterReload);
 }
+
+void KadDatabaseOwner::SetWarningHook(std::function<void(const KadProblem &)> tell) { tellWarning_ = std::move(tell); }
 
 void KadDatabaseOwner::Pause()
 {

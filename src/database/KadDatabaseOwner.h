@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KadProblem.h"
 #include "Kaddatabase.h"
 #include "Notify.h"
 
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class CKadBDataManager;
 
@@ -77,6 +79,11 @@ public:
     // it only notes the request. True when it reloaded.
     bool ReloadIfChanged();
     void SetReloadHooks(std::function<void()> beforeReload, std::function<void()> afterReload);
+    // Where the refresh step hands a warning (a change counter that cannot
+    // be used) at the moment it finds it: the window tells it. Without a
+    // hook the warnings are kept for TakeWarnings.
+    void SetWarningHook(std::function<void(const KadProblem &)> tell);
+    KadWarnings TakeWarnings() { return std::exchange(warnings_, {}); }
     // Reloads made by ReloadIfChanged.
     int ChangeReloads() const { return changeReloads_; }
 
@@ -104,6 +111,8 @@ private:
     QTimer timer_;
     std::function<void()> beforeReload_;
     std::function<void()> afterReload_;
+    std::function<void(const KadProblem &)> tellWarning_;
+    KadWarnings warnings_;
     int pauses_ = 0;
     bool timerWasOn_ = false;
     bool pending_ = false;

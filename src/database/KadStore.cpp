@@ -247,9 +247,20 @@ const unsigned char *Statement::columnBlob(int col, std::size_t &size) const
 
 int Statement::columnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
 
-void ReportError(const std::string &text)
+KadProblem Failure(const std::string &text)
 {
-    Notify::show(text.empty() ? std::string("unknown database error") : text);
+    return KadProblem{text.empty() ? std::string("unknown database error") : text, Notify::Icon::None, {}};
+}
+
+KadProblem Failure(CKadDatabase_BDE *db) { return Failure(db ? db->LastError() : std::string("no database")); }
+
+void ReportError(const std::string &text) { Notify::show(Failure(text)); }
+
+bool Told(const KadStatus &status)
+{
+    if (!status.ok())
+        Notify::show(status.problem());
+    return status.ok();
 }
 
 bool HasColumns(const Statement &s, const std::string &table, int columns)
@@ -308,10 +319,7 @@ void LeftOutRows::report() const
 
 int LeftOutRows::Reported() { return leftOutReports; }
 
-void ReportError(CKadDatabase_BDE *db)
-{
-    ReportError(db ? db->LastError() : std::string("no database"));
-}
+void ReportError(CKadDatabase_BDE *db) { Notify::show(Failure(db)); }
 
 namespace {
 
@@ -367,6 +375,7 @@ WriteTransaction::WriteTransaction(CKadDatabase_BDE *db, LockWait wait)
     const bool noWait = wait == LockWait::NoWait && !nested_;
     if (noWait)
         db_->WaitForLocks(false);
+    changeCountAtStart_ = db_->ChangeCount();
     open_ = run(db_, cache_, nested_ ? "SAVEPOINT kad_insert;" : "BEGIN IMMEDIATE;");
     busy_ = !open_ && (sqlite3_errcode(db_->Handle()) & 0xff) == SQLITE_BUSY;
     if (noWait)
@@ -400,6 +409,10 @@ void WriteTransaction::rollback()
     } else if (sqlite3_get_autocommit(db_->Handle()) == 0) {
         // A failed COMMIT or an I/O error may already have ended it.
         db_->Exec("ROLLBACK;");
+        // The rows this connection counted in it are gone from the file
+        // again. (A savepoint's rows are left to the transaction around it,
+        // which may count them all at once, see CKadWriteBatch.)
+        db_->SetChangeCount(changeCountAtStart_);
     }
     open_ = false;
 }
@@ -423,12 +436,11 @@ ReadSnapshot::~ReadSnapshot()
         db_->Exec("COMMIT;");
 }
 
-bool InsertWithNextId(CKadDatabase_BDE *db, const char *table, const char *insertSql, const BindRow &bindRow,
-                      int &id)
+KadStatus InsertWithNextId(CKadDatabase_BDE *db, const char *table, const char *insertSql, const BindRow &bindRow,
+                           int &id)
 {
     if (!db || !db->Handle()) {
-        ReportError(std::string("The database is not open."));
-        return false;
+        return Failure(std::string("The database is not open."));
     }
     // Inside a transaction the caller holds, the lock is held already and
     // the row needs no savepoint of its own: an insert that fails leaves
@@ -439,10 +451,8 @@ bool InsertWithNextId(CKadDatabase_BDE *db, const char *table, const char *inser
         std::optional<WriteTransaction> tx;
         if (!nested) {
             tx.emplace(db);
-            if (!tx->isOpen()) {
-                ReportError(db);
-                return false;
-            }
+            if (!tx->isOpen())
+                return Failure(db);
         }
         const int newId = cache ? NextIdCached(db, *cache, table) : db->NextId(table);
         if (newId <= 0) {
@@ -451,8 +461,7 @@ bool InsertWithNextId(CKadDatabase_BDE *db, const char *table, const char *inser
                 why = std::string("The table ") + (table ? table : "") + " has no free ID left.";
             if (tx)
                 tx->rollback();
-            ReportError(why);
-            return false;
+            return Failure(why);
         }
         std::string why;
         bool clash = false;
@@ -481,48 +490,33 @@ bool InsertWithNextId(CKadDatabase_BDE *db, const char *table, const char *inser
                 if (cache && nested)
                     cache->NoteOwnInsert(table, newId);
                 id = newId;
-                return true;
+                return {};
             }
             why = db->LastError();
             tx->rollback();
-            ReportError(why);
-            return false;
+            return Failure(why);
         }
         if (tx)
             tx->rollback();
         if (cache)
             cache->ForgetNextId(table);
-        if (!clash) {
-            ReportError(why);
-            return false;
-        }
+        if (!clash)
+            return Failure(why);
         // Someone took the ID between our MAX(ID) and the insert: try again
         // with a fresh one.
     }
-    ReportError(std::string("Unable to find a free ID in ") + (table ? table : "") + ".");
-    return false;
+    return Failure(std::string("Unable to find a free ID in ") + (table ? table : "") + ".");
 }
 
-bool ExecChange(CKadDatabase_BDE *db, const char *sql, const BindParams &bind)
+KadStatus ExecChange(CKadDatabase_BDE *db, const char *sql, const BindParams &bind)
 {
     if (!db || !db->Handle()) {
-        ReportError(std::string("The database is not open."));
-        return false;
+        return Failure(std::string("The database is not open."));
     }
     Statement s(db, sql);
-    if (!s.ok()) {
-        ReportError(db);
-        return false;
-    }
-    if (bind && !bind(s)) {
-        ReportError(db);
-        return false;
-    }
-    if (s.step() != Statement::Step::Done) {
-        ReportError(db);
-        return false;
-    }
-    return true;
+    if (!s.ok() || (bind && !bind(s)) || s.step() != Statement::Step::Done)
+        return Failure(db);
+    return {};
 }
 
 Change RowPresent(CKadDatabase_BDE *db, const char *table, int id, double created)

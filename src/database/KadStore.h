@@ -26,23 +26,25 @@
 // bindRow(statement, id) to bind every parameter of the row (bind the id
 // itself as parameter 1 or wherever the statement wants it; return false
 // when a bind fails), steps, and commits. A primary-key
-// clash is retried with a fresh ID; any other failure rolls back, shows the
-// connection's error text through Notify::show and returns false. On success
-// `id` holds the ID the row was stored under; on failure it is unchanged.
+// clash is retried with a fresh ID; any other failure rolls back and hands
+// the connection's error text back (a KadStatus, for the caller to tell). On
+// success `id` holds the ID the row was stored under; on failure it is
+// unchanged.
 // Example (a test table controller):
 //
 //     int id = 0;
-//     const bool ok = KadStore::InsertWithNextId(db, "Korvel725WHOTests", kInsertSql,
+//     const KadStatus ok = KadStore::InsertWithNextId(db, "Korvel725WHOTests", kInsertSql,
 //         [&](KadStore::Statement &s, int newId) {
 //             return s.bindInt(1, newId) && s.bindInt(2, personId) && s.bindDouble(3, created)
 //                 && s.bindText(4, t.GetName()) && ...;
 //         }, id);
 //     if (ok) t.SetID(id);
 //
-// Updates and deletes go through KadStore::ExecChange, which reports a failed
-// prepare, bind or step the same way. Reads use KadStore::Statement directly
+// Updates and deletes go through KadStore::ExecChange, which hands a failed
+// prepare, bind or step back the same way. Reads use KadStore::Statement directly
 // (columnText keeps the stored bytes exactly, columnBlob gives the raw bytes).
 
+#include "KadProblem.h"
 #include "Kaddatabase.h"
 
 #include <algorithm>
@@ -248,21 +250,32 @@ private:
     std::vector<std::string> shown_; // the first few values, as stored
 };
 
-// Shows the connection's last error text in a plain message box.
+// What a failed statement hands back: the connection's last error text (or
+// the text given) for a plain message box, no icon, the program's caption.
+KadProblem Failure(CKadDatabase_BDE *db);
+KadProblem Failure(const std::string &text);
+
+// Shows the connection's last error text in a plain message box. (For the
+// table controllers and data manager paths that do not hand their problems
+// back yet; see Told.)
 void ReportError(CKadDatabase_BDE *db);
 void ReportError(const std::string &text);
+// Shows the problem, if any, as ReportError shows it; true when there was
+// none. For callers that do not hand the status on yet.
+bool Told(const KadStatus &status);
 
 using BindRow = std::function<bool(Statement &insert, int id)>;
 using BindParams = std::function<bool(Statement &statement)>;
 
-// See the header comment above.
-bool InsertWithNextId(CKadDatabase_BDE *db, const char *table, const char *insertSql, const BindRow &bindRow,
-                      int &id);
+// See the header comment above; the failure is handed back (Failure), not
+// shown.
+KadStatus InsertWithNextId(CKadDatabase_BDE *db, const char *table, const char *insertSql, const BindRow &bindRow,
+                           int &id);
 
-// Prepares sql, binds through bind (may be empty), steps once. True only when
-// the statement ran to completion; otherwise the error is shown and the
-// result is false.
-bool ExecChange(CKadDatabase_BDE *db, const char *sql, const BindParams &bind);
+// Prepares sql, binds through bind (may be empty), steps once. Fine only
+// when the statement ran to completion; otherwise the failure is handed back
+// (Failure), not shown.
+KadStatus ExecChange(CKadDatabase_BDE *db, const char *sql, const BindParams &bind);
 
 // Whether beginning a write transaction waits while the other program holds
 // the write lock (the connection's busy handler, minutes at most) or gives up
@@ -271,7 +284,10 @@ enum class LockWait { Wait, NoWait };
 
 // A write transaction of its own (BEGIN IMMEDIATE), or a savepoint inside
 // one the caller already holds, so that a check and the change it guards see
-// the same file. Rolled back when it goes without commit.
+// the same file. Rolled back when it goes without commit; the rollback of a
+// transaction of its own also puts the connection's count of its own
+// changes back (the rows it counted are gone from the file again, see
+// CKadDatabase_BDE::ChangeCount).
 class WriteTransaction {
 public:
     explicit WriteTransaction(CKadDatabase_BDE *db, LockWait wait = LockWait::Wait);
@@ -290,6 +306,7 @@ private:
     bool nested_ = false;
     bool open_ = false;
     bool busy_ = false;
+    int changeCountAtStart_ = 0;
 };
 
 // One consistent read of a file: from its start until it ends, every

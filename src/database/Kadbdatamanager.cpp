@@ -196,40 +196,47 @@ std::list<T> &CKadBDataManager::TestsOf(KadTestShelf<T, Ctrl> &shelf, const CKad
 }
 
 template <class T, class Ctrl>
-CKadBDataManager::AddResult CKadBDataManager::AddTest(KadTestShelf<T, Ctrl> &shelf, T &t, bool reverseData,
-                                                      KadStore::LockWait wait)
+CKadBDataManager::AddOutcome CKadBDataManager::AddTest(KadTestShelf<T, Ctrl> &shelf, T &t, bool reverseData,
+                                                       KadStore::LockWait wait, const HeartRateCurve &curve)
 {
-    if (!shelf.ctrl) {
-        KadStore::ReportError(std::string("No database is open."));
-        return AddResult::Failed;
-    }
+    using R = AddResult;
+    if (!shelf.ctrl)
+        return {R::Failed, KadStore::Failure(std::string("No database is open."))};
     const CKadPerson *known = t.GetPerson();
     CKadPerson *person = StoredPerson(known);
     // The model itself may already hold another person under the ID.
-    if (!known || !person || person->GetCreated() != known->GetCreated()) {
-        Notify::show(KadStore::ChangedElsewhereText, Notify::Icon::Warning);
-        return AddResult::PersonGone;
-    }
+    if (!known || !person || person->GetCreated() != known->GetCreated())
+        return {R::PersonGone, KadProblem{KadStore::ChangedElsewhereText, Notify::Icon::Warning, {}}};
+    // A curve table of another layout is told now, not while the
+    // transaction holds the file.
+    if (!curve.empty())
+        CKadHrCurveDataCtrl(Database).Usable();
     KadStore::WriteTransaction tx(Database, wait);
     if (!tx.isOpen()) {
         if (tx.busy() && wait == KadStore::LockWait::NoWait)
-            return AddResult::Busy;
-        KadStore::ReportError(Database);
-        return AddResult::Failed;
+            return {R::Busy, {}};
+        return {R::Failed, KadStore::Failure(Database)};
     }
     bool gone = false;
-    if (!StillStored(tx, CPersonKadDataCtrl::TableName, person->GetID(), known->GetCreated(), &gone))
-        return gone ? AddResult::PersonGone : AddResult::Failed;
+    if (KadStatus proven = ProveStored(tx, CPersonKadDataCtrl::TableName, person->GetID(), known->GetCreated(), &gone);
+        !proven.ok())
+        return {gone ? R::PersonGone : R::Failed, std::move(proven)};
+    // The test and its curve are written together or not at all: on a
+    // failure the transaction goes without commit and t is as it came.
+    const T asGiven = t;
     t.SetPerson(person);
-    if (!shelf.ctrl->AddTest(t, reverseData))
-        return AddResult::Failed;
-    if (!tx.commit()) {
-        KadStore::ReportError(Database);
-        return AddResult::Failed;
+    KadStatus written = shelf.ctrl->AddTest(t, reverseData);
+    if (written.ok() && !curve.empty())
+        written = CKadHrCurveDataCtrl(Database).Write(shelf.kind, t.GetID(), t.GetCreated(), curve);
+    if (written.ok() && !tx.commit())
+        written = KadStore::Failure(Database);
+    if (!written.ok()) {
+        t = asGiven;
+        return {R::Failed, std::move(written)};
     }
     T &stored = shelf.lists[person].emplace_back(t);
     shelf.byId.set(stored.GetID(), &stored);
-    return AddResult::Stored;
+    return {R::Stored, {}};
 }
 
 template <class T, class Ctrl>
@@ -248,7 +255,7 @@ bool CKadBDataManager::CopyTestsInto(KadTestShelf<T, Ctrl> &shelf, CKadPerson *s
         copy.SetPerson(stored);
         // Stored tests are copied as they are: their minute records are
         // already latest first.
-        if (!shelf.ctrl->AddTest(copy, false))
+        if (!KadStore::Told(shelf.ctrl->AddTest(copy, false)))
             return false;
         T &kept = list.emplace_back(std::move(copy));
         shelf.byId.set(kept.GetID(), &kept);
@@ -319,7 +326,8 @@ bool CKadBDataManager::RemoveTest(KadTestShelf<T, Ctrl> &shelf, T *t)
     // not another one the other program stored under that ID meanwhile.
     if (!StillStored(tx, KadTestKinds::Of(shelf.kind).Table, it->GetID(), t->GetCreated()))
         return false;
-    if (!shelf.ctrl->Delete(*it) || !CKadHrCurveDataCtrl(Database).Remove(shelf.kind, it->GetID(), it->GetCreated()))
+    if (!shelf.ctrl->Delete(*it)
+        || !KadStore::Told(CKadHrCurveDataCtrl(Database).Remove(shelf.kind, it->GetID(), it->GetCreated())))
         return false;
     if (!tx.commit()) {
         KadStore::ReportError(Database);
@@ -453,28 +461,33 @@ std::list<CKadYMCA> &CKadBDataManager::YMCATestsOf(const CKadPerson *p) { return
 
 bool CKadBDataManager::AddAstrandTest(CKadAstrand &t, bool reverseData)
 {
-    return AddTest(AstrandTests, t, reverseData, KadStore::LockWait::Wait) == AddResult::Stored;
+    return KadStore::Told(AddTest(AstrandTests, t, reverseData, KadStore::LockWait::Wait).problem);
 }
 bool CKadBDataManager::AddWHOTest(CKadWHO &t, bool reverseData)
 {
-    return AddTest(WHOTests, t, reverseData, KadStore::LockWait::Wait) == AddResult::Stored;
+    return KadStore::Told(AddTest(WHOTests, t, reverseData, KadStore::LockWait::Wait).problem);
 }
 bool CKadBDataManager::AddYMCATest(CKadYMCA &t, bool reverseData)
 {
-    return AddTest(YMCATests, t, reverseData, KadStore::LockWait::Wait) == AddResult::Stored;
+    return KadStore::Told(AddTest(YMCATests, t, reverseData, KadStore::LockWait::Wait).problem);
 }
 
-CKadBDataManager::AddResult CKadBDataManager::AddNewTest(CKadAstrand &t)
+CKadBDataManager::AddOutcome CKadBDataManager::AddNewTest(CKadAstrand &t, const HeartRateCurve &curve)
 {
-    return AddTest(AstrandTests, t, true, KadStore::LockWait::NoWait);
+    return AddTest(AstrandTests, t, true, KadStore::LockWait::NoWait, curve);
 }
-CKadBDataManager::AddResult CKadBDataManager::AddNewTest(CKadWHO &t)
+CKadBDataManager::AddOutcome CKadBDataManager::AddNewTest(CKadWHO &t, const HeartRateCurve &curve)
 {
-    return AddTest(WHOTests, t, true, KadStore::LockWait::NoWait);
+    return AddTest(WHOTests, t, true, KadStore::LockWait::NoWait, curve);
 }
-CKadBDataManager::AddResult CKadBDataManager::AddNewTest(CKadYMCA &t)
+CKadBDataManager::AddOutcome CKadBDataManager::AddNewTest(CKadYMCA &t, const HeartRateCurve &curve)
 {
-    return AddTest(YMCATests, t, true, KadStore::LockWait::NoWait);
+    return AddTest(YMCATests, t, true, KadStore::LockWait::NoWait, curve);
+}
+
+HeartRateCurve CKadBDataManager::StoredCurve(TestKind kind, const CKadBaseTest &test, QString *problem)
+{
+    return CKadHrCurveDataCtrl(Database).Read(kind, test.GetID(), test.GetCreated(), problem);
 }
 
 bool CKadBDataManager::RemoveAstrandTest(CKadAstrand *t) { return RemoveTest(AstrandTests, t); }

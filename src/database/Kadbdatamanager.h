@@ -10,6 +10,7 @@
 #include "Ckadwhodatactrl.h"
 #include "Ckadymca.h"
 #include "Ckadymcadatactrl.h"
+#include "HeartRateCurve.h"
 #include "TestKind.h"
 #include "Kadlegacyquery.h"
 #include "KadTestKind.h"
@@ -116,16 +117,33 @@ public:
     // What storing a test the user has just run or typed came to.
     enum class AddResult {
         Stored,
-        PersonGone, // KadStore::ChangedElsewhereText has been shown
-        Busy,       // the other program holds the write lock; nothing shown
-        Failed,     // the reason has been shown
+        PersonGone, // KadStore::ChangedElsewhereText is handed back
+        Busy,       // the other program holds the write lock; nothing to tell
+        Failed,     // the reason is handed back
+    };
+    // The same with what the caller tells the user (shown by nobody yet).
+    struct AddOutcome {
+        AddResult result = AddResult::Failed;
+        KadStatus problem;
+        bool operator==(AddResult r) const { return result == r; }
     };
     // The same as AddAstrandTest(t, true) and its kin, except that a write
     // lock held by the other program is not waited for: the caller keeps the
-    // test and may try again.
-    AddResult AddNewTest(CKadAstrand &t);
-    AddResult AddNewTest(CKadWHO &t);
-    AddResult AddNewTest(CKadYMCA &t);
+    // test and may try again. The strap's heart-rate curve of the run (none
+    // when empty) is stored with the test in the same write transaction:
+    // when the curve cannot be written the test is not stored either
+    // (Failed, nothing kept, t as it was), so that a test
+    // never stays without the curve it was run with. Nothing is shown here:
+    // the window tells the outcome's problem.
+    AddOutcome AddNewTest(CKadAstrand &t, const HeartRateCurve &curve = {});
+    AddOutcome AddNewTest(CKadWHO &t, const HeartRateCurve &curve = {});
+    AddOutcome AddNewTest(CKadYMCA &t, const HeartRateCurve &curve = {});
+
+    // The heart-rate curve stored with a test of the kind (by its ID and
+    // Created); empty when there is none. A curve whose bytes are damaged or
+    // longer than any test is left out, and *problem says so for the caller
+    // to tell. This is the one way to read a curve.
+    HeartRateCurve StoredCurve(TestKind kind, const CKadBaseTest &test, QString *problem = nullptr);
 
     // Deletes the row, the strap's curve of the test and the stored test (t
     // may also be a copy of it: the stored test of the same ID goes), the row
@@ -213,7 +231,8 @@ private:
     template <class T, class Ctrl>
     std::list<T> &TestsOf(KadTestShelf<T, Ctrl> &shelf, const CKadPerson *person);
     template <class T, class Ctrl>
-    AddResult AddTest(KadTestShelf<T, Ctrl> &shelf, T &t, bool reverseData, KadStore::LockWait wait);
+    AddOutcome AddTest(KadTestShelf<T, Ctrl> &shelf, T &t, bool reverseData, KadStore::LockWait wait,
+                       const HeartRateCurve &curve = {});
     template <class T, class Ctrl>
     bool CopyTestsInto(KadTestShelf<T, Ctrl> &shelf, CKadPerson *stored, const std::vector<const T *> &tests,
                        const CopiedTest &after);

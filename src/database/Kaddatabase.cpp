@@ -2,7 +2,6 @@
 
 #include "AppPaths.h"
 #include "KadRegularFile.h"
-#include "Notify.h"
 
 #include <QFileInfo>
 
@@ -16,10 +15,6 @@
 #include <thread>
 
 namespace {
-
-// Row changes this process made to the watched tables since the count was
-// last synchronised with counter_table.
-int processChangeCount = 0;
 
 const char *const watchedTables[] = {"Groups", "Persons", "Korvel725AstrandTests", "Korvel725YMCATests",
                                      "Korvel725WHOTests"};
@@ -96,13 +91,9 @@ CKadDatabase_BDE::~CKadDatabase_BDE()
     Close();
 }
 
-int CKadDatabase_BDE::ProcessChangeCount() { return processChangeCount; }
-
-void CKadDatabase_BDE::SetProcessChangeCount(int count) { processChangeCount = count; }
-
 bool CKadDatabase_BDE::Open(const char *path)
 {
-    processChangeCount = 0;
+    changeCount_ = 0;
     Close();
     busy_ = false;
     path_ = path ? path : "";
@@ -265,10 +256,12 @@ void CKadDatabase_BDE::UpdateHook(void *self, int, const char *database, const c
 {
     if (!table)
         return;
-    if (isWatched(table))
-        processChangeCount = wrappingAdd(processChangeCount, 1);
     auto *me = static_cast<CKadDatabase_BDE *>(self);
-    if (me && me->suspended_ && database && std::strcmp(database, "main") == 0) {
+    if (!me)
+        return;
+    if (isWatched(table))
+        me->changeCount_ = wrappingAdd(me->changeCount_, 1);
+    if (me->suspended_ && database && std::strcmp(database, "main") == 0) {
         const auto &tables = me->suspended_->tables;
         // Table names compare as SQL compares them, without regard to case.
         if (std::any_of(tables.begin(), tables.end(),
@@ -461,9 +454,9 @@ bool CKadDatabase_BDE::IsUnchanged()
 {
     int counter = 0;
     ReadChangeCounter(counter);
-    if (counter == processChangeCount)
+    if (counter == changeCount_)
         return true;
-    processChangeCount = counter;
+    changeCount_ = counter;
     return false;
 }
 
@@ -475,7 +468,7 @@ bool CKadDatabase_BDE::IntegrityCheck(std::string &report)
         return false;
     Statement s;
     if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check;", -1, &s.stmt, nullptr) != SQLITE_OK) {
-        Notify::show(sqlite3_errmsg(db_));
+        report = sqlite3_errmsg(db_);
         return false;
     }
     while (sqlite3_step(s.stmt) == SQLITE_ROW) {
@@ -493,10 +486,8 @@ std::string CKadDatabase_BDE::UserVersion()
     if (!db_)
         return {};
     Statement s;
-    if (sqlite3_prepare_v2(db_, "PRAGMA user_version;", -1, &s.stmt, nullptr) != SQLITE_OK) {
-        Notify::show(sqlite3_errmsg(db_));
-        return {};
-    }
+    if (sqlite3_prepare_v2(db_, "PRAGMA user_version;", -1, &s.stmt, nullptr) != SQLITE_OK)
+        return {}; // LastError says why
     if (sqlite3_step(s.stmt) != SQLITE_ROW)
         return {};
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(s.stmt, 0));

@@ -57,8 +57,12 @@ public:
     int ReadChangeCounter(int &value) override;
     bool IsUnchanged() override;
     const char *EngineVersion() const override;
+    // Appends SQLite's integrity report (one line per finding, "ok" for a
+    // sound file). False when the check could not run; report then holds
+    // why.
     bool IntegrityCheck(std::string &report) override;
     bool Vacuum() override;
+    // Empty when it cannot be read (LastError says why).
     std::string UserVersion() override;
     int Attach(const char *path, const char *alias) override;
     int Detach(const char *alias) override;
@@ -77,15 +81,16 @@ public:
     // closed or when it cannot be read.
     std::optional<long long> DataVersion();
 
-    // The number of watched row changes this process made since the count was
-    // last synchronised with counter_table (shared by all database objects).
-    // Counts wrap at the ends of the 32-bit range, as the counter read from
-    // the file does.
-    static int ProcessChangeCount();
+    // The number of watched row changes this connection made since its count
+    // was last synchronised with counter_table (IsUnchanged, Open). Each
+    // connection counts its own writes: two files open at once (a
+    // synchronisation) do not move each other's count. Counts wrap at the
+    // ends of the 32-bit range, as the counter read from the file does.
+    int ChangeCount() const { return changeCount_; }
     // Puts the count back to an earlier value: a write transaction that was
     // rolled back took its rows, and the change counter's count of them, out
     // of the file again.
-    static void SetProcessChangeCount(int count);
+    void SetChangeCount(int count) { changeCount_ = count; }
 
     // For a bulk write inside a write transaction this connection holds:
     // the change counter's triggers are taken out for the rest of the
@@ -149,6 +154,8 @@ private:
         long long rows = 0;
     };
     std::optional<SuspendedCounter> suspended_;
+    // Watched row changes this connection made (see ChangeCount).
+    int changeCount_ = 0;
     bool busy_ = false;
     bool openWaits_ = true;
     bool readOnly_ = false;

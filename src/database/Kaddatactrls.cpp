@@ -94,7 +94,7 @@ bool CGroupKadDataCtrl::Insert(CKadGroup &group)
 {
     const TDateTime created = KadDateTime::Now();
     int id = 0;
-    const bool ok = KadStore::InsertWithNextId(
+    const bool ok = KadStore::Told(KadStore::InsertWithNextId(
         Database, "GROUPS", kInsertGroup,
         [&](Statement &s, int newId) {
             return s.bindInt(1, newId) && s.bindText(2, group.GetName()) && s.bindText(3, group.GetContactLastName())
@@ -102,7 +102,7 @@ bool CGroupKadDataCtrl::Insert(CKadGroup &group)
                    && s.bindText(6, group.GetContactEmail()) && s.bindDouble(7, created)
                    && s.bindText(8, group.GetAdditionalInfo());
         },
-        id);
+        id));
     if (!ok)
         return false;
     group.SetID(id);
@@ -112,17 +112,18 @@ bool CGroupKadDataCtrl::Insert(CKadGroup &group)
 
 bool CGroupKadDataCtrl::Update(const CKadGroup &group)
 {
-    return KadStore::ExecChange(Database, kUpdateGroup, [&](Statement &s) {
+    return KadStore::Told(KadStore::ExecChange(Database, kUpdateGroup, [&](Statement &s) {
         return s.bindText(1, group.GetName()) && s.bindText(2, group.GetContactLastName())
                && s.bindText(3, group.GetContactFirstName()) && s.bindText(4, group.GetContactPhone())
                && s.bindText(5, group.GetContactEmail()) && s.bindText(6, group.GetAdditionalInfo())
                && s.bindDouble(7, group.GetCreated()) && s.bindInt(8, group.GetID());
-    });
+    }));
 }
 
 bool CGroupKadDataCtrl::Delete(const CKadGroup &group)
 {
-    return KadStore::ExecChange(Database, kDeleteGroup, [&](Statement &s) { return s.bindInt(1, group.GetID()); });
+    return KadStore::Told(
+        KadStore::ExecChange(Database, kDeleteGroup, [&](Statement &s) { return s.bindInt(1, group.GetID()); }));
 }
 
 // ---------------------------------------------------------------- persons
@@ -260,7 +261,7 @@ bool CPersonKadDataCtrl::Insert(CKadPerson &person)
 {
     const TDateTime created = KadDateTime::Now();
     int id = 0;
-    const bool ok = KadStore::InsertWithNextId(
+    const bool ok = KadStore::Told(KadStore::InsertWithNextId(
         Database, "PERSONS", kInsertPerson,
         [&](Statement &s, int newId) {
             // The texts are the record's own, which stays as it is until the
@@ -274,7 +275,7 @@ bool CPersonKadDataCtrl::Insert(CKadPerson &person)
                    && s.bindInt(13, person.GetHeight()) && s.bindInt(14, person.GetWeight())
                    && s.bindTextKept(15, person.GetAdditionalInfo()) && s.bindDouble(16, created);
         },
-        id);
+        id));
     if (!ok)
         return false;
     person.SetCreated(created);
@@ -284,7 +285,7 @@ bool CPersonKadDataCtrl::Insert(CKadPerson &person)
 
 bool CPersonKadDataCtrl::Update(const CKadPerson &person)
 {
-    return KadStore::ExecChange(Database, kUpdatePerson, [&](Statement &s) {
+    return KadStore::Told(KadStore::ExecChange(Database, kUpdatePerson, [&](Statement &s) {
         return s.bindText(1, person.GetLastName()) && s.bindText(2, person.GetFirstName())
                && s.bindText(3, person.GetStreetAddress()) && s.bindText(4, person.GetPostCode())
                && s.bindText(5, person.GetTown()) && s.bindText(6, person.GetCountry())
@@ -293,7 +294,7 @@ bool CPersonKadDataCtrl::Update(const CKadPerson &person)
                && s.bindDouble(11, person.GetDateOfBirth()) && s.bindInt(12, person.GetHeight())
                && s.bindInt(13, person.GetWeight()) && s.bindText(14, person.GetAdditionalInfo())
                && s.bindInt(15, person.GetID());
-    });
+    }));
 }
 
 namespace {
@@ -358,16 +359,17 @@ bool CPersonKadDataCtrl::UpdateChanged(const CKadPerson &before, const CKadPerso
     if (changes.binds.empty())
         return true;
     const std::string sql = "UPDATE Persons SET " + changes.sets + " WHERE ID = ?";
-    return KadStore::ExecChange(Database, sql.c_str(), [&](Statement &st) {
+    return KadStore::Told(KadStore::ExecChange(Database, sql.c_str(), [&](Statement &st) {
         int i = 1;
         for (const PersonChanges::Bind &bind : changes.binds)
             if (!bind(st, i++))
                 return false;
         return st.bindInt(i, person.GetID());
-    });
+    }));
 }
 
 bool CPersonKadDataCtrl::Delete(const CKadPerson &person)
 {
-    return KadStore::ExecChange(Database, kDeletePerson, [&](Statement &s) { return s.bindInt(1, person.GetID()); });
+    return KadStore::Told(
+        KadStore::ExecChange(Database, kDeletePerson, [&](Statement &s) { return s.bindInt(1, person.GetID()); }));
 }

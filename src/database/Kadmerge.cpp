@@ -445,8 +445,9 @@ private:
                                        const HeartRateCurve curve =
                                            Plan.Source ? Plan.Source->MergeCurveOf(kind, source) : HeartRateCurve();
                                        if (!curve.empty()
-                                           && !CKadHrCurveDataCtrl(Dest.GetDatabase())
-                                                   .Write(kind, stored.GetID(), stored.GetCreated(), curve))
+                                           && !KadStore::Told(CKadHrCurveDataCtrl(Dest.GetDatabase())
+                                                                  .Write(kind, stored.GetID(), stored.GetCreated(),
+                                                                         curve)))
                                            return false;
                                        ++Result.TestsAdded;
                                        return true;
@@ -498,7 +499,7 @@ CKadWriteBatch::CKadWriteBatch(CKadDatabase_BDE *db) : Db(db), Cache(db)
     // A caller that holds a transaction already decides when to commit.
     if (!Db || !Db->Handle() || sqlite3_get_autocommit(Db->Handle()) == 0)
         return;
-    ChangeCountAtStart = CKadDatabase_BDE::ProcessChangeCount();
+    ChangeCountAtStart = Db->ChangeCount();
     Open = Db->Exec("BEGIN IMMEDIATE;");
     Refused_ = !Open;
     if (Refused_) {
@@ -567,5 +568,5 @@ void CKadWriteBatch::Rollback()
     Db->ForgetSuspendedCounter();
     // The rows counted while the transaction ran are gone from the file, and
     // so is the change counter's count of them.
-    CKadDatabase_BDE::SetProcessChangeCount(ChangeCountAtStart);
+    Db->SetChangeCount(ChangeCountAtStart);
 }

@@ -177,8 +177,8 @@ KadMergeResult Copy(CaKadMergeSource &source, CKadBDataManager &dest, const KadM
 // The inserts of the table controllers see it and write into it; a refused
 // row leaves the rows before it in the transaction. Nothing
 // reaches the file before Finish; going without Finish, or Rollback, leaves
-// the file as it was, and the process's count of its own changes as it was
-// (see CKadDatabase_BDE::ProcessChangeCount). Without an open database, or
+// the file as it was, and the connection's count of its own changes as it
+// was (see CKadDatabase_BDE::ChangeCount). Without an open database, or
 // when the database already has a transaction, it opens none and leaves
 // commit and rollback to whoever holds that one. While it lives, the inserts
 // keep their prepared statements (KadStore::StatementCache). A batch with a

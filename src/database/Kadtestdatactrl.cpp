@@ -187,12 +187,10 @@ bool CaKadTestDataCtrl<T>::LoadAll(const PersonsById &persons, TestMap &map)
 }
 
 template <class T>
-bool CaKadTestDataCtrl<T>::AddTest(T &test, bool reverseData)
+KadStatus CaKadTestDataCtrl<T>::AddTest(T &test, bool reverseData)
 {
-    if (!test.GetPerson()) {
-        KadStore::ReportError(std::string("A test without a person cannot be stored."));
-        return false;
-    }
+    if (!test.GetPerson())
+        return KadStore::Failure(std::string("A test without a person cannot be stored."));
     // A reversed copy of the minute records, so that a failed write leaves
     // the caller's record as it was; records stored as they are need none.
     std::vector<TestParams::TestData> reversed;
@@ -203,7 +201,7 @@ bool CaKadTestDataCtrl<T>::AddTest(T &test, bool reverseData)
     const int32_t personId = test.GetPerson()->GetID();
 
     int id = 0;
-    const bool ok = KadStore::InsertWithNextId(
+    const KadStatus stored = KadStore::InsertWithNextId(
         this->Database, Sql.table, Sql.insert,
         [&](Statement &s, int newId) {
             // The texts are the record's own, which stays as it is until the
@@ -214,20 +212,20 @@ bool CaKadTestDataCtrl<T>::AddTest(T &test, bool reverseData)
                    && s.bindInt(8, test.GetMaxHeartRate()) && BindKindColumns(s, test, data);
         },
         id);
-    if (!ok)
-        return false;
+    if (!stored.ok())
+        return stored;
     test.SetID(id);
     test.SetCreated(created);
     if (reverseData)
         test.SetData(std::move(reversed));
-    return true;
+    return {};
 }
 
 template <class T>
 bool CaKadTestDataCtrl<T>::Delete(const T &test)
 {
-    return KadStore::ExecChange(this->Database, Sql.deleteById,
-                                [&](Statement &s) { return s.bindInt(1, test.GetID()); });
+    return KadStore::Told(KadStore::ExecChange(this->Database, Sql.deleteById,
+                                [&](Statement &s) { return s.bindInt(1, test.GetID()); }));
 }
 
 template <class T>

@@ -6,6 +6,7 @@
 // and binds those itself.
 
 #include "Ckadperson.h"
+#include "KadProblem.h"
 #include "KadTestData.h"
 #include "Kaddatactrls.h"
 
@@ -77,9 +78,10 @@ public:
     // short write transaction as the insert). A test with Created 0 gets the
     // current date-time. With reverseData the minute records are stored in
     // the opposite order. On success the caller's record carries the new ID,
-    // Created and (if reversed) Data; on failure the SQLite message is shown,
-    // nothing is stored, the record is unchanged and the result is false.
-    bool AddTest(T &test, bool reverseData);
+    // Created and (if reversed) Data; on failure the SQLite message is handed
+    // back for the caller to tell, nothing is stored and the record is
+    // unchanged.
+    KadStatus AddTest(T &test, bool reverseData);
 
     // Rows in the table (the tests of both programs); 0 on failure (message
     // shown).

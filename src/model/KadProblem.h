@@ -75,3 +75,12 @@ public:
 private:
     std::vector<KadProblem> list_;
 };
+
+namespace Notify {
+// Tells a problem handed back by a lower layer, as that layer once showed it
+// itself: its text and icon, under its caption or the program's own.
+inline void show(const KadProblem &p)
+{
+    show(p.text, p.caption.empty() ? applicationTitle() : p.caption, p.icon);
+}
+} // namespace Notify

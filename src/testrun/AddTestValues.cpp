@@ -3,6 +3,7 @@
 #include "Ckadconversions.h"
 #include "Ckadperson.h"
 #include "Dbtools.h"
+#include "KadProblem.h"
 #include "KadText.h"
 #include "Kadbdatamanager.h"
 #include "Maxhrcalc.h"
@@ -256,7 +257,7 @@ CKadAddTestValues::StoreResult CKadAddTestValues::Store(const ManualTestEntry &e
         return StoreResult::DateAfterToday;
     }
     using Added = CKadBDataManager::AddResult;
-    Added added = Added::Failed;
+    CKadBDataManager::AddOutcome added;
     int id = -1;
     switch (e.Kind) {
     case TestKind::Astrand: {
@@ -278,10 +279,14 @@ CKadAddTestValues::StoreResult CKadAddTestValues::Store(const ManualTestEntry &e
         break;
     }
     }
-    switch (added) {
+    // What the data manager handed back (the person gone, the reason of a
+    // failure) is told first.
+    if (!added.problem.ok())
+        Notify::show(added.problem.problem());
+    switch (added.result) {
     case Added::Stored:
         break;
-    case Added::PersonGone: // the data manager has said so
+    case Added::PersonGone:
         return StoreResult::PersonGone;
     case Added::Busy:
         return StoreResult::Busy;

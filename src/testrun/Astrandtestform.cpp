@@ -147,8 +147,8 @@ void TAstrandTestForm::Refresh()
 bool TAstrandTestForm::SaveTest(const std::string &additionalInfo, const std::string &supervisor)
 {
     // The weight of the pre-settings, which the result already holds.
-    const int id = TestStore::StoreTest(PersonId(), PersonCreated(), astrand_->Result(), additionalInfo, supervisor,
-                                        false, this);
+    const int id = TestStore::StoreTest(PersonId(), PersonCreated(), astrand_->Result(), Protocol().Curve(),
+                                        additionalInfo, supervisor, false, this);
     SetStoredTestId(id);
     return id >= 0;
 }

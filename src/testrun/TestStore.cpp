@@ -2,6 +2,7 @@
 
 #include "BusyWaitForm.h"
 #include "DialogRunner.h"
+#include "KadProblem.h"
 #include "Notify.h"
 
 namespace TestStore {
@@ -40,7 +41,10 @@ Outcome Store(int personId, TDateTime personCreated, const Write &write, QWidget
             Notify::show(PersonGoneText(), Notify::applicationTitle(), Notify::Icon::Error);
             return Outcome::PersonGone;
         }
-        switch (write(*person)) {
+        const CKadBDataManager::AddOutcome written = write(*person);
+        if (!written.problem.ok())
+            Notify::show(written.problem.problem());
+        switch (written.result) {
         case CKadBDataManager::AddResult::Stored:
             return Outcome::Stored;
         case CKadBDataManager::AddResult::PersonGone:

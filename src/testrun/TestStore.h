@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Ckadperson.h"
+#include "HeartRateCurve.h"
 #include "KadDateTime.h"
 #include "Kadbdatamanager.h"
 
@@ -21,10 +22,11 @@ namespace TestStore {
 
 enum class Outcome { Stored, PersonGone, Discarded };
 
-using Write = std::function<CKadBDataManager::AddResult(const CKadPerson &person)>;
+using Write = std::function<CKadBDataManager::AddOutcome(const CKadPerson &person)>;
 
-// write stores the test for the person found (the data manager has shown
-// the reason of a failure). parent: the window the messages belong to.
+// write stores the test for the person found; the problem it hands back
+// (the person gone, the reason of a failure) is told here. parent: the
+// window the messages belong to.
 Outcome Store(int personId, TDateTime personCreated, const Write &write, QWidget *parent);
 
 // Waits while the other program holds the write lock of the working
@@ -34,11 +36,14 @@ bool WaitUntilFree(const std::string &text, QWidget *parent);
 
 // Stores a finished guided test: a copy of result dated now, for the person
 // of personId and personCreated, with the texts of the information dialog;
-// with weightOfPerson also the person's weight in whole kilograms. Returns
-// the stored test's ID, -1 when nothing was stored.
+// with weightOfPerson also the person's weight in whole kilograms. The
+// strap's heart-rate curve of the run (none when empty) is stored with it,
+// in the same write. Returns the stored test's ID, -1 when nothing was
+// stored.
 template <class Test>
-int StoreTest(int personId, TDateTime personCreated, const Test &result, const std::string &additionalInfo,
-              const std::string &supervisor, bool weightOfPerson, QWidget *parent)
+int StoreTest(int personId, TDateTime personCreated, const Test &result, const HeartRateCurve &curve,
+              const std::string &additionalInfo, const std::string &supervisor, bool weightOfPerson,
+              QWidget *parent)
 {
     int id = -1;
     Store(
@@ -51,7 +56,7 @@ int StoreTest(int personId, TDateTime personCreated, const Test &result, const s
             test.SetAdditionalInfo(additionalInfo);
             if (weightOfPerson)
                 test.SetPersonWeight(person.GetWeight() / 1000);
-            const auto r = CKadBDataManager::Instance().AddNewTest(test);
+            const auto r = CKadBDataManager::Instance().AddNewTest(test, curve);
             if (r == CKadBDataManager::AddResult::Stored)
                 id = test.GetID();
             return r;

@@ -1,6 +1,5 @@
 #include "Testparams.h"
 
-#include "CKadHrCurveDataCtrl.h"
 #include "Clock.h"
 #include "DialogRunner.h"
 #include "HeartRateRecorder.h"
@@ -354,22 +353,9 @@ void TTestForm::EndOfTest()
     std::string supervisor;
     std::string info;
     AskTestInfo(supervisor, info);
-    if (SaveTest(info, supervisor)) {
-        StoreCurve();
+    // The run's heart-rate curve is stored with the test, in one write.
+    if (SaveTest(info, supervisor))
         ShowAnalyzeButton();
-    }
-}
-
-void TTestForm::StoreCurve()
-{
-    const HeartRateCurve curve = protocol_->Curve();
-    if (curve.empty() || storedTestId_ < 0)
-        return;
-    const TestKind kind = protocol_->Kind();
-    CKadBDataManager &dm = CKadBDataManager::Instance();
-    // A failure has been shown; the test itself is stored.
-    if (const CKadBaseTest *test = dm.FindTestOfKind(kind, storedTestId_))
-        CKadHrCurveDataCtrl(dm.GetDatabase()).Write(kind, storedTestId_, test->GetCreated(), curve);
 }
 
 void TTestForm::AskTestInfo(std::string &supervisor, std::string &additionalInfo)

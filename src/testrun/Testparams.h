@@ -135,8 +135,6 @@ private:
     void EndOfTest();
     void CloseWith(int result);
     void ShowHeartRate();
-    // The run's heart-rate curve beside the stored test.
-    void StoreCurve();
 
     int personId_;
     double personCreated_ = 0.0;

@@ -150,8 +150,8 @@ void TWHOTestForm::Refresh()
 
 bool TWHOTestForm::SaveTest(const std::string &additionalInfo, const std::string &supervisor)
 {
-    const int id = TestStore::StoreTest(PersonId(), PersonCreated(), who_->Result(), additionalInfo, supervisor,
-                                        true, this);
+    const int id = TestStore::StoreTest(PersonId(), PersonCreated(), who_->Result(), Protocol().Curve(),
+                                        additionalInfo, supervisor, true, this);
     SetStoredTestId(id);
     return id >= 0;
 }

@@ -188,8 +188,8 @@ void TYMCATestForm::Refresh()
 
 bool TYMCATestForm::SaveTest(const std::string &additionalInfo, const std::string &supervisor)
 {
-    const int id = TestStore::StoreTest(PersonId(), PersonCreated(), ymca_->Result(), additionalInfo, supervisor,
-                                        true, this);
+    const int id = TestStore::StoreTest(PersonId(), PersonCreated(), ymca_->Result(), Protocol().Curve(),
+                                        additionalInfo, supervisor, true, this);
     SetStoredTestId(id);
     return id >= 0;
 }

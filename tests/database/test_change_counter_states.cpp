@@ -5,12 +5,14 @@
 // version instead.
 
 #include "KadDatabaseOwner.h"
+#include "KadProblem.h"
 #include "Kadbdatamanager.h"
 #include "kad_store_fixture.h"
 
 #include <QProcess>
 
 #include <climits>
+#include <memory>
 #include <string>
 
 namespace {
@@ -20,6 +22,8 @@ protected:
     void SetUp() override
     {
         KadStoreTest::SetUp();
+        // Told as the main window tells them.
+        owner.SetWarningHook([](const KadProblem &warning) { Notify::show(warning); });
         ASSERT_TRUE(owner.Open(dbPath()));
         ASSERT_TRUE(owner.Reload()); // tables exist: the change counter goes on
         CKadGroup g;
@@ -111,6 +115,48 @@ INSTANTIATE_TEST_SUITE_P(
                                     "DROP TABLE counter_table; CREATE VIEW counter_table AS SELECT 7 AS n",
                                     "it is not a table"}),
     [](const ::testing::TestParamInfo<BrokenCounter> &info) { return std::string(info.param.what); });
+
+// A synchronisation keeps a second file open beside the working one, and
+// each connection counts its own writes: the rows written into the second
+// file (and its open) leave the working file's count alone, so the refresh
+// step of the working file neither takes them for the other program's
+// writes nor misses the writes the other program really makes.
+TEST_F(ChangeCounterStates, WritesIntoASecondOpenFileDoNotMoveTheFirstFilesCount)
+{
+    CKadDatabase_BDE &first = *manager.GetDatabase();
+    const int firstCount = first.ChangeCount();
+    ASSERT_EQ(firstCount, counter()) << "in step with the working file";
+
+    const std::string secondPath = env.pathStd(QStringLiteral("second.s3db"));
+    auto opened = std::make_unique<CKadDatabase_BDE>("Temp Kad Database");
+    ASSERT_TRUE(opened->Open(secondPath));
+    CKadBDataManager second(std::move(opened));
+    ASSERT_TRUE(second.SetDatabase(second.GetDatabase())) << "tables exist: the change counter goes on";
+    const int secondBefore = second.GetDatabase()->ChangeCount();
+    for (const char *name : {"Copied 1", "Copied 2", "Copied 3"}) {
+        CKadGroup g;
+        g.SetName(name);
+        ASSERT_NE(second.AddGroup(g), nullptr);
+    }
+    EXPECT_EQ(second.GetDatabase()->ChangeCount() - secondBefore, 3) << "the second file's rows are its own";
+    EXPECT_TRUE(second.GetDatabase()->IsUnchanged());
+    EXPECT_EQ(first.ChangeCount(), firstCount) << "nothing was written into the working file";
+    EXPECT_FALSE(owner.ReloadIfChanged()) << "nobody wrote the working file";
+
+    siblingAddsAPerson();
+    CKadGroup more;
+    more.SetName("Copied 4");
+    ASSERT_NE(second.AddGroup(more), nullptr);
+    EXPECT_TRUE(owner.ReloadIfChanged()) << "the other program's write";
+    EXPECT_EQ(manager.PersonCount(), 1);
+    EXPECT_FALSE(owner.ReloadIfChanged());
+
+    ASSERT_TRUE(addPerson("Aho"));
+    EXPECT_EQ(first.ChangeCount(), counter()) << "the working file's own row, counted by its connection";
+    EXPECT_FALSE(owner.ReloadIfChanged()) << "the program's own write";
+    EXPECT_TRUE(second.GetDatabase()->IsUnchanged()) << "the working file's row is not the second file's";
+    EXPECT_TRUE(sink.messages.empty()) << ::testing::PrintToString(sink.texts());
+}
 
 // A counter the other program dropped is made again by the next load, which
 // the refresh step makes at once, without a message.

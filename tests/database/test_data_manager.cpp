@@ -693,6 +693,65 @@ TEST_F(DataManager, ATestWhoseCurveCannotGoStaysWithItsCurve)
     EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM KadHeartRateCurve"), 1);
 }
 
+// A test run with a strap is stored with its curve in one write. When the
+// curve's row is refused, neither stays: the test's row goes back out of the
+// file with it, the model does not keep the test, the connection's count of
+// its own changes goes back with the row, and the failure is handed back for
+// the window to tell. Once the file takes curves again, the same test is
+// stored with its curve, which the data manager reads back.
+class TestWithCurve : public DataManager {
+protected:
+    template <class T>
+    void refusedCurveKeepsNeither(TestKind kind)
+    {
+        SCOPED_TRACE(KadTestKinds::Of(kind).Word);
+        const std::string count = std::string("SELECT COUNT(*) FROM ") + KadTestKinds::Of(kind).Table;
+        CKadPerson *p = addPerson(addGroup("G"), "Lind");
+        ASSERT_NE(p, nullptr);
+        const HeartRateCurve curve = {{0, 90}, {1, 92}, {2, 95}};
+        const int rowsBefore = scalarInt(count);
+        const int counterBefore = counter();
+        exec(CKadHrCurveDataCtrl::CreateSql);
+        exec("CREATE TRIGGER RefuseCurves BEFORE INSERT ON KadHeartRateCurve "
+             "BEGIN SELECT RAISE(ABORT, 'curve refused'); END");
+        sink.messages.clear();
+
+        T t = testOf<T>(p, "run");
+        const int idBefore = t.GetID();
+        const CKadBDataManager::AddOutcome refused = dm->AddNewTest(t, curve);
+        EXPECT_EQ(refused.result, CKadBDataManager::AddResult::Failed);
+        ASSERT_FALSE(refused.problem.ok());
+        EXPECT_NE(refused.problem.problem().text.find("curve refused"), std::string::npos)
+            << refused.problem.problem().text;
+        EXPECT_TRUE(sink.messages.empty()) << "handed back, not shown: " << ::testing::PrintToString(sink.texts());
+        EXPECT_EQ(t.GetID(), idBefore) << "the test is as it came, to be stored again";
+        EXPECT_EQ(scalarInt(count), rowsBefore) << "the test's row went with the curve's";
+        EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM KadHeartRateCurve"), 0);
+        EXPECT_TRUE(dm->TestsOfKind(kind, p).empty()) << "the model did not keep it";
+        EXPECT_EQ(counter(), counterBefore);
+        EXPECT_TRUE(dm->GetDatabase()->IsUnchanged()) << "a row rolled back is nobody's write";
+
+        exec("DROP TRIGGER RefuseCurves");
+        ASSERT_EQ(dm->AddNewTest(t, curve).result, CKadBDataManager::AddResult::Stored);
+        EXPECT_EQ(scalarInt(count), rowsBefore + 1);
+        ASSERT_EQ(dm->TestsOfKind(kind, p).size(), 1u);
+        const CKadBaseTest &stored = *dm->TestsOfKind(kind, p).front();
+        EXPECT_EQ(stored.GetID(), t.GetID());
+        EXPECT_EQ(dm->StoredCurve(kind, stored), curve);
+        EXPECT_TRUE(dm->GetDatabase()->IsUnchanged()) << "the program's own write";
+        exec("DROP TABLE KadHeartRateCurve");
+    }
+};
+
+TEST_F(TestWithCurve, ATestWhoseCurveIsRefusedKeepsNeither)
+{
+    load(); // the tables exist: the change counter goes on
+    dm->GetDatabase()->IsUnchanged();
+    refusedCurveKeepsNeither<CKadAstrand>(TestKind::Astrand);
+    refusedCurveKeepsNeither<CKadWHO>(TestKind::WHO);
+    refusedCurveKeepsNeither<CKadYMCA>(TestKind::YMCA);
+}
+
 // A table named like the curves' but made by someone else, without their
 // columns: named once in a message, left as it is, and the tests are still
 // stored and removed (with no curve read or written).

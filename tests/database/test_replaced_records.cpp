@@ -5,6 +5,7 @@
 // so, and have the model read again.
 
 #include "KadDatabaseOwner.h"
+#include "KadProblem.h"
 #include "Kadbdatamanager.h"
 #include "kad_store_fixture.h"
 
@@ -209,7 +210,11 @@ bool addNewTestOf(CKadBDataManager &manager, const CKadPerson &shown)
 {
     T t(&shown);
     t.SetSupervisor("Ours");
-    return manager.AddNewTest(t) == CKadBDataManager::AddResult::Stored;
+    const CKadBDataManager::AddOutcome added = manager.AddNewTest(t);
+    // Told as the test windows tell it.
+    if (!added.problem.ok())
+        Notify::show(added.problem.problem());
+    return added.result == CKadBDataManager::AddResult::Stored;
 }
 
 class AddTestForAGonePerson : public ReplacedRecords, public ::testing::WithParamInterface<TestForAGonePerson> {};
@@ -277,7 +282,7 @@ TEST_F(ReplacedRecords, ANewTestUnderTheOtherProgramsLockIsReportedBusyAndStored
     const CKadPerson *alice = manager.FindPersonById(aliceId);
     CKadWHO t(alice);
     t.SetSupervisor("Ours");
-    EXPECT_EQ(manager.AddNewTest(t), CKadBDataManager::AddResult::Busy);
+    EXPECT_EQ(manager.AddNewTest(t).result, CKadBDataManager::AddResult::Busy);
     EXPECT_TRUE(sink.messages.empty()) << ::testing::PrintToString(sink.texts());
     EXPECT_TRUE(manager.WHOTestsOf(alice).empty());
     ASSERT_TRUE(sibling.waitForFinished(20000));
@@ -285,7 +290,7 @@ TEST_F(ReplacedRecords, ANewTestUnderTheOtherProgramsLockIsReportedBusyAndStored
 
     CKadWHO again(alice);
     again.SetSupervisor("Ours");
-    EXPECT_EQ(manager.AddNewTest(again), CKadBDataManager::AddResult::Stored);
+    EXPECT_EQ(manager.AddNewTest(again).result, CKadBDataManager::AddResult::Stored);
     EXPECT_EQ(scalarInt("SELECT COUNT(*) FROM Korvel725WHOTests WHERE Supervisor = 'Ours'"), 1);
     EXPECT_EQ(manager.WHOTestsOf(alice).size(), 1u);
 }

@@ -414,9 +414,10 @@ TEST_P(TestTableFailures, AFailedInsertIsReportedAndAddsNothing)
     CKadAstrand t(&anna);
     t.SetData({minute(60, 100), minute(120, 110)});
     const auto before = t.GetData();
-    EXPECT_FALSE(ctrl.AddTest(t, true));
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_NE(sink.messages[0].text.find(GetParam().message), std::string::npos) << sink.messages[0].text;
+    const KadStatus added = ctrl.AddTest(t, true);
+    ASSERT_FALSE(added.ok());
+    EXPECT_NE(added.problem().text.find(GetParam().message), std::string::npos) << added.problem().text;
+    EXPECT_TRUE(sink.messages.empty()) << "handed back, not shown";
     // The caller's record is as it was.
     EXPECT_EQ(t.GetID(), -1);
     EXPECT_EQ(t.GetCreated(), 0.0);

@@ -351,13 +351,13 @@ TEST_F(SyncTest, ARecordThatCannotBeWrittenStopsTheCopyAndNothingOfItStays)
         "CREATE TRIGGER refuse AFTER INSERT ON Korvel725AstrandTests WHEN NEW.Supervisor = 'refused' "
         "BEGIN SELECT RAISE(ABORT, 'row refused'); END;"));
 
-    const int ownCountBefore = CKadDatabase_BDE::ProcessChangeCount();
+    const int ownCountBefore = current->GetDatabase()->ChangeCount();
     const KadMergeResult r = KadSync::Copy(*target, *current);
     EXPECT_FALSE(r.Ok);
     EXPECT_EQ(r.GroupsAdded + r.PersonsAdded + r.TestsAdded, 0);
     // The rows this process counted as its own changes are gone again: the
     // count goes back with them, so that it keeps matching the file's.
-    EXPECT_EQ(CKadDatabase_BDE::ProcessChangeCount(), ownCountBefore);
+    EXPECT_EQ(current->GetDatabase()->ChangeCount(), ownCountBefore);
     EXPECT_TRUE(sink.saw("row refused"));
     EXPECT_TRUE(sqlite3_get_autocommit(current->GetDatabase()->Handle())) << "no transaction left open";
 

@@ -13,6 +13,7 @@
 #include "KadTestKind.h"
 #include "ParamNames.h"
 #include "TestFiles.h"
+#include "TestStore.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -181,6 +182,44 @@ INSTANTIATE_TEST_SUITE_P(
                       LiveRunCase{"ymca", TestKind::YMCA, "YMCAMenuItem", 1200, 92, 4},
                       LiveRunCase{"ymca_trace_ends_in_minute_4", TestKind::YMCA, "YMCAMenuItem", 250, 92, 4}),
     NameByWhat());
+
+// The curve is stored in the same write as its test: while the file refuses
+// the curve, the test is not kept either; the user is told why and asked to
+// try again, and the retry stores both.
+using LiveRunCurveRefused = LiveRun;
+
+TEST_P(LiveRunCurveRefused, NeitherTheTestNorItsCurveStaysUntilBothCanBeStored)
+{
+    const LiveRunCase &c = GetParam();
+    const std::string rows = std::string("SELECT COUNT(*) FROM ") + KadTestKinds::Of(c.kind).Table;
+    exec(CKadHrCurveDataCtrl::CreateSql);
+    exec("CREATE TRIGGER RefuseCurves BEFORE INSERT ON KadHeartRateCurve "
+         "BEGIN SELECT RAISE(ABORT, 'curve refused'); END");
+    RepairingSink retrySink;
+    int rowsAtQuestion = -1;
+    retrySink.repair = [&] {
+        rowsAtQuestion = scalarInt(rows);
+        exec("DROP TRIGGER IF EXISTS RefuseCurves");
+    };
+    retrySink.answers = {true};
+    form->action(QString::fromLatin1(c.menuAction))->trigger();
+
+    ASSERT_EQ(retrySink.messages.size(), 2u) << ::testing::PrintToString(retrySink.texts());
+    EXPECT_NE(retrySink.messages[0].text.find("curve refused"), std::string::npos) << retrySink.messages[0].text;
+    EXPECT_EQ(retrySink.messages[1].text, TestStore::RetryQuestionText());
+    EXPECT_EQ(rowsAtQuestion, 0) << "the test went out of the file with its refused curve";
+    ASSERT_GE(storedId, 0);
+    EXPECT_EQ(scalarInt(rows), 1);
+    ASSERT_FALSE(curve.empty());
+    const CKadBaseTest *test = dm().FindTestOfKind(c.kind, storedId);
+    ASSERT_NE(test, nullptr);
+    EXPECT_EQ(dm().StoredCurve(c.kind, *test), curve);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replay, LiveRunCurveRefused,
+                         ::testing::Values(LiveRunCase{"astrand", TestKind::Astrand, "AstrandMenuItem", 1200, 124, 0},
+                                           LiveRunCase{"ymca", TestKind::YMCA, "YMCAMenuItem", 1200, 92, 4}),
+                         NameByWhat());
 
 } // namespace
 
