@@ -1,7 +1,6 @@
 #include "AnalysisData.h"
 
 #include "CKadHrCurveDataCtrl.h"
-#include "Notify.h"
 #include "Ckadastrand.h"
 #include "Ckadconversions.h"
 #include "Ckadgroup.h"
@@ -189,13 +188,13 @@ AstrandAnalysis AstrandAnalysis::Read(const CKadAstrand &test, const AnalysisPer
     return a;
 }
 
-HeartRateCurve AstrandAnalysis::StoredCurve(CKadBDataManager &dm, const CKadAstrand &test)
+HeartRateCurve AstrandAnalysis::StoredCurve(CKadBDataManager &dm, const CKadAstrand &test, KadWarnings &warnings)
 {
     QString problem;
     HeartRateCurve curve =
         CKadHrCurveDataCtrl(dm.GetDatabase()).Read(TestKind::Astrand, test.GetID(), test.GetCreated(), &problem);
     if (!problem.isEmpty())
-        Notify::show(problem.toStdString(), Notify::Icon::Warning);
+        warnings.add(KadProblem{problem.toStdString(), Notify::Icon::Warning, {}});
     return curve;
 }
 
