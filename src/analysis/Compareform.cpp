@@ -3,6 +3,7 @@
 #include "Classification.h"
 #include "CompQuickReport.h"
 #include "Compareprintoptions.h"
+#include "KadProblem.h"
 #include "Notify.h"
 #include "KadTestKind.h"
 #include "ReportCommands.h"
@@ -399,7 +400,7 @@ void TCompareForm::Init()
 {
     collected_ = CollectTests();
     if (!collected_) {
-        CKadComparison::ShowNoRowsMessage();
+        Notify::show(CKadComparison::NoRowsProblem());
         return;
     }
     selectedRow_ = 1;
@@ -556,7 +557,12 @@ void TCompareForm::MoveSelectedMarker()
 
 void TCompareForm::RemoveSelectedTest()
 {
-    if (!comparison_.RemoveRow(selectedRow_))
+    const KadExpected<bool> removed = comparison_.RemoveRow(selectedRow_);
+    if (!removed) {
+        Notify::show(removed.problem());
+        return;
+    }
+    if (!*removed)
         return;
     selectedRow_ = std::min(selectedRow_, comparison_.Count());
     ShowData();

@@ -2,6 +2,7 @@
 
 #include "Astrandanalyzeform.h"
 #include "Kadbdatamanager.h"
+#include "KadProblem.h"
 #include "Whoanalyzeform.h"
 #include "Ymcaanalyzeform.h"
 
@@ -26,7 +27,10 @@ TAnalyzeForm *astrandWindow(CKadBDataManager &dm, int testId, QWidget *owner, Ka
     if (!t)
         return nullptr;
     auto *w = new TAstrandAnalyzeForm(owner, *t, AnalysisPerson::From(t->GetPerson()), std::move(classes));
-    w->SetCurve(AstrandAnalysis::StoredCurve(dm, *t));
+    KadWarnings warnings;
+    HeartRateCurve curve = AstrandAnalysis::StoredCurve(dm, *t, warnings);
+    Notify::show(warnings);
+    w->SetCurve(std::move(curve));
     return w;
 }
 

@@ -1,7 +1,7 @@
 // File > "Export Tests to CSV...": the tests of what the tree has selected
 // (a group, a person, the test container; the whole database at its root)
-// written by the command line's CSV export, so that a supervisor without a
-// terminal gets the same file.
+// chosen, ordered and written by the CSV export the command line uses, so
+// that a supervisor without a terminal gets the same file.
 
 #include "Mainform.h"
 
@@ -20,23 +20,6 @@
 #include "Notify.h"
 #include "Testcontainer.h"
 
-namespace {
-
-// The lines of one person's tests: kind by kind, in the data manager's order,
-// as the command line writes the members of a group.
-int PersonLines(CsvExport &csv, CKadBDataManager &dm, TestKind kind, const CKadPerson &person,
-                const std::function<void(const QString &)> &write)
-{
-    int rows = 0;
-    for (const CKadBaseTest *test : dm.TestsOfKind(kind, &person)) {
-        write(CsvExport::Line(csv.Row(kind, *test, person)));
-        ++rows;
-    }
-    return rows;
-}
-
-} // namespace
-
 void TMainForm::ExportTestsToCsvClick()
 {
     if (!browser_)
@@ -45,38 +28,23 @@ void TMainForm::ExportTestsToCsvClick()
     CsvExport csv(dm, *classTables_);
     QByteArray bytes;
     const std::function<void(const QString &)> write = [&bytes](const QString &line) { bytes += line.toUtf8(); };
-    int rows = 0;
     QString name;
+    CsvExport::Selection selection;
     const CKadPerson *person = browser_->Tree()->SelectedPerson();
     const CKadGroup *group = browser_->Tree()->SelectedGroup();
     if (browser_->View() == TMainBrowserForm::ContainerView) {
-        // Kind by kind, each kind's entries in the container's order.
         name = QStringLiteral("container");
-        write(CsvExport::Line(CsvExport::Columns()));
-        for (const KadTestKind &kind : KadTestKinds::All) {
-            for (const CDataReference &ref : browser_->TestContainer().Entries()) {
-                const CKadBaseTest *test = ref.Kind == kind.Kind ? ref.Test(dm) : nullptr;
-                if (test && test->GetPerson()) {
-                    write(CsvExport::Line(csv.Row(kind.Kind, *test, *test->GetPerson())));
-                    ++rows;
-                }
-            }
-        }
+        selection.Container = &browser_->TestContainer().Entries();
     } else if (person) {
         name = PersonName(*person);
-        write(CsvExport::Line(CsvExport::Columns()));
-        for (const KadTestKind &kind : KadTestKinds::All)
-            rows += PersonLines(csv, dm, kind.Kind, *person, write);
+        selection.OnePerson = person;
     } else if (group) {
         name = KadText::toDisplay(group->GetName());
-        write(CsvExport::Line(CsvExport::Columns()));
-        for (const KadTestKind &kind : KadTestKinds::All)
-            for (const CKadPerson &member : group->GetMembers())
-                rows += PersonLines(csv, dm, kind.Kind, member, write);
+        selection.OneGroup = group;
     } else {
         name = QStringLiteral("all");
-        rows = csv.Write({}, write);
     }
+    const int rows = csv.Write(selection, write);
     if (rows == 0) {
         Notify::show("There are no tests to export.", Notify::Icon::Information);
         return;

@@ -672,7 +672,12 @@ int CliCommands::Report(const Options &o)
     return WithReport(o, [&](CKadBDataManager &dm, const KadClassTables &classes, TestKind kind,
                              const ReportContext &context, QByteArray &pdf) {
         QString error;
-        return TestReportPdf(dm, classes, context, kind, testId, pdf, &error) ? Success : Fail(error);
+        KadWarnings warnings;
+        const bool drawn = TestReportPdf(dm, classes, context, kind, testId, pdf, &error, &warnings);
+        // Printed with the command's other warnings, as they are.
+        for (const KadProblem &warning : warnings.list())
+            log_->show(warning.text, warning.caption, warning.icon);
+        return drawn ? Success : Fail(error);
     });
 }
 
@@ -703,10 +708,8 @@ int CliCommands::Compare(const Options &o)
                 return Fail(QStringLiteral("there is no group named %1").arg(named(groupName)));
             comparison.CollectGroup(dm, group->GetID());
         }
-        if (comparison.Count() == 0) {
-            CKadComparison::ShowNoRowsMessage();
-            return Fail(log_->last());
-        }
+        if (comparison.Count() == 0)
+            return Fail(QString::fromStdString(CKadComparison::NoRowsProblem().text));
         // The first row is the one a comparison window has selected when it
         // opens. Hidden names leave no one selected: the person block then
         // names nobody and shows no one person's result.

@@ -83,4 +83,11 @@ inline void show(const KadProblem &p)
 {
     show(p.text, p.caption.empty() ? applicationTitle() : p.caption, p.icon);
 }
+
+// Every problem of the list, one box each, in the order they came.
+inline void show(const KadWarnings &problems)
+{
+    for (const KadProblem &p : problems.list())
+        show(p);
+}
 } // namespace Notify

@@ -347,6 +347,33 @@ INSTANTIATE_TEST_SUITE_P(Analysis, StrapCurveShown,
                                            StrapCase{"ymca_with_curve", TestKind::YMCA, true, false}),
                          NameByWhat());
 
+// A damaged curve stored with the test: the window opens without it and tells
+// why in one warning box, the program's caption above it.
+TEST_F(AnalysisWindows, ADamagedCurveIsLeftOutWithAWarningFromTheWindow)
+{
+    const int id = addRecordedAstrand(7);
+    ASSERT_TRUE(CKadHrCurveDataCtrl(dm().GetDatabase()).Write(TestKind::Astrand, id, day(2024, 5, 6, 9), {{0, 90}}));
+    ASSERT_TRUE(dm().GetDatabase()->Exec("UPDATE KadHeartRateCurve SET Curve = X'0102030405'"));
+    tree().Build(-1, p->GetID());
+    browser().SelectRow(findRow(RowAstrand, id));
+    form->action(QStringLiteral("AnalyseToolButtonAction"))->trigger();
+    const auto open = windows();
+    ASSERT_EQ(open.size(), 1u);
+    ASSERT_EQ(sink.messages.size(), 1u) << ::testing::PrintToString(sink.texts());
+    const std::string &text = sink.messages[0].text;
+    EXPECT_NE(text.find("Astrand test with ID " + std::to_string(id)), std::string::npos) << text;
+    EXPECT_NE(text.find("is damaged; it is left out."), std::string::npos) << text;
+    EXPECT_EQ(sink.messages[0].caption, Notify::applicationTitle());
+    EXPECT_EQ(sink.messages[0].icon, Notify::Icon::Warning);
+    const auto *chart = open[0]->findChild<AnalysisChartView *>();
+    ASSERT_NE(chart, nullptr);
+    for (const QAbstractSeries *s : chart->chart()->series())
+        if (s->name() == StrapCurveTitle()) {
+            EXPECT_TRUE(points(qobject_cast<const QXYSeries *>(s)).empty()) << "no curve drawn";
+        }
+    open[0]->close();
+}
+
 // The user closes the analysis window while its history is open: the
 // window takes the history with it, and nothing frees it a second time.
 TEST_F(AnalysisWindows, ClosingTheWindowWhileItsHistoryIsOpenFreesTheHistoryOnce)

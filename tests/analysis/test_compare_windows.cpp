@@ -233,6 +233,9 @@ TEST_F(CompareWindows, RemovingARowRenumbersTheGridAndRecomputesStatisticsAndCha
 
     remove->trigger();
     EXPECT_EQ(sink.texts(), std::vector<std::string>{"Cannot remove all tests!"});
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].caption, Notify::applicationTitle());
+    EXPECT_EQ(sink.messages[0].icon, Notify::Icon::Error);
     EXPECT_EQ(f->Grid()->model()->rowCount(), 1);
 }
 
@@ -244,6 +247,7 @@ TEST_F(CompareWindows, WithoutRowsTheMessageShowsAndNoWindowIsLeft)
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(sink.messages[0].text, "There are no tests of this kind for comparision.");
     EXPECT_EQ(sink.messages[0].caption, "Comparison Info");
+    EXPECT_EQ(sink.messages[0].icon, Notify::Icon::Error);
     EXPECT_TRUE(openForms().empty());
 }
 

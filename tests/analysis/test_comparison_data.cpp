@@ -1,6 +1,7 @@
 #include "CompareFixture.h"
 
 #include "Comparemenu.h"
+#include "KadProblem.h"
 #include "ResultFormat.h"
 
 #include <QFile>
@@ -114,11 +115,16 @@ TEST_P(ComparisonRemovalTest, RowsLeaveInOrderButNeverTheLastOne)
     const char *names[] = {"A A", "B B", "C C"};
     for (int i = 0; i < c.rows; ++i)
         cmp.AddRow(row(40 + i, at(2024, 1, 1 + i), names[i]));
-    EXPECT_EQ(cmp.RemoveRow(c.remove), c.message == nullptr);
+    const KadExpected<bool> removed = cmp.RemoveRow(c.remove);
+    EXPECT_EQ(removed.ok() && *removed, c.message == nullptr);
     std::vector<std::string> left;
     for (const auto &r : cmp.Rows())
         left.push_back(r.Name.toStdString());
     EXPECT_EQ(left, c.left);
+    // The refusal is handed back; the comparison window shows it.
+    EXPECT_TRUE(sink.messages.empty());
+    if (!removed)
+        Notify::show(removed.problem());
     if (c.message) {
         ASSERT_EQ(sink.messages.size(), 1u);
         EXPECT_EQ(sink.messages[0].text, c.message);

@@ -101,6 +101,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliTestReportTest,
                                            ReportCase{"ymca", TestKind::YMCA, "Carlsson", "Cay"}),
                          NameByWhat());
 
+// A damaged curve stored with the test: the report is written without it and
+// the command says why on one warning line, as for any other warning.
+TEST_F(CliReportTest, ADamagedCurveIsLeftOutOfTheReportWithOneWarningLine)
+{
+    const Expected anna = expected(TestKind::Astrand, QStringLiteral("Virtanen"));
+    {
+        CKadDatabase_BDE db("Curve");
+        ASSERT_TRUE(db.Open(dbPath.toStdString()));
+        CKadBDataManager &dm = CKadBDataManager::Instance();
+        dm.SetDatabase(&db);
+        const CKadAstrand *t = dm.FindAstrandTestById(anna.testId);
+        const bool stored =
+            t && CKadHrCurveDataCtrl(&db).Write(TestKind::Astrand, anna.testId, t->GetCreated(), {{0, 90}});
+        const bool damaged = stored && db.Exec("UPDATE KadHeartRateCurve SET Curve = X'0102030405'");
+        dm.SetDatabase(nullptr);
+        ASSERT_TRUE(damaged);
+    }
+    const Result r = runExe({"report", "--test-id", QString::number(anna.testId), "--kind", "astrand", "--pdf", pdf,
+                             "--db", dbPath});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const QStringList lines = r.errLines();
+    ASSERT_EQ(lines.size(), 1) << r.err;
+    EXPECT_TRUE(lines[0].startsWith(
+        QStringLiteral("kad614-cli: warning: The heart-rate curve stored with the Astrand test with ID %1 in ")
+            .arg(anna.testId)))
+        << r.err;
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" is damaged; it is left out."))) << r.err;
+    const QString text = reporttest::pdfText(pdf);
+    EXPECT_TRUE(text.contains(anna.shown.vo2)) << text.toStdString();
+    EXPECT_FALSE(text.contains(StrapCurveTitle())) << text.toStdString();
+}
+
 // An Astrand test run with a strap: its curve is a thin line of its own
 // colour inside the report's chart, named in the chart's legend; a test
 // without one has neither.

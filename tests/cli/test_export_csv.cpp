@@ -7,7 +7,10 @@
 #include "CsvExport.h"
 #include "KadTestKind.h"
 #include "ResultFormat.h"
+#include "KadText.h"
+#include "Testcontainer.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -223,6 +226,88 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"rowers", {"--group", "Rowers"}, {"astrand", "who", "ymca"}, {"Rowers"}, 3},
         SelectionCase{"runners_ymca", {"--kind=ymca", "--group=Runners, \"fast\""}, {"ymca"}, {"Runners, \"fast\""}, 1}),
     NameByWhat());
+
+// The main window's selections (one group, one person, the test container)
+// go through the same Write as the command line: kind by kind, the group's
+// members and each member's tests in the manager's order, the container's
+// entries of a kind in the container's order (entries whose tests are gone
+// are left out).
+TEST_F(ExportCsvTest, OneGroupOnePersonAndTheContainerChooseAndOrderTheirTests)
+{
+    CKadDatabase_BDE db("Selections");
+    ASSERT_TRUE(db.Open(dbPath.toStdString()));
+    CKadBDataManager &dm = CKadBDataManager::Instance();
+    ASSERT_TRUE(dm.SetDatabase(&db));
+    KadClassTables classes;
+    ASSERT_TRUE(classes.Load());
+    CsvExport csv(dm, classes);
+    const auto written = [&csv](const CsvExport::Selection &selection, int *rows = nullptr) {
+        QString text;
+        const int n = csv.Write(selection, [&text](const QString &line) { text += line; });
+        if (rows)
+            *rows = n;
+        return text;
+    };
+    const CKadGroup *rowers = nullptr;
+    for (const CKadGroup &g : dm.GetGroups())
+        if (KadText::toDisplay(g.GetName()) == QLatin1String("Rowers"))
+            rowers = &g;
+    ASSERT_NE(rowers, nullptr);
+
+    CsvExport::Selection group;
+    group.OneGroup = rowers;
+    int groupRows = 0;
+    EXPECT_EQ(written(group, &groupRows), written({std::nullopt, QStringLiteral("Rowers")}));
+    EXPECT_EQ(groupRows, 3);
+
+    // Every member alone: that member's rows of the group's export, in order.
+    int memberRows = 0;
+    for (const CKadPerson &member : rowers->GetMembers()) {
+        CsvExport::Selection one;
+        one.OnePerson = &member;
+        int rows = 0;
+        bool ok = false;
+        const auto own = parseCsv(written(one, &rows), ok);
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(own.size(), std::size_t(rows) + 1);
+        bool ok2 = false;
+        std::vector<QStringList> expected = {CsvExport::Columns()};
+        for (const QStringList &row : parseCsv(written(group), ok2))
+            if (at(row, "person_id") == QString::number(member.GetID()))
+                expected.push_back(row);
+        EXPECT_EQ(own, expected);
+        memberRows += rows;
+    }
+    EXPECT_EQ(memberRows, groupRows);
+
+    // The container: its entries reversed, one twice and one of a test that
+    // is gone; rows kind by kind, each kind in the container's order.
+    std::vector<CDataReference> entries;
+    for (const KadTestKind &kind : KadTestKinds::All)
+        for (const CKadPerson &member : rowers->GetMembers())
+            for (const CKadBaseTest *t : dm.TestsOfKind(kind.Kind, &member))
+                entries.push_back({kind.Kind, t->GetID()});
+    ASSERT_EQ(entries.size(), 3u);
+    std::reverse(entries.begin(), entries.end());
+    entries.push_back(entries.front());
+    entries.push_back({TestKind::WHO, 999999});
+    CsvExport::Selection container;
+    container.Container = &entries;
+    int containerRows = 0;
+    bool ok = false;
+    const auto rows = parseCsv(written(container, &containerRows), ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(containerRows, 4);
+    std::vector<std::pair<QString, QString>> got, want;
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        got.push_back({at(rows[i], "kind"), at(rows[i], "test_id")});
+    for (const KadTestKind &kind : KadTestKinds::All)
+        for (const CDataReference &e : entries)
+            if (e.Kind == kind.Kind && e.Test(dm))
+                want.push_back({QString::fromLatin1(kind.Word).toLower(), QString::number(e.ID)});
+    EXPECT_EQ(got, want);
+    dm.SetDatabase(nullptr);
+}
 
 // --units: a second header row names each column's unit; the workloads'
 // unit follows the kind (WHO workloads are watts).

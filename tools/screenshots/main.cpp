@@ -35,6 +35,7 @@
 #include "Presettingsform.h"
 #include "ReportExport.h"
 #include "OpenAnalysis.h"
+#include "KadProblem.h"
 #include "CKadHrCurveDataCtrl.h"
 #include "HeartRateSupply.h"
 #include "Analyzeform.h"
@@ -350,7 +351,10 @@ bool saveReports(CKadBDataManager &dm, const KadClassTables &classes, const CKad
         const QString file =
             out + QStringLiteral("/report-") + QString::fromLatin1(k.Word).toLower() + QStringLiteral(".pdf");
         QString error;
-        done(WriteTestReportPdf(dm, classes, context, k.Kind, shown->GetID(), file, &error), file, error);
+        KadWarnings warnings;
+        const bool written = WriteTestReportPdf(dm, classes, context, k.Kind, shown->GetID(), file, &error, &warnings);
+        Notify::show(warnings);
+        done(written, file, error);
     }
     const struct {
         CompareReportRequest::Source Kind;

@@ -10,7 +10,6 @@
 #include "KadPersonName.h"
 #include "KadTestKind.h"
 #include "Kadbdatamanager.h"
-#include "Notify.h"
 #include "Whocalc.h"
 #include "Ymcacalc.h"
 
@@ -188,16 +187,12 @@ ComparisonLine CKadComparison::TrendLine() const
     return line;
 }
 
-bool CKadComparison::RemoveRow(int row)
+KadExpected<bool> CKadComparison::RemoveRow(int row)
 {
-    if (rows_.empty()) {
-        Notify::show("There is nothing to remove!", Notify::Icon::Error);
-        return false;
-    }
-    if (rows_.size() == 1) {
-        Notify::show("Cannot remove all tests!", Notify::Icon::Error);
-        return false;
-    }
+    if (rows_.empty())
+        return KadProblem{"There is nothing to remove!", Notify::Icon::Error, {}};
+    if (rows_.size() == 1)
+        return KadProblem{"Cannot remove all tests!", Notify::Icon::Error, {}};
     if (row < 1 || row > Count())
         return false;
     rows_.erase(rows_.begin() + (row - 1));
@@ -222,9 +217,9 @@ std::vector<PersonComparisonData> CKadComparison::MakePersonComparisonData() con
     return out;
 }
 
-void CKadComparison::ShowNoRowsMessage()
+KadProblem CKadComparison::NoRowsProblem()
 {
-    Notify::show("There are no tests of this kind for comparision.", "Comparison Info", Notify::Icon::Error);
+    return {"There are no tests of this kind for comparision.", Notify::Icon::Error, "Comparison Info"};
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "KadText.h"
 #include "Kadbdatamanager.h"
 #include "ResultFormat.h"
+#include "Testcontainer.h"
 
 #include <QDate>
 #include <QLocale>
@@ -261,6 +262,17 @@ QStringList CsvExport::Row(TestKind kind, const CKadBaseTest &test, const CKadPe
     return row;
 }
 
+int CsvExport::PersonLines(TestKind kind, const CKadPerson &person, const std::function<void(const QString &)> &write)
+{
+    const std::vector<const CKadBaseTest *> tests = manager_.TestsOfKind(kind, &person);
+    if (tests.empty())
+        return 0;
+    const AnalysisPerson shown = AnalysisPerson::From(&person);
+    for (const CKadBaseTest *t : tests)
+        write(Line(Row(kind, *t, person, shown), texts_));
+    return static_cast<int>(tests.size());
+}
+
 int CsvExport::Write(const Selection &selection, const std::function<void(const QString &)> &write)
 {
     write(Line(Columns()));
@@ -270,18 +282,25 @@ int CsvExport::Write(const Selection &selection, const std::function<void(const 
     for (const KadTestKind &kind : KadTestKinds::All) {
         if (selection.Kind && *selection.Kind != kind.Kind)
             continue;
-        for (const CKadGroup &g : manager_.GetGroups()) {
-            if (selection.Group && KadText::toDisplay(g.GetName()) != *selection.Group)
-                continue;
-            for (const CKadPerson &p : g.GetMembers()) {
-                const std::vector<const CKadBaseTest *> tests = manager_.TestsOfKind(kind.Kind, &p);
-                if (tests.empty())
-                    continue;
-                const AnalysisPerson shown = AnalysisPerson::From(&p);
-                for (const CKadBaseTest *t : tests) {
-                    write(Line(Row(kind.Kind, *t, p, shown), texts_));
+        if (selection.Container) {
+            for (const CDataReference &ref : *selection.Container) {
+                const CKadBaseTest *test = ref.Kind == kind.Kind ? ref.Test(manager_) : nullptr;
+                if (test && test->GetPerson()) {
+                    write(Line(Row(kind.Kind, *test, *test->GetPerson()), texts_));
                     ++rows;
                 }
+            }
+        } else if (selection.OnePerson) {
+            rows += PersonLines(kind.Kind, *selection.OnePerson, write);
+        } else if (selection.OneGroup) {
+            for (const CKadPerson &p : selection.OneGroup->GetMembers())
+                rows += PersonLines(kind.Kind, p, write);
+        } else {
+            for (const CKadGroup &g : manager_.GetGroups()) {
+                if (selection.Group && KadText::toDisplay(g.GetName()) != *selection.Group)
+                    continue;
+                for (const CKadPerson &p : g.GetMembers())
+                    rows += PersonLines(kind.Kind, p, write);
             }
         }
     }

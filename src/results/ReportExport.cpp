@@ -23,23 +23,23 @@ void calculate(AstrandAnalysis &values, CKadBDataManager &dm) { values.Calculate
 // points; the WHO and YMCA charts plot heart rate against workload, where a
 // curve in time has no place.
 template <class Analysis, class Test>
-void addCurve(Analysis &, CKadBDataManager &, const Test &)
+void addCurve(Analysis &, CKadBDataManager &, const Test &, KadWarnings &)
 {
 }
 
-void addCurve(AstrandAnalysis &values, CKadBDataManager &dm, const CKadAstrand &test)
+void addCurve(AstrandAnalysis &values, CKadBDataManager &dm, const CKadAstrand &test, KadWarnings &warnings)
 {
-    values.Curve = AstrandAnalysis::StoredCurve(dm, test);
+    values.Curve = AstrandAnalysis::StoredCurve(dm, test, warnings);
 }
 
 template <class Analysis, class Report, class Test>
 std::unique_ptr<TQuickReport> reportOf(CKadBDataManager &dm, const KadClassTables &classes, const Test &test,
-                                       const ReportContext &context)
+                                       const ReportContext &context, KadWarnings &warnings)
 {
     const AnalysisPerson person = AnalysisPerson::From(test.GetPerson());
     Analysis values = Analysis::Read(test, person);
     calculate(values, dm);
-    addCurve(values, dm, test);
+    addCurve(values, dm, test, warnings);
     return std::make_unique<Report>(values, test, person, context, classes);
 }
 
@@ -49,17 +49,17 @@ namespace {
 
 template <class Analysis, class Report, class Test, Test *(CKadBDataManager::*Find)(int)>
 std::unique_ptr<TQuickReport> storedReport(CKadBDataManager &dm, const KadClassTables &classes,
-                                           const ReportContext &context, int testId)
+                                           const ReportContext &context, int testId, KadWarnings &warnings)
 {
     if (const Test *t = (dm.*Find)(testId))
-        return reportOf<Analysis, Report>(dm, classes, *t, context);
+        return reportOf<Analysis, Report>(dm, classes, *t, context, warnings);
     return nullptr;
 }
 
 struct TestReportKind {
     TestKind Kind;
     std::unique_ptr<TQuickReport> (*Make)(CKadBDataManager &dm, const KadClassTables &classes,
-                                          const ReportContext &context, int testId);
+                                          const ReportContext &context, int testId, KadWarnings &warnings);
 };
 
 const TestReportKind kTestReports[] = {
@@ -72,11 +72,14 @@ const TestReportKind kTestReports[] = {
 } // namespace
 
 std::unique_ptr<TQuickReport> MakeTestReport(CKadBDataManager &dm, const KadClassTables &classes,
-                                             const ReportContext &context, TestKind kind, int testId, QString *error)
+                                             const ReportContext &context, TestKind kind, int testId, QString *error,
+                                             KadWarnings *warnings)
 {
+    KadWarnings dropped;
     for (const TestReportKind &r : kTestReports)
         if (r.Kind == kind)
-            if (std::unique_ptr<TQuickReport> report = r.Make(dm, classes, context, testId))
+            if (std::unique_ptr<TQuickReport> report =
+                    r.Make(dm, classes, context, testId, warnings ? *warnings : dropped))
                 return report;
     if (error)
         *error = QStringLiteral("There is no test %1 of that kind.").arg(testId);
@@ -97,16 +100,16 @@ std::unique_ptr<TCompQuickReport> comparisonReport(const CompareReportRequest &r
 } // namespace
 
 bool TestReportPdf(CKadBDataManager &dm, const KadClassTables &classes, const ReportContext &context, TestKind kind,
-                   int testId, QByteArray &pdf, QString *error)
+                   int testId, QByteArray &pdf, QString *error, KadWarnings *warnings)
 {
-    const std::unique_ptr<TQuickReport> report = MakeTestReport(dm, classes, context, kind, testId, error);
+    const std::unique_ptr<TQuickReport> report = MakeTestReport(dm, classes, context, kind, testId, error, warnings);
     return report && KadReport::RenderPdf(report->Build(), pdf, error);
 }
 
 bool WriteTestReportPdf(CKadBDataManager &dm, const KadClassTables &classes, const ReportContext &context,
-                        TestKind kind, int testId, const QString &pdfPath, QString *error)
+                        TestKind kind, int testId, const QString &pdfPath, QString *error, KadWarnings *warnings)
 {
-    const std::unique_ptr<TQuickReport> report = MakeTestReport(dm, classes, context, kind, testId, error);
+    const std::unique_ptr<TQuickReport> report = MakeTestReport(dm, classes, context, kind, testId, error, warnings);
     return report && KadReport::WritePdf(report->Build(), pdfPath, error);
 }
 

@@ -20,20 +20,29 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct AnalysisPerson;
+struct CDataReference;
 class CKadBaseTest;
 class CKadBDataManager;
+class CKadGroup;
 class CKadPerson;
 class KadClassTables;
 
 class CsvExport {
 public:
-    // Which tests: one kind or all, and the members of the groups of one
-    // name or of every group.
+    // Which tests: one kind or all, and of these the tests of the members of
+    // the groups of one name or of every group. Or, instead of groups by
+    // name, the tests of one group, of one person, or the test container's
+    // entries (those of a record the manager still holds); what these point
+    // to must outlive Write.
     struct Selection {
         std::optional<TestKind> Kind;
         std::optional<QString> Group;
+        const CKadGroup *OneGroup = nullptr;
+        const CKadPerson *OnePerson = nullptr;
+        const std::vector<CDataReference> *Container = nullptr;
     };
 
     // The tests of manager, classed by classes; both must outlive the export.
@@ -70,8 +79,12 @@ public:
 
     // Calls write with the header line (and the units line when asked), then
     // with one line per selected test:
-    // kind by kind, the groups in the manager's order, each member's tests in
-    // the order the manager keeps them. Returns the number of rows.
+    // kind by kind, the groups in the manager's order (the one group or the
+    // one person alone when selected), each member's tests in the order the
+    // manager keeps them; or kind by kind the container's entries of that
+    // kind in the container's order. Returns the number of rows.
+    // This is the one choice and order of the tests in an export, for the
+    // command line and the main window alike.
     int Write(const Selection &selection, const std::function<void(const QString &line)> &write);
 
     // Whether the manager holds a group of that (shown) name.
@@ -80,6 +93,8 @@ public:
 private:
     struct Calculators;
     QStringList Row(TestKind kind, const CKadBaseTest &test, const CKadPerson &person, const AnalysisPerson &shown);
+    // The lines of one person's tests of a kind; returns their number.
+    int PersonLines(TestKind kind, const CKadPerson &person, const std::function<void(const QString &line)> &write);
 
     CKadBDataManager &manager_;
     const KadClassTables &classes_;

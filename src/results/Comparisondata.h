@@ -9,6 +9,7 @@
 #include "Astrandcalc.h"
 #include "KadClassTables.h"
 #include "KadDateTime.h"
+#include "KadProblem.h"
 #include "Testcontainer.h"
 
 #include <QPointF>
@@ -161,11 +162,12 @@ public:
     // ml/kg/min); horizontal through the single point of one row.
     ComparisonLine TrendLine() const;
 
-    // Removes row `row` (1..n); later rows move up one place. Refuses with
-    // "There is nothing to remove!" when there are no rows and with "Cannot
-    // remove all tests!" when only one is left (error boxes). True when a row
-    // went.
-    bool RemoveRow(int row);
+    // Removes row `row` (1..n); later rows move up one place. Refuses, with
+    // the problem the comparison window shows, when there are no rows ("There
+    // is nothing to remove!") and when only one is left ("Cannot remove all
+    // tests!"). Otherwise true when a row went, false for a row number
+    // outside the rows.
+    KadExpected<bool> RemoveRow(int row);
 
     // One record per row, in row order.
     std::vector<ComparisonData> MakeComparisonData() const;
@@ -176,9 +178,9 @@ public:
     // marked.
     ComparisonChartModel Chart(const KadClassTables &classes, bool trendLine, int selectedRow) const;
 
-    // Shows "There are no tests of this kind for comparision." under the
-    // caption "Comparison Info": what a comparison without rows says.
-    static void ShowNoRowsMessage();
+    // What a comparison without rows says: "There are no tests of this kind
+    // for comparision." under the caption "Comparison Info".
+    static KadProblem NoRowsProblem();
 
 private:
     int typeCode_;

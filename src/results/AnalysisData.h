@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HeartRateCurve.h"
+#include "KadProblem.h"
 
 // What the analysis windows show, computed without widgets: the person part
 // of the general page, the values, results, chart points and axis ranges of
@@ -138,8 +139,9 @@ struct AstrandAnalysis {
 
     static AstrandAnalysis Read(const CKadAstrand &test, const AnalysisPerson &person);
     // The strap's curve stored with the test in dm's file (empty without one;
-    // a damaged curve, or one longer than any test, is told and not drawn).
-    static HeartRateCurve StoredCurve(CKadBDataManager &dm, const CKadAstrand &test);
+    // a damaged curve, or one longer than any test, is not drawn: a warning
+    // saying so goes into warnings, for the caller to tell).
+    static HeartRateCurve StoredCurve(CKadBDataManager &dm, const CKadAstrand &test, KadWarnings &warnings);
     // The Astrand calculator's estimate and factor, the factor from lookup
     // (the HrFactorLookup of the data manager the test comes from).
     void CalculateResults(const HrFactorLookup &lookup);

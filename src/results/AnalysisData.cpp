@@ -1,6 +1,5 @@
 #include "AnalysisData.h"
 
-#include "Notify.h"
 #include "Ckadastrand.h"
 #include "Ckadconversions.h"
 #include "Ckadgroup.h"
@@ -188,12 +187,12 @@ AstrandAnalysis AstrandAnalysis::Read(const CKadAstrand &test, const AnalysisPer
     return a;
 }
 
-HeartRateCurve AstrandAnalysis::StoredCurve(CKadBDataManager &dm, const CKadAstrand &test)
+HeartRateCurve AstrandAnalysis::StoredCurve(CKadBDataManager &dm, const CKadAstrand &test, KadWarnings &warnings)
 {
     QString problem;
     HeartRateCurve curve = dm.StoredCurve(TestKind::Astrand, test, &problem);
     if (!problem.isEmpty())
-        Notify::show(problem.toStdString(), Notify::Icon::Warning);
+        warnings.add(KadProblem{problem.toStdString(), Notify::Icon::Warning, {}});
     return curve;
 }
 
