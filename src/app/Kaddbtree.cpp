@@ -7,11 +7,13 @@
 #include "KadTestKind.h"
 #include "KadText.h"
 #include "Kadbdatamanager.h"
+#include "KadCommands.h"
+#include "KadRecordKey.h"
+#include "KadProblem.h"
 #include "Kaddragdata.h"
 #include "Mainbrowser.h"
 #include "Mainform.h"
 #include "Notify.h"
-#include "Testcontainer.h"
 #include "WidgetHelpers.h"
 
 #include <QApplication>
@@ -75,9 +77,8 @@ public:
 
 } // namespace
 
-KADDBTreeView::KADDBTreeView(QWidget *owner, TMainBrowserForm *browser, TMainForm *mainForm,
-                             CKadTestContainer *container)
-    : QTreeWidget(owner), browser_(browser), mainForm_(mainForm), testContainer_(container)
+KADDBTreeView::KADDBTreeView(QWidget *owner, TMainBrowserForm *browser, TMainForm *mainForm, KadCommands *commands)
+    : QTreeWidget(owner), browser_(browser), mainForm_(mainForm), commands_(commands)
 {
     setObjectName(QStringLiteral("DBTreeView"));
     setHeaderHidden(true);
@@ -105,6 +106,36 @@ KADDBTreeView::KADDBTreeView(QWidget *owner, TMainBrowserForm *browser, TMainFor
 
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current, QTreeWidgetItem *) { OnSelectionChanged(current); });
+    ListenToCommands();
+}
+
+void KADDBTreeView::ListenToCommands()
+{
+    if (!commands_)
+        return;
+    const KadChanges *changes = &commands_->Changes;
+    connect(changes, &KadChanges::groupChanged, this, [this](int groupId) { ShowChanged(groupId, -1, -1); });
+    connect(changes, &KadChanges::groupRemoved, this, [this](int) { ShowChanged(-1, -1, -1); });
+    connect(changes, &KadChanges::personChanged, this, [this](int personId) {
+        const CKadPerson *p = dm().FindPersonById(personId);
+        ShowChanged(-1, personId, p && p->GetGroup() ? p->GetGroup()->GetID() : -1);
+    });
+    connect(changes, &KadChanges::personMoved, this,
+            [this](int personId, int, int toGroupId) { ShowChanged(-1, personId, toGroupId); });
+    connect(changes, &KadChanges::personRemoved, this,
+            [this](int, int groupId) { ShowChanged(groupId, -1, -1); });
+}
+
+void KADDBTreeView::ShowChanged(int groupId, int personId, int openGroupId)
+{
+    if (!commands_)
+        return;
+    // Opened before the build, so that the build keeps it open.
+    if (QTreeWidgetItem *g = FindGroupNode(openGroupId)) {
+        const QSignalBlocker block(this);
+        g->setExpanded(true);
+    }
+    Build(groupId, personId);
 }
 
 int KADDBTreeView::NodeImage(const QTreeWidgetItem *node) { return node ? node->data(0, ImageRole).toInt() : -1; }
@@ -229,7 +260,9 @@ void KADDBTreeView::Detach()
     blockSignals(true);
     browser_ = nullptr;
     mainForm_ = nullptr;
-    testContainer_ = nullptr;
+    if (commands_)
+        commands_->Changes.disconnect(this);
+    commands_ = nullptr;
 }
 
 void KADDBTreeView::ReselectCurrent() { OnSelectionChanged(currentItem()); }
@@ -353,14 +386,16 @@ void KADDBTreeView::ExpandGroups(const QList<int> &groupIds)
 
 void KADDBTreeView::AddTestsToContainer(const CKadPerson *person)
 {
-    if (testContainer_)
-        testContainer_->AddTestsOf(dm(), person);
+    if (commands_ && person)
+        commands_->Container.AddTestsOfPerson(person->GetID());
 }
 
 // ---------------------------------------------------------------- editing
 
 bool KADDBTreeView::EditGroup(bool add)
 {
+    if (!commands_)
+        return false;
     if (add) {
         CKadGroup g;
         {
@@ -368,104 +403,75 @@ bool KADDBTreeView::EditGroup(bool add)
             if (!ctrl.Edit(g))
                 return false;
         }
-        CKadGroup *stored = dm().AddGroup(g);
-        if (!stored || !root_)
-            return false;
-        QTreeWidgetItem *node = NewNode(KadText::toDisplay(stored->GetName()), groupImage_, stored->GetID());
-        root_->addChild(node);
-        root_->setExpanded(true);
-        SortTree();
-        setCurrentItem(node);
-        return true;
+        const KadCommandResult done = commands_->GroupsPersons.AddGroup(g);
+        Notify::show(done.Problems);
+        return done.Done;
     }
 
     QTreeWidgetItem *node = currentItem();
     if (!node || NodeLevel(node) != 1)
         return false;
-    const int id = NodeId(node);
-    const CKadGroup *group = dm().FindGroupById(id);
+    const CKadGroup *group = dm().FindGroupById(NodeId(node));
     if (!group)
         return false;
-    // The dialog edits the group's own fields only; copying the whole record
-    // would copy every member.
+    // The group as shown; the dialog edits its own fields only (copying the
+    // whole record would copy every member).
+    const KadRecordKey shown = KadRecordKey::Of(group);
     CKadGroup work = CBaseKadDataManager::GroupFields(*group);
     {
         CKadEditGroupCtrl ctrl;
         if (!ctrl.Edit(work))
             return false;
     }
-    // Found again by ID: the model may have been reloaded while the dialog
-    // was open. Memory changes only once the row is written.
-    if (!dm().AssignGroupFields(id, work))
-        return false;
-    const CKadGroup *stored = dm().FindGroupById(id);
-    if (QTreeWidgetItem *n = FindGroupNode(id))
-        n->setText(0, KadText::forView(KadText::toDisplay(stored->GetName())));
-    SortTree();
-    ReselectCurrent();
-    return true;
+    // The model may have been read again while the dialog was open: the
+    // command finds the group again by its key.
+    const KadCommandResult done = commands_->GroupsPersons.EditGroup(shown, work);
+    Notify::show(done.Problems);
+    return done.Done;
 }
 
 bool KADDBTreeView::EditPerson(bool add)
 {
+    if (!commands_)
+        return false;
     if (add) {
-        const CKadGroup *group = SelectedGroup();
+        CKadGroup *group = SelectedGroup();
         if (!group)
             return false;
-        const int groupId = group->GetID();
-        const TDateTime groupCreated = group->GetCreated();
-        CKadPerson p(const_cast<CKadGroup *>(group));
+        const KadRecordKey shown = KadRecordKey::Of(group);
+        CKadPerson p(group);
         {
             CKadEditPersonCtrl ctrl;
             if (!ctrl.Edit(p, true))
                 return false;
         }
         // The group may have gone (or another taken its ID) while the dialog
-        // was open; the data manager checks the file once more as it stores.
-        CKadGroup *stored = dm().FindGroupById(groupId);
-        if (!stored || stored->GetCreated() != groupCreated) {
-            Notify::show(KadStore::ChangedElsewhereText, Notify::Icon::Warning);
-            return false;
-        }
-        p.SetGroup(stored);
-        CKadPerson *added = dm().AddPerson(p);
-        QTreeWidgetItem *gnode = FindGroupNode(groupId);
-        if (!added || !gnode)
-            return false;
-        QTreeWidgetItem *node = NewNode(BrowserText::PersonName(*added), personImage_, added->GetID());
-        gnode->addChild(node);
-        gnode->setExpanded(true);
-        SortTree();
-        setCurrentItem(node);
-        return true;
+        // was open; the command proves it as it stores.
+        p.SetGroup(nullptr);
+        const KadCommandResult done = commands_->GroupsPersons.AddPerson(shown, p);
+        Notify::show(done.Problems);
+        return done.Done;
     }
 
     QTreeWidgetItem *node = currentItem();
     if (!node || NodeLevel(node) != 2)
         return false;
-    const int id = NodeId(node);
-    const CKadPerson *person = dm().FindPersonById(id);
+    const CKadPerson *person = dm().FindPersonById(NodeId(node));
     if (!person)
         return false;
+    const KadRecordKey shown = KadRecordKey::Of(person);
     CKadPerson work(*person);
     {
         CKadEditPersonCtrl ctrl;
         if (!ctrl.Edit(work, false))
             return false;
     }
-    CKadPerson *stored = dm().FindPersonById(id);
-    if (!stored)
-        return false;
-    // The copy's group pointer may be from before a reload.
-    work.SetGroup(stored->GetGroup());
-    if (!dm().UpdatePerson(work))
-        return false;
-    *stored = work;
-    if (QTreeWidgetItem *n = FindPersonNode(id))
-        n->setText(0, KadText::forView(BrowserText::PersonName(*stored)));
-    SortTree();
-    ReselectCurrent();
-    return true;
+    // The copy's group pointer may be from before a reload: the command
+    // takes the stored person's group.
+    work.SetGroup(nullptr);
+    const KadCommandResult done = commands_->GroupsPersons.EditPerson(shown, work);
+    Notify::show(done.Problems);
+    return done.Done;
 }
 
 // ---------------------------------------------------------------- removing
@@ -473,36 +479,19 @@ bool KADDBTreeView::EditPerson(bool add)
 bool KADDBTreeView::RemoveSelectedPerson()
 {
     QTreeWidgetItem *node = currentItem();
-    if (!node || NodeLevel(node) != 2)
+    if (!node || NodeLevel(node) != 2 || !commands_)
         return false;
-    const int id = NodeId(node);
-    const CKadPerson *asked = dm().FindPersonById(id);
+    const CKadPerson *asked = dm().FindPersonById(NodeId(node));
     if (!asked)
         return false;
     // The person the question names: the removal proves that the file still
     // holds this very record, not another stored under its ID meanwhile.
-    CKadPerson shown(*asked);
+    const KadRecordKey shown = KadRecordKey::Of(asked);
     if (!Notify::askYesNo(RemovePersonQuestion(utf8(node->text(0)), TestCountOf(*asked)), Notify::Icon::Question))
         return false;
-    CKadPerson *person = dm().FindPersonById(id);
-    if (!person)
-        return false;
-    const int groupId = person->GetGroup() ? person->GetGroup()->GetID() : -1;
-    shown.SetGroup(person->GetGroup());
-    if (!dm().RemovePerson(shown))
-        return false;
-    if (testContainer_)
-        testContainer_->Prune(dm());
-    {
-        const QSignalBlocker block(this);
-        delete FindPersonNode(id);
-        if (QTreeWidgetItem *g = FindGroupNode(groupId))
-            setCurrentItem(g);
-        else
-            setCurrentItem(root_);
-    }
-    ReselectCurrent();
-    return true;
+    const KadCommandResult done = commands_->GroupsPersons.RemovePerson(shown);
+    Notify::show(done.Problems);
+    return done.Done;
 }
 
 bool KADDBTreeView::RemoveSelectedGroup()
@@ -514,53 +503,21 @@ bool KADDBTreeView::RemoveSelectedGroup()
                      Notify::Icon::Information);
         return false;
     }
-    const int groupId = NodeId(node);
-    const CKadGroup *asked = dm().FindGroupById(groupId);
+    if (!commands_)
+        return false;
+    const CKadGroup *asked = dm().FindGroupById(NodeId(node));
     if (!asked)
         return false;
-    const TDateTime shownCreated = asked->GetCreated();
-    if (!Notify::askYesNo("Remove group '" + utf8(node->text(0)) + "' from the database?", Notify::Icon::Question))
+    const KadRecordKey shown = KadRecordKey::Of(asked);
+    const std::string name = utf8(node->text(0));
+    if (!Notify::askYesNo("Remove group '" + name + "' from the database?", Notify::Icon::Question))
         return false;
     if (!Notify::askYesNo("Are you sure?\nThis deletes all persons included in the qroup and their tests.",
                           Notify::Icon::Question))
         return false;
-    CKadGroup *group = dm().FindGroupById(groupId);
-    if (!group)
-        return false;
-    if (group->GetCreated() != shownCreated) {
-        // Another group took the ID while the questions were open.
-        Notify::show(KadStore::ChangedElsewhereText, Notify::Icon::Warning);
-        return false;
-    }
-
-    std::vector<int> removed;
-    const bool allRemoved = dm().RemoveMembers(groupId, removed);
-    // A group that still has a member cannot go; asking the data manager
-    // would only repeat the refusal.
-    bool groupRemoved = false;
-    if (allRemoved)
-        if (CKadGroup *g = dm().FindGroupById(groupId))
-            groupRemoved = dm().RemoveGroup(*g);
-    if (testContainer_)
-        testContainer_->Prune(dm());
-
-    {
-        const QSignalBlocker block(this);
-        QTreeWidgetItem *gnode = FindGroupNode(groupId);
-        if (gnode) {
-            for (int i = gnode->childCount() - 1; i >= 0; --i)
-                if (!dm().FindPersonById(NodeId(gnode->child(i))))
-                    delete gnode->takeChild(i);
-        }
-        if (groupRemoved) {
-            delete gnode;
-            setCurrentItem(root_);
-        } else if (gnode) {
-            setCurrentItem(gnode);
-        }
-    }
-    ReselectCurrent();
-    return groupRemoved;
+    const KadCommandResult done = commands_->GroupsPersons.RemoveGroup(shown);
+    Notify::show(done.Problems);
+    return done.Done;
 }
 
 // ---------------------------------------------------------------- drag and drop
@@ -596,18 +553,17 @@ bool KADDBTreeView::HandleDrop(QTreeWidgetItem *target, const QMimeData *mime)
         return false;
     int rowKind = 0, id = 0;
     if (KadDrag::DecodeContentsRow(mime, rowKind, id)) {
-        if (!testContainer_)
+        if (!commands_)
             return false;
-        const std::size_t before = testContainer_->Size();
-        if (rowKind == RowGroup) {
-            testContainer_->AddTestsOfGroup(dm(), dm().FindGroupById(id));
-        } else if (rowKind == RowPerson) {
-            testContainer_->AddTestsOf(dm(), dm().FindPersonById(id));
-        } else if (const std::optional<TestKind> testKind = KadAppKinds::OfRow(rowKind)) {
-            if (CDataReference{*testKind, id}.Test(dm()))
-                testContainer_->Add(*testKind, id);
-        }
-        return testContainer_->Size() != before;
+        ContainerCommands &container = commands_->Container;
+        const std::size_t before = container.Container().Size();
+        if (rowKind == RowGroup)
+            container.AddTestsOfGroup(id);
+        else if (rowKind == RowPerson)
+            container.AddTestsOfPerson(id);
+        else if (const std::optional<TestKind> testKind = KadAppKinds::OfRow(rowKind))
+            container.AddTest(*testKind, id);
+        return container.Container().Size() != before;
     }
     if (KadDrag::DecodePersonNode(mime, id))
         return MovePerson(id, NodeId(target));
@@ -618,34 +574,21 @@ bool KADDBTreeView::MovePerson(int personId, int targetGroupId)
 {
     const CKadPerson *person = dm().FindPersonById(personId);
     const CKadGroup *target = dm().FindGroupById(targetGroupId);
-    if (!person || !target)
+    if (!person || !target || !commands_)
         return false;
+    const KadRecordKey shownPerson = KadRecordKey::Of(person);
+    const KadRecordKey shownTarget = KadRecordKey::Of(target);
     const QString from = person->GetGroup() ? KadText::toDisplay(person->GetGroup()->GetName()) : QString();
     if (!Notify::askYesNo("Really move person '" + utf8(BrowserText::PersonName(*person)) + "' from group '"
                               + utf8(from) + "' to group '" + utf8(KadText::toDisplay(target->GetName())) + "'",
                           Notify::Icon::Question))
         return false;
 
-    // Found again by ID inside: the model may have been reloaded while the
+    // Found again by key inside: the model may have been reloaded while the
     // question was open.
-    if (!dm().MovePerson(personId, targetGroupId))
-        return false;
-
-    {
-        const QSignalBlocker block(this);
-        QTreeWidgetItem *pnode = FindPersonNode(personId);
-        QTreeWidgetItem *tnode = FindGroupNode(targetGroupId);
-        if (pnode && tnode) {
-            if (QTreeWidgetItem *old = pnode->parent())
-                old->removeChild(pnode);
-            tnode->addChild(pnode);
-            tnode->setExpanded(true);
-            SortTree();
-            setCurrentItem(pnode);
-        }
-    }
-    ReselectCurrent();
-    return true;
+    const KadCommandResult done = commands_->GroupsPersons.MovePerson(shownPerson, shownTarget);
+    Notify::show(done.Problems);
+    return done.Done;
 }
 
 void KADDBTreeView::dragEnterEvent(QDragEnterEvent *event)

@@ -7,7 +7,7 @@
 
 class CKadGroup;
 class CKadPerson;
-class CKadTestContainer;
+class KadCommands;
 class QMimeData;
 class TMainBrowserForm;
 class TMainForm;
@@ -18,16 +18,18 @@ class TMainForm;
 // A node keeps the kind of its record (its image number) and the record's ID,
 // never its address: the data manager replaces every record when it reloads,
 // and a node that outlived a reload would otherwise point at freed memory.
-// Every command looks its records up again by ID, also after each question
-// or dialog, during which the refresh timer may have reloaded the model.
+// The tree asks the user (dialogs, questions) and hands the record as it was
+// shown (its key, ID and Created) to the commands, which prove, write and
+// announce; the tree is built again from their announcements, never patched.
 class KADDBTreeView : public QTreeWidget {
     Q_OBJECT
 public:
     // Image numbers; the image identifies a node's kind.
     enum Image : int { ImgSelect = 0, ImgDatabase = 1, ImgGroup = 2, ImgPerson = 3, ImgContainer = 4 };
 
-    // browser and mainForm may be null (then the tree only shows the data).
-    KADDBTreeView(QWidget *owner, TMainBrowserForm *browser, TMainForm *mainForm, CKadTestContainer *container);
+    // browser and mainForm may be null (then the tree only shows the data);
+    // without commands the tree changes nothing.
+    KADDBTreeView(QWidget *owner, TMainBrowserForm *browser, TMainForm *mainForm, KadCommands *commands);
 
     // Fills the tree from the data manager and selects the group groupId or
     // the person personId (-1 for none; an ID that no longer exists leaves
@@ -126,9 +128,14 @@ private:
     void BuildFindIndex();
     void ShowAllNodes();
 
+    // The announcements of the commands: the tree is built again with the
+    // record that changed selected (its group opened).
+    void ListenToCommands();
+    void ShowChanged(int groupId, int personId, int openGroupId);
+
     TMainBrowserForm *browser_;
     TMainForm *mainForm_;
-    CKadTestContainer *testContainer_;
+    KadCommands *commands_;
     QTreeWidgetItem *root_ = nullptr;
     QTreeWidgetItem *container_node_ = nullptr;
     // Image numbers of the root, group and person nodes.

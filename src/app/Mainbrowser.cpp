@@ -5,6 +5,8 @@
 #include "Ckadperson.h"
 #include "FileDialogs.h"
 #include "KadIcons.h"
+#include "KadRecordKey.h"
+#include "KadProblem.h"
 #include "KadText.h"
 #include "KadDatabaseOwner.h"
 #include "Kadbdatamanager.h"
@@ -81,9 +83,17 @@ BrowserToolButtons TMainBrowserForm::ToolButtonsForView(int view)
 // ---------------------------------------------------------------- construction
 
 TMainBrowserForm::TMainBrowserForm(TMainForm *mainForm, KadClassTables::Shared classes, QWidget *parent)
-    : QWidget(parent), mainForm_(mainForm), classes_(std::move(classes))
+    : QWidget(parent), mainForm_(mainForm), classes_(std::move(classes)),
+      commands_(std::make_unique<KadCommands>(dm())), container_(commands_->Container.Container())
 {
     setObjectName(QStringLiteral("MainBrowserForm"));
+    // A removed test leaves the person's (or the container's) list as it is
+    // now; a change of the container's entries shows in its view.
+    connect(&commands_->Changes, &KadChanges::testsChanged, this, [this](int) { RebuildTestView(); });
+    connect(&commands_->Changes, &KadChanges::containerChanged, this, [this] {
+        if (view_ == ContainerView)
+            ShowContainerView();
+    });
 
     auto *splitter = named(new QSplitter(Qt::Horizontal, this), "BrowserSplitter");
     auto *left = named(new QWidget, "LeftPanel");
@@ -164,6 +174,7 @@ TMainBrowserForm::~TMainBrowserForm()
     // The child widgets are deleted after this body; they must not call back
     // into the half-destroyed browser.
     tree_->Detach();
+    commands_->Changes.disconnect(this);
     contentsView_->selectionModel()->disconnect(this);
     contentsView_->disconnect(this);
     contentsView_->header()->disconnect(this);
@@ -580,13 +591,15 @@ void TMainBrowserForm::DeleteSelectedTest()
         return;
     // The row goes with the rebuild the question may let in: the test is
     // found again by ID and proven by the Created it was shown with.
-    const int id = row->ID;
-    const TDateTime created = row->Created;
+    const KadRecordKey shown{row->ID, row->Created};
     if (!Notify::askYesNo("Remove test?", Notify::Icon::Question))
         return;
-    if (dm().RemoveTestOfKind(*kind, id, created))
-        container_.RemoveAllOf(*kind, id);
-    RebuildTestView();
+    // A removal is announced (testsChanged) and the list follows it; a
+    // refused one leaves the list to be shown as it is now.
+    const KadCommandResult done = commands_->Tests.RemoveTest(*kind, shown);
+    Notify::show(done.Problems);
+    if (!done.Done)
+        RebuildTestView();
 }
 
 void TMainBrowserForm::RemoveSelected()
@@ -640,9 +653,9 @@ void TMainBrowserForm::RemovePerson2ButtonClick()
 void TMainBrowserForm::AddRowTestsToContainer()
 {
     if (popupKind_ == RowGroup)
-        container_.AddTestsOfGroup(dm(), dm().FindGroupById(popupId_));
+        commands_->Container.AddTestsOfGroup(popupId_);
     else if (popupKind_ == RowPerson)
-        tree_->AddTestsToContainer(dm().FindPersonById(popupId_));
+        commands_->Container.AddTestsOfPerson(popupId_);
 }
 
 void TMainBrowserForm::AddTestToContainer()
@@ -650,9 +663,7 @@ void TMainBrowserForm::AddTestToContainer()
     const std::optional<TestKind> kind = KadAppKinds::OfRow(popupKind_);
     if (!kind)
         return;
-    const CDataReference ref{*kind, popupId_};
-    if (ref.Test(dm()))
-        container_.Add(ref.Kind, ref.ID);
+    commands_->Container.AddTest(*kind, popupId_);
 }
 
 void TMainBrowserForm::AddAllTestsToContainer() { tree_->AddTestsToContainer(tree_->SelectedPerson()); }
@@ -662,15 +673,11 @@ void TMainBrowserForm::RemoveTestFromContainer()
     const std::optional<TestKind> kind = KadAppKinds::OfRow(popupKind_);
     if (!kind)
         return;
-    container_.RemoveAllOf(*kind, popupId_);
-    ShowContainerView();
+    // Announced: the container's view shows what is left.
+    commands_->Container.RemoveTest(*kind, popupId_);
 }
 
-void TMainBrowserForm::RemoveAllTestsFromContainer()
-{
-    container_.Clear();
-    ShowContainerView();
-}
+void TMainBrowserForm::RemoveAllTestsFromContainer() { commands_->Container.Clear(); }
 
 // ---------------------------------------------------------------- database commands
 

@@ -2,10 +2,12 @@
 
 #include "Browsercontents.h"
 #include "KadClassTables.h"
+#include "KadCommands.h"
 #include "Testcontainer.h"
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class CKadGroup;
 class CKadPerson;
@@ -57,6 +59,9 @@ public:
     CKadPerson *ShownPerson() const;
     KADDBTreeView *Tree() const { return tree_; }
     CKadTestContainer &TestContainer() { return container_; }
+    // The commands of the browser, its tree and the main window; the views
+    // follow their announcements.
+    KadCommands &Commands() { return *commands_; }
     TContentsModel &Contents() { return *model_; }
     QTreeView *ContentsDrawTree() const { return contentsView_; }
 
@@ -188,7 +193,9 @@ private:
     CKadContentsSort sort_;
     int shownGroupId_ = -1;
     int shownPersonId_ = -1;
-    CKadTestContainer container_;
+    // Declared before what refers to it: the container is the commands'.
+    std::unique_ptr<KadCommands> commands_;
+    CKadTestContainer &container_;
     KADDBTreeView *tree_ = nullptr;
     TContentsModel *model_ = nullptr;
     QTreeView *contentsView_ = nullptr;

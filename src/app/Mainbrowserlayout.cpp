@@ -54,7 +54,7 @@ void TMainBrowserForm::CreateLeftPanel(QWidget *left)
     layout->addWidget(FindEdit);
 
     container_.Clear();
-    tree_ = new KADDBTreeView(left, this, mainForm_, &container_);
+    tree_ = new KADDBTreeView(left, this, mainForm_, commands_.get());
     layout->addWidget(tree_, 1);
     connect(FindEdit, &QLineEdit::textChanged, tree_, &KADDBTreeView::Find);
 }

@@ -7,7 +7,6 @@
 #include "Ckadgroup.h"
 #include "Ckadperson.h"
 #include "Dbsettings.h"
-#include "Dbtools.h"
 #include "DialogRunner.h"
 #include "Fwelcomescreen.h"
 #include "KadProblem.h"
@@ -15,7 +14,6 @@
 #include "KadDateTime.h"
 #include "KadAppKinds.h"
 #include "KadIcons.h"
-#include "KadOwnFile.h"
 #include "KadTestKind.h"
 #include "KadText.h"
 #include "Kadbdatamanager.h"
@@ -28,7 +26,6 @@
 #include "ReportCommands.h"
 #include "Settings.h"
 #include "Shell.h"
-#include "StartupText.h"
 #include "TestRun.h"
 #include "Testparams.h"
 #include "WindowState.h"
@@ -36,24 +33,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
-#include <stdexcept>
 
 namespace {
-
-std::function<void(TMainForm &)> importRunner;
 
 const QString noSelection = QStringLiteral(" - - - ");
 
@@ -80,9 +71,11 @@ private:
     TMainForm &form_;
 };
 
-void TMainForm::SetImportRunner(std::function<void(TMainForm &)> runner) { importRunner = std::move(runner); }
+void TMainForm::SetImportRunner(KadStartup::ImportRunner runner) { KadStartup::SetImportRunner(std::move(runner)); }
 
-TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+TMainForm::TMainForm(QWidget *parent) : TMainForm(KadStartup::Run(), parent) {}
+
+TMainForm::TMainForm(KadStartup::Result startup, QWidget *parent) : QMainWindow(parent)
 {
     setWindowTitle(QString::fromStdString(Notify::applicationTitle()));
     setObjectName(QStringLiteral("MainForm"));
@@ -93,7 +86,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     CreateToolBar();
     CreateStatusBar();
 
-    owner_ = std::make_unique<KadDatabaseOwner>(CKadBDataManager::Instance());
+    owner_ = startup.Owner ? std::move(startup.Owner)
+                           : std::make_unique<KadDatabaseOwner>(CKadBDataManager::Instance());
     ReportCommands::SetListener([this] { ReportCommandsChanged(); });
     // A number typed out of a field's range is reported in the status bar.
     CheckedSpinBox::SetStatusNoteSink([this](const QString &text) { ShowStatusNote(text); });
@@ -106,8 +100,12 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
                            [this, kept] { RefreshAfterChange(kept->first, kept->second); });
     owner_->SetWarningHook([](const KadProblem &warning) { Notify::show(warning); });
 
-    startupOk_ = StartUp();
+    startupOk_ = startup.Ok;
     if (startupOk_) {
+        triggerTimer_->start();
+        browser_ = new TMainBrowserForm(this, classTables_, this);
+        setCentralWidget(browser_);
+        browser_->LoadTestContainer();
         FormCreate();
         startupOk_ = !Notify::terminationRequested();
     }
@@ -186,113 +184,6 @@ TMainForm::~TMainForm()
     delete browser_.data();
     // The data manager lets go of the database before it is closed.
     owner_.reset();
-}
-
-bool TMainForm::StartUp()
-{
-    Settings &settings = Settings::Instance();
-    const bool settingsExisted = QFileInfo::exists(AppPaths::settingsFile());
-    // A link, FIFO or device under the settings' name, or a file that is no
-    // settings file: told once, the defaults are in force.
-    if (!settings.GetFileProblem().empty())
-        KadOwnFile::tellOnce(AppPaths::settingsFile(), QString::fromStdString(settings.GetFileProblem()));
-
-    // The units the settings dialog shows are the ones in force; a file whose
-    // older unit key says otherwise is brought in line (saved with the next
-    // save), so the person dialog follows them too.
-    DBTools::SetSIPreferred(settings.GetSIUnits());
-
-    if (settings.GetDatabasePath().empty()) {
-        settings.SetDatabasePath(AppPaths::defaultDatabasePath().toStdString());
-        settings.Save();
-    }
-
-    const QString configured = QString::fromStdString(settings.GetDatabasePath());
-    const QString path = AppPaths::databaseFile(configured);
-    // Refused before any directory is made for it.
-    if (!AppPaths::isPlainFilePath(configured)) {
-        Notify::show(StartupText::databaseNotValid(configured).toStdString(), Notify::Icon::Error);
-        Notify::requestTermination();
-        return false;
-    }
-    const QString dir = AppPaths::directoryOf(path);
-    if (!dir.isEmpty() && !QDir(dir).exists()) {
-        if (!Notify::askYesNo(StartupText::createDirectoryQuestion(dir).toStdString(), Notify::Icon::Question)) {
-            Notify::requestTermination();
-            return false;
-        }
-        if (!QDir().mkpath(dir))
-            throw std::runtime_error(StartupText::cannotCreateDirectory(dir).toStdString());
-    }
-
-    while (!OpenDatabase()) {
-        // A file another program holds locked is busy, not invalid: the user
-        // may wait for it, again and again, or quit.
-        if (!owner_->LastOpenBusy()) {
-            Notify::show(StartupText::databaseNotValid(path).toStdString(), Notify::Icon::Error);
-            Notify::requestTermination();
-            return false;
-        }
-        if (!Notify::askYesNo(StartupText::databaseInUse(path).toStdString(), Notify::Icon::Question)) {
-            Notify::requestTermination();
-            return false;
-        }
-        WaitWhileBusy(path);
-    }
-    settings.SetDatabasePath(owner_->Database()->GetPath());
-
-    const bool paradoxImported = settings.GetParadoxImported();
-    settings.SetParadoxImported(true);
-
-    if (!settingsExisted)
-        SettingsMenuItemClick();
-
-    if (!paradoxImported) {
-        if (QDir(AppPaths::oldDatabaseDir()).exists()
-            && Notify::askYesNo("Would you like to import an older database?", Notify::Icon::Question)
-            && importRunner)
-            importRunner(*this);
-        settings.Save();
-    }
-
-    triggerTimer_->start();
-
-    browser_ = new TMainBrowserForm(this, classTables_, this);
-    setCentralWidget(browser_);
-    browser_->LoadTestContainer();
-    return true;
-}
-
-void TMainForm::WaitWhileBusy(const QString &path)
-{
-    // Looks again every tenth of a second, for a while, keeping the screen
-    // alive; the question after it is the way out.
-    constexpr int kLooks = 150;
-    for (int i = 0; i < kLooks; ++i) {
-        CKadDatabase_BDE probe("Probe");
-        probe.SetOpenWaits(false);
-        if (probe.Open(path.toStdString()) || !probe.OpenFoundBusy())
-            return;
-        probe.Close();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(100);
-    }
-}
-
-bool TMainForm::OpenDatabase()
-{
-    const QString configured = QString::fromStdString(Settings::Instance().GetDatabasePath());
-    if (!AppPaths::isPlainFilePath(configured))
-        return false;
-    const QString path = AppPaths::databaseFile(configured);
-    const QString dir = AppPaths::directoryOf(path);
-    if (!dir.isEmpty() && !QDir().mkpath(dir))
-        return false;
-    if (QFileInfo(path).isDir())
-        return false;
-    // At start-up a locked file is reported at once: the user chooses to
-    // wait or to quit.
-    return owner_->Open(path.toStdString(), nullptr, false);
 }
 
 void TMainForm::FormCreate()
@@ -808,12 +699,14 @@ void TMainForm::ShowPersonAfterTest(TestKind kind, int testId)
 
 TMainBrowserForm *TMainForm::Browser() const { return browser_; }
 
-bool TMainForm::HasImportRunner() const { return static_cast<bool>(importRunner); }
+bool TMainForm::HasImportRunner() const { return static_cast<bool>(KadStartup::Import()); }
 
 void TMainForm::RunImport()
 {
-    if (importRunner)
-        importRunner(*this);
+    // The selection is kept by key, so it survives the reload; the views are
+    // rebuilt with it.
+    if (const KadStartup::ImportRunner &import = KadStartup::Import())
+        import(this, *owner_, [this] { RefreshAfterChange(CurrentGroupId(), CurrentPersonId()); });
 }
 
 void TMainForm::ChangeDatabase1Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KadClassTables.h"
+#include "KadStartup.h"
 #include "TestKind.h"
 
 #include <QMainWindow>
@@ -21,15 +22,16 @@ class CKadPerson;
 class SelectionStatusPanel;
 class TMainBrowserForm;
 
-// The main window. Its construction runs the start-up: settings, the
-// database directory and file, the data manager, the first-start questions.
-// When start-up decides that the program must end, StartupSucceeded() is
-// false and the window is never shown.
+// The main window, built with what the start-up (KadStartup) opened: the
+// working database's owner. When start-up decided that the program must end,
+// StartupSucceeded() is false and the window is never shown.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 
 public:
+    // Runs the start-up first (KadStartup::Run), then builds the window.
     explicit TMainForm(QWidget *parent = nullptr);
+    explicit TMainForm(KadStartup::Result startup, QWidget *parent = nullptr);
     ~TMainForm() override;
 
     bool StartupSucceeded() const { return startupOk_; }
@@ -129,10 +131,11 @@ public:
     // Draws the selection (group and person with their icons) into rect.
     void DBSelectionInsideStatusPanelDraw(class QPainter &painter, const QRect &rect) const;
 
-    // Hook that the import module installs: the import of the old database.
-    // When it changed data it reloads the data manager and calls
-    // RefreshAfterChange, which rebuilds the browser.
-    static void SetImportRunner(std::function<void(TMainForm &)> runner);
+    // Hook that the import module installs: the import of the old database
+    // (at the first start and from the menu). When it changed data it reloads
+    // the data manager and calls what it is given, here RefreshAfterChange,
+    // which rebuilds the browser.
+    static void SetImportRunner(KadStartup::ImportRunner runner);
 
 signals:
     // The data manager was reloaded; the browser rebuilds with this selection.
@@ -148,10 +151,6 @@ protected:
     void closeEvent(class QCloseEvent *event) override;
 
 private:
-    bool StartUp();
-    bool OpenDatabase();
-    // Waits a while for another program to let go of the database file.
-    void WaitWhileBusy(const QString &path);
     void CreateMenu();
     void CreateToolBar();
     void CreateStatusBar();

@@ -1,5 +1,6 @@
 #include "HeartRateSupply.h"
 #include "KadApplication.h"
+#include "KadStartup.h"
 #include "Mainform.h"
 #include "MessageBoxSink.h"
 #include "Migrationcommands.h"
@@ -23,7 +24,12 @@ int main(int argc, char **argv)
             Notify::show(error.toStdString(), Notify::Icon::Warning);
     }
     try {
-        TMainForm form;
+        // The start-up opens the database (and asks what the first start
+        // asks) before the main window is built with it.
+        KadStartup::Result started = KadStartup::Run();
+        if (!started.Ok || Notify::terminationRequested())
+            return 0;
+        TMainForm form(std::move(started));
         if (!form.StartupSucceeded() || Notify::terminationRequested())
             return 0;
         form.ShowAsLastTime();

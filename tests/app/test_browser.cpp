@@ -660,7 +660,7 @@ TEST_F(DatabaseCommands, TheCommandsAreOfferedOnceTheirWindowsAreInstalled)
     EXPECT_TRUE(enabled("RefreshSpeedButton"));
     int imports = 0;
     TMainBrowserForm::SetSyncRunner([](QWidget &) { return false; });
-    TMainForm::SetImportRunner([&imports](TMainForm &) { ++imports; });
+    TMainForm::SetImportRunner([&imports](QWidget *, KadDatabaseOwner &, const std::function<void()> &) { ++imports; });
     EXPECT_TRUE(enabled("SyncSpeedButton"));
     EXPECT_TRUE(enabled("ConvertSpeedButton"));
     menu->findChild<QAction *>(QStringLiteral("ConvertSpeedButton"))->trigger();
