@@ -11,7 +11,7 @@
 // points into the data manager, whose records a reload replaces.
 
 #include "Astrandcalc.h"
-#include "KadClassTables.h"
+#include "KadReferenceTables.h"
 #include "KadDateTime.h"
 #include "KadTestData.h"
 
@@ -140,11 +140,11 @@ struct AstrandAnalysis {
     // The strap's curve stored with the test in dm's file (empty without one;
     // a damaged curve, or one longer than any test, is told and not drawn).
     static HeartRateCurve StoredCurve(CKadBDataManager &dm, const CKadAstrand &test);
-    // The Astrand calculator's estimate and factor, the factor from lookup
-    // (the HrFactorLookup of the data manager the test comes from).
-    void CalculateResults(const HrFactorLookup &lookup);
-    // The same with a calculator that is kept for many tests (building one
-    // reads its tables from the data files).
+    // The Astrand calculator's estimate and factor, the nomogram value from
+    // tables (the program's reference tables), the factor from lookup (the
+    // HrFactorLookup of the data manager the test comes from).
+    void CalculateResults(const AstrandTables &tables, const HrFactorLookup &lookup);
+    // The same with a calculator that is kept for many tests.
     void CalculateResults(AstrandCalc &calc);
 
     QString VO2Text() const;       // l/min

@@ -12,7 +12,7 @@ namespace {
 // The window of a stored test of one kind, or null when the manager has no
 // such test.
 template <class Form, class Test, Test *(CKadBDataManager::*Find)(int)>
-TAnalyzeForm *windowOf(CKadBDataManager &dm, int testId, QWidget *owner, KadClassTables::Shared classes)
+TAnalyzeForm *windowOf(CKadBDataManager &dm, int testId, QWidget *owner, KadReferenceTables::Shared classes)
 {
     if (const Test *t = (dm.*Find)(testId))
         return new Form(owner, *t, AnalysisPerson::From(t->GetPerson()), std::move(classes));
@@ -20,7 +20,7 @@ TAnalyzeForm *windowOf(CKadBDataManager &dm, int testId, QWidget *owner, KadClas
 }
 
 // The Astrand window also draws the strap's curve of the run, when one was stored.
-TAnalyzeForm *astrandWindow(CKadBDataManager &dm, int testId, QWidget *owner, KadClassTables::Shared classes)
+TAnalyzeForm *astrandWindow(CKadBDataManager &dm, int testId, QWidget *owner, KadReferenceTables::Shared classes)
 {
     const CKadAstrand *t = dm.FindAstrandTestById(testId);
     if (!t)
@@ -32,7 +32,7 @@ TAnalyzeForm *astrandWindow(CKadBDataManager &dm, int testId, QWidget *owner, Ka
 
 struct AnalysisWindowKind {
     TestKind Kind;
-    TAnalyzeForm *(*Create)(CKadBDataManager &dm, int testId, QWidget *owner, KadClassTables::Shared classes);
+    TAnalyzeForm *(*Create)(CKadBDataManager &dm, int testId, QWidget *owner, KadReferenceTables::Shared classes);
 };
 
 const AnalysisWindowKind kAnalysisWindows[] = {
@@ -43,7 +43,7 @@ const AnalysisWindowKind kAnalysisWindows[] = {
 
 } // namespace
 
-TAnalyzeForm *CreateAnalysisWindow(TestKind kind, int testId, QWidget *owner, KadClassTables::Shared classes)
+TAnalyzeForm *CreateAnalysisWindow(TestKind kind, int testId, QWidget *owner, KadReferenceTables::Shared classes)
 {
     for (const AnalysisWindowKind &w : kAnalysisWindows)
         if (w.Kind == kind)
@@ -51,7 +51,7 @@ TAnalyzeForm *CreateAnalysisWindow(TestKind kind, int testId, QWidget *owner, Ka
     return nullptr;
 }
 
-TAnalyzeForm *OpenAnalysisWindow(TestKind kind, int testId, QWidget *owner, KadClassTables::Shared classes)
+TAnalyzeForm *OpenAnalysisWindow(TestKind kind, int testId, QWidget *owner, KadReferenceTables::Shared classes)
 {
     TAnalyzeForm *w = CreateAnalysisWindow(kind, testId, owner, std::move(classes));
     if (!w)

@@ -12,12 +12,15 @@ namespace {
 // The results of an analysis exactly as its window computes them; the
 // Astrand factor comes from the manager that holds the test.
 template <class Analysis>
-void calculate(Analysis &values, CKadBDataManager &)
+void calculate(Analysis &values, CKadBDataManager &, const KadReferenceTables &)
 {
     values.CalculateResults();
 }
 
-void calculate(AstrandAnalysis &values, CKadBDataManager &dm) { values.CalculateResults(dm.HrFactorLookup()); }
+void calculate(AstrandAnalysis &values, CKadBDataManager &dm, const KadReferenceTables &tables)
+{
+    values.CalculateResults(tables.Astrand(), dm.HrFactorLookup());
+}
 
 // The Astrand chart draws the strap's curve of the run beneath the minute
 // points; the WHO and YMCA charts plot heart rate against workload, where a
@@ -33,14 +36,14 @@ void addCurve(AstrandAnalysis &values, CKadBDataManager &dm, const CKadAstrand &
 }
 
 template <class Analysis, class Report, class Test>
-std::unique_ptr<TQuickReport> reportOf(CKadBDataManager &dm, const KadClassTables &classes, const Test &test,
+std::unique_ptr<TQuickReport> reportOf(CKadBDataManager &dm, const KadReferenceTables &classes, const Test &test,
                                        const ReportContext &context)
 {
     const AnalysisPerson person = AnalysisPerson::From(test.GetPerson());
     Analysis values = Analysis::Read(test, person);
-    calculate(values, dm);
+    calculate(values, dm, classes);
     addCurve(values, dm, test);
-    return std::make_unique<Report>(values, test, person, context, classes);
+    return std::make_unique<Report>(values, test, person, context, classes.Classes());
 }
 
 } // namespace
@@ -48,7 +51,7 @@ std::unique_ptr<TQuickReport> reportOf(CKadBDataManager &dm, const KadClassTable
 namespace {
 
 template <class Analysis, class Report, class Test, Test *(CKadBDataManager::*Find)(int)>
-std::unique_ptr<TQuickReport> storedReport(CKadBDataManager &dm, const KadClassTables &classes,
+std::unique_ptr<TQuickReport> storedReport(CKadBDataManager &dm, const KadReferenceTables &classes,
                                            const ReportContext &context, int testId)
 {
     if (const Test *t = (dm.*Find)(testId))
@@ -58,7 +61,7 @@ std::unique_ptr<TQuickReport> storedReport(CKadBDataManager &dm, const KadClassT
 
 struct TestReportKind {
     TestKind Kind;
-    std::unique_ptr<TQuickReport> (*Make)(CKadBDataManager &dm, const KadClassTables &classes,
+    std::unique_ptr<TQuickReport> (*Make)(CKadBDataManager &dm, const KadReferenceTables &classes,
                                           const ReportContext &context, int testId);
 };
 
@@ -71,7 +74,7 @@ const TestReportKind kTestReports[] = {
 
 } // namespace
 
-std::unique_ptr<TQuickReport> MakeTestReport(CKadBDataManager &dm, const KadClassTables &classes,
+std::unique_ptr<TQuickReport> MakeTestReport(CKadBDataManager &dm, const KadReferenceTables &classes,
                                              const ReportContext &context, TestKind kind, int testId, QString *error)
 {
     for (const TestReportKind &r : kTestReports)
@@ -96,14 +99,14 @@ std::unique_ptr<TCompQuickReport> comparisonReport(const CompareReportRequest &r
 
 } // namespace
 
-bool TestReportPdf(CKadBDataManager &dm, const KadClassTables &classes, const ReportContext &context, TestKind kind,
+bool TestReportPdf(CKadBDataManager &dm, const KadReferenceTables &classes, const ReportContext &context, TestKind kind,
                    int testId, QByteArray &pdf, QString *error)
 {
     const std::unique_ptr<TQuickReport> report = MakeTestReport(dm, classes, context, kind, testId, error);
     return report && KadReport::RenderPdf(report->Build(), pdf, error);
 }
 
-bool WriteTestReportPdf(CKadBDataManager &dm, const KadClassTables &classes, const ReportContext &context,
+bool WriteTestReportPdf(CKadBDataManager &dm, const KadReferenceTables &classes, const ReportContext &context,
                         TestKind kind, int testId, const QString &pdfPath, QString *error)
 {
     const std::unique_ptr<TQuickReport> report = MakeTestReport(dm, classes, context, kind, testId, error);

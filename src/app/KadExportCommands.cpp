@@ -42,7 +42,7 @@ void TMainForm::ExportTestsToCsvClick()
     if (!browser_)
         return;
     CKadBDataManager &dm = CKadBDataManager::Instance();
-    CsvExport csv(dm, *classTables_);
+    CsvExport csv(dm, *tables_);
     QByteArray bytes;
     const std::function<void(const QString &)> write = [&bytes](const QString &line) { bytes += line.toUtf8(); };
     int rows = 0;

@@ -80,7 +80,7 @@ BrowserToolButtons TMainBrowserForm::ToolButtonsForView(int view)
 
 // ---------------------------------------------------------------- construction
 
-TMainBrowserForm::TMainBrowserForm(TMainForm *mainForm, KadClassTables::Shared classes, QWidget *parent)
+TMainBrowserForm::TMainBrowserForm(TMainForm *mainForm, KadReferenceTables::Shared classes, QWidget *parent)
     : QWidget(parent), mainForm_(mainForm), classes_(std::move(classes))
 {
     setObjectName(QStringLiteral("MainBrowserForm"));

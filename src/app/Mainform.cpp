@@ -162,7 +162,7 @@ void TMainForm::RestoreTreeState()
     }
 }
 
-void TMainForm::AnalyzeTest(TestKind kind, int testId) { OpenAnalysisWindow(kind, testId, this, classTables_); }
+void TMainForm::AnalyzeTest(TestKind kind, int testId) { OpenAnalysisWindow(kind, testId, this, tables_); }
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
@@ -255,7 +255,7 @@ bool TMainForm::StartUp()
 
     triggerTimer_->start();
 
-    browser_ = new TMainBrowserForm(this, classTables_, this);
+    browser_ = new TMainBrowserForm(this, tables_, this);
     setCentralWidget(browser_);
     browser_->LoadTestContainer();
     return true;
@@ -295,9 +295,13 @@ bool TMainForm::OpenDatabase()
 
 void TMainForm::FormCreate()
 {
-    // Without its class tables the program ends (the caller sees the
+    // Without its reference tables the program ends (the caller sees the
     // termination request).
-    classTables_->LoadOrReport();
+    if (const KadStatus read = tables_->Load(); !read.ok()) {
+        const KadProblem &p = read.problem();
+        Notify::show(p.text, p.caption.empty() ? Notify::applicationTitle() : p.caption, p.icon);
+        Notify::requestTermination();
+    }
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -772,7 +776,7 @@ void TMainForm::TestCommand(TestKind kind)
         Notify::show("Please select a test person from the database first.");
         return;
     }
-    const int testId = RunGuidedTest(kind, currentPersonId_, this);
+    const int testId = RunGuidedTest(kind, currentPersonId_, *tables_, this);
     ShowPersonAfterTest(kind, testId);
 }
 
@@ -786,7 +790,7 @@ void TMainForm::AddManuallyItemClick()
     TestKind kind = TestKind::Astrand;
     int testId = -1;
     {
-        TAddTestForm form(*person, *classTables_, this);
+        TAddTestForm form(*person, *tables_, this);
         DialogRunner::execFollowingReloads(form);
         kind = form.StoredTestKind();
         testId = form.StoredTestId();

@@ -6,9 +6,9 @@
 #include "Comparisondata.h"
 #include "CsvExport.h"
 #include "Dbtools.h"
-#include "KadClassTables.h"
 #include "KadDatabaseOwner.h"
 #include "KadOutputFile.h"
+#include "KadReferenceTables.h"
 #include "KadRegularFile.h"
 #include "KadTestKind.h"
 #include "KadText.h"
@@ -470,14 +470,13 @@ int CliCommands::ExportCsv(const Options &o)
             return Fail(QStringLiteral("there is no group named %1").arg(named(*selection.Group)));
     }
 
-    // The command's class tables; a file that cannot be read ends it below.
-    KadClassTables classes;
-    classes.LoadOrReport();
-    CsvExport csv(working.Manager(), classes);
+    // The command's reference tables; a file that cannot be read ends it.
+    KadReferenceTables tables;
+    if (const KadStatus read = tables.Load(); !read.ok())
+        return Fail(QString::fromStdString(read.problem().text));
+    CsvExport csv(working.Manager(), tables);
     csv.SetRawText(o.Has("raw-text"));
     csv.SetUnitsLine(o.Has("units"));
-    if (Notify::terminationRequested())
-        return Fail(log_->last());
 
     // The whole text is made before the file is touched; a file is replaced
     // in one step, so a failure leaves what was there.
@@ -655,13 +654,12 @@ int CliCommands::WithReport(const Options &o, const ReportDrawing &draw)
     QString why;
     if (const int code = Opened(working.Open(o.Database(), true, why), why); code != Success)
         return code;
-    KadClassTables classes;
-    classes.LoadOrReport();
-    if (Notify::terminationRequested())
-        return Fail(log_->last());
+    KadReferenceTables tables;
+    if (const KadStatus read = tables.Load(); !read.ok())
+        return Fail(QString::fromStdString(read.problem().text));
     DBTools::SIPreferred();
     QByteArray bytes;
-    if (const int code = draw(working.Manager(), classes, *kind, ReportContext::Current(), bytes); code != Success)
+    if (const int code = draw(working.Manager(), tables, *kind, ReportContext::Current(), bytes); code != Success)
         return code;
     return WriteOutput(pdf, bytes, o.Database());
 }
@@ -672,10 +670,10 @@ int CliCommands::Report(const Options &o)
     const int testId = o.Value("test-id").toInt(&isNumber);
     if (!isNumber)
         return Usage(QStringLiteral("--test-id N is needed"));
-    return WithReport(o, [&](CKadBDataManager &dm, const KadClassTables &classes, TestKind kind,
+    return WithReport(o, [&](CKadBDataManager &dm, const KadReferenceTables &tables, TestKind kind,
                              const ReportContext &context, QByteArray &pdf) {
         QString error;
-        return TestReportPdf(dm, classes, context, kind, testId, pdf, &error) ? Success : Fail(error);
+        return TestReportPdf(dm, tables, context, kind, testId, pdf, &error) ? Success : Fail(error);
     });
 }
 
@@ -690,13 +688,13 @@ int CliCommands::Compare(const Options &o)
     if (!isNumber)
         return Usage(QStringLiteral("--person takes a person's ID"));
     const QString groupName = o.Value("group");
-    return WithReport(o, [&](CKadBDataManager &dm, const KadClassTables &classes, TestKind kind,
+    return WithReport(o, [&](CKadBDataManager &dm, const KadReferenceTables &tables, TestKind kind,
                              const ReportContext &context, QByteArray &pdf) {
         CKadComparison comparison(KadTestKinds::Of(kind).TypeCode);
         if (byPerson) {
             if (!dm.FindPersonById(personId))
                 return Fail(QStringLiteral("there is no person with the ID %1").arg(personId));
-            comparison.CollectPerson(dm, personId);
+            comparison.CollectPerson(dm, tables.Astrand(), personId);
         } else {
             const CKadGroup *group = nullptr;
             for (const CKadGroup &g : dm.GetGroups())
@@ -704,7 +702,7 @@ int CliCommands::Compare(const Options &o)
                     group = &g;
             if (!group)
                 return Fail(QStringLiteral("there is no group named %1").arg(named(groupName)));
-            comparison.CollectGroup(dm, group->GetID());
+            comparison.CollectGroup(dm, tables.Astrand(), group->GetID());
         }
         if (comparison.Count() == 0) {
             CKadComparison::ShowNoRowsMessage();
@@ -715,8 +713,8 @@ int CliCommands::Compare(const Options &o)
         // names nobody and shows no one person's result.
         const bool hideNames = o.Has("hide-names");
         CompareReportRequest request =
-            byPerson ? CompareReportRequest::Make(comparison, classes, CompareReportRequest::OnePerson, 1)
-                     : CompareReportRequest::Make(comparison, classes, CompareReportRequest::Group, hideNames ? 0 : 1,
+            byPerson ? CompareReportRequest::Make(comparison, tables.Classes(), CompareReportRequest::OnePerson, 1)
+                     : CompareReportRequest::Make(comparison, tables.Classes(), CompareReportRequest::Group, hideNames ? 0 : 1,
                                                   groupName);
         if (hideNames)
             request.Name.clear();

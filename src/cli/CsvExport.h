@@ -25,7 +25,7 @@ struct AnalysisPerson;
 class CKadBaseTest;
 class CKadBDataManager;
 class CKadPerson;
-class KadClassTables;
+class KadReferenceTables;
 
 class CsvExport {
 public:
@@ -37,8 +37,8 @@ public:
     };
 
     // The tests of manager, classed by classes; both must outlive the export.
-    CsvExport(CKadBDataManager &manager, const KadClassTables &classes);
-    CsvExport(CKadBDataManager &manager, KadClassTables &&classes) = delete;
+    CsvExport(CKadBDataManager &manager, const KadReferenceTables &classes);
+    CsvExport(CKadBDataManager &manager, KadReferenceTables &&classes) = delete;
     ~CsvExport();
     CsvExport(const CsvExport &) = delete;
     CsvExport &operator=(const CsvExport &) = delete;
@@ -82,7 +82,7 @@ private:
     QStringList Row(TestKind kind, const CKadBaseTest &test, const CKadPerson &person, const AnalysisPerson &shown);
 
     CKadBDataManager &manager_;
-    const KadClassTables &classes_;
+    const KadReferenceTables &classes_;
     std::unique_ptr<Calculators> calc_;
     Texts texts_ = Texts::Guarded;
     bool unitsLine_ = false;

@@ -95,8 +95,8 @@ TEST_F(ExportCsvTest, EstimatesAndClassesAreThoseOfTheAnalysisAndNoEstimateStays
     ASSERT_TRUE(db.Open(dbPath.toStdString()));
     CKadBDataManager &dm = CKadBDataManager::Instance();
     ASSERT_TRUE(dm.SetDatabase(&db));
-    KadClassTables classes;
-    ASSERT_TRUE(classes.Load());
+    KadReferenceTables tables;
+    ASSERT_TRUE(tables.Load().ok());
     const QString cantClassify = QString::fromStdString(TTestClassification::ClassName(0));
     int withEstimate = 0, without = 0, outsideNomogram = 0;
     for (std::size_t i = 1; i < rows.size(); ++i) {
@@ -109,7 +109,7 @@ TEST_F(ExportCsvTest, EstimatesAndClassesAreThoseOfTheAnalysisAndNoEstimateStays
         const CKadBaseTest *t = dm.FindTestOfKind(*kind, at(row, "test_id").toInt());
         ASSERT_NE(t, nullptr);
         ASSERT_EQ(at(row, "person_id").toInt(), t->GetPerson()->GetID());
-        const Shown shown = analysed(*kind, *t, *t->GetPerson(), classes);
+        const Shown shown = analysed(*kind, *t, *t->GetPerson(), tables);
         const bool noEstimate = t->GetPersonWeight() <= 0 || shown.vo2 == QLatin1String("???")
                                 || shown.perKg == QLatin1String("???");
         SCOPED_TRACE(row.join(QLatin1Char(',')).toStdString());
@@ -145,14 +145,16 @@ TEST_F(ExportCsvTest, EachExportClassesByTheTablesItWasGiven)
     ASSERT_TRUE(dm.SetDatabase(&db));
     // Every threshold 0: an estimate above 0 is "excellent", one of 0 (outside
     // the nomogram) "poor"; every threshold 1000: any estimate is "very poor".
-    const auto uniform = [](int threshold) {
+    KadReferenceTables loaded;
+    ASSERT_TRUE(loaded.Load().ok());
+    const auto uniform = [&loaded](int threshold) {
         KadClassTables::Table t;
         for (auto &row : t)
             row.fill(threshold);
-        return KadClassTables(t, t);
+        return KadReferenceTables(loaded.Astrand(), loaded.Who(), KadClassTables(t, t));
     };
-    const KadClassTables low = uniform(0);
-    const KadClassTables high = uniform(1000);
+    const KadReferenceTables low = uniform(0);
+    const KadReferenceTables high = uniform(1000);
     CsvExport lowExport(dm, low);
     CsvExport highExport(dm, high);
     const auto rowsOf = [](CsvExport &csv) {
