@@ -1,6 +1,7 @@
 #include "OpenAnalysis.h"
 
 #include "Astrandanalyzeform.h"
+#include "KadTestKind.h"
 #include "Kadbdatamanager.h"
 #include "Whoanalyzeform.h"
 #include "Ymcaanalyzeform.h"
@@ -35,11 +36,12 @@ struct AnalysisWindowKind {
     TAnalyzeForm *(*Create)(CKadBDataManager &dm, int testId, QWidget *owner, KadReferenceTables::Shared classes);
 };
 
-const AnalysisWindowKind kAnalysisWindows[] = {
+constexpr AnalysisWindowKind kAnalysisWindows[] = {
     {TestKind::Astrand, &astrandWindow},
     {TestKind::WHO, &windowOf<TWHOAnalyzeForm, CKadWHO, &CKadBDataManager::FindWHOTestById>},
     {TestKind::YMCA, &windowOf<TYMCAAnalyzeForm, CKadYMCA, &CKadBDataManager::FindYMCATestById>},
 };
+static_assert(KindRowsInOrder(kAnalysisWindows), "one row per TestKind, in the enum's order");
 
 } // namespace
 

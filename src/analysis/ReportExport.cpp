@@ -3,6 +3,7 @@
 #include "AnalysisData.h"
 #include "Astrandreport303.h"
 #include "CompQuickReport.h"
+#include "KadTestKind.h"
 #include "Kadbdatamanager.h"
 #include "Whoreport303.h"
 #include "Ymcareport303.h"
@@ -65,12 +66,13 @@ struct TestReportKind {
                                           const ReportContext &context, int testId);
 };
 
-const TestReportKind kTestReports[] = {
+constexpr TestReportKind kTestReports[] = {
     {TestKind::Astrand,
      &storedReport<AstrandAnalysis, TAstrandQuickReport, CKadAstrand, &CKadBDataManager::FindAstrandTestById>},
     {TestKind::WHO, &storedReport<WHOAnalysis, TWHOQuickReport, CKadWHO, &CKadBDataManager::FindWHOTestById>},
     {TestKind::YMCA, &storedReport<YMCAAnalysis, TYMCAQuickReport, CKadYMCA, &CKadBDataManager::FindYMCATestById>},
 };
+static_assert(KindRowsInOrder(kTestReports), "one row per TestKind, in the enum's order");
 
 } // namespace
 

@@ -181,13 +181,25 @@ private:
     bool readTransaction_ = false;
 };
 
-// The kind of its word as the commands take it ("astrand", "who", "ymca").
+// The kind of its word as the commands take it: the kind's word in lower
+// case ("astrand", "who", "ymca"), nothing for any other spelling.
 std::optional<TestKind> kindOf(const QString &word)
 {
-    for (const KadTestKind &k : KadTestKinds::All)
-        if (word == QString::fromLatin1(k.Word).toLower())
-            return k.Kind;
+    const std::optional<TestKind> kind = KadTestKinds::FromWord(word.toStdString());
+    if (kind && word == QString::fromStdString(KadTestKinds::LowerWord(*kind)))
+        return kind;
     return std::nullopt;
+}
+
+// The kinds' words for a usage line, the last joined by "or": "astrand, who
+// or ymca", or with `orLast` after all of them ("astrand, who, ymca or all").
+QString kindWords(const QString &orLast = {})
+{
+    QStringList words;
+    for (const KadTestKind &k : KadTestKinds::All)
+        words << QString::fromStdString(KadTestKinds::LowerWord(k.Kind));
+    const QString last = orLast.isEmpty() ? words.takeLast() : orLast;
+    return words.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
 // Whether both names reach the same file: by device and inode, so that a
@@ -454,7 +466,7 @@ int CliCommands::ExportCsv(const Options &o)
     if (kindText != QLatin1String("all")) {
         selection.Kind = kindOf(kindText);
         if (!selection.Kind)
-            return Usage(QStringLiteral("unknown kind '%1' (astrand, who, ymca or all)").arg(kindText));
+            return Usage(QStringLiteral("unknown kind '%1' (%2)").arg(kindText, kindWords(QStringLiteral("all"))));
     }
     const QString out = o.Value("out", QStringLiteral("-"));
     if (const QString refused = OutputRefusal(out, o.Database()); !refused.isEmpty())
@@ -497,7 +509,7 @@ int CliCommands::ExportHr(const Options &o)
         return Usage(QStringLiteral("--test-id N is needed"));
     const std::optional<TestKind> kind = kindOf(o.Value("kind"));
     if (!kind)
-        return Usage(QStringLiteral("--kind astrand, who or ymca is needed"));
+        return Usage(QStringLiteral("--kind %1 is needed").arg(kindWords()));
     const QString out = o.Value("out", QStringLiteral("-"));
     if (const QString refused = OutputRefusal(out, o.Database()); !refused.isEmpty())
         return Fail(refused);
@@ -642,7 +654,7 @@ int CliCommands::WithReport(const Options &o, const ReportDrawing &draw)
         return Usage(QStringLiteral("%1 takes no file name; use --pdf FILE").arg(o.Command));
     const std::optional<TestKind> kind = kindOf(o.Value("kind"));
     if (!kind)
-        return Usage(QStringLiteral("--kind astrand, who or ymca is needed"));
+        return Usage(QStringLiteral("--kind %1 is needed").arg(kindWords()));
     const QString pdf = o.Value("pdf");
     if (pdf.isEmpty())
         return Usage(QStringLiteral("--pdf FILE is needed"));

@@ -223,11 +223,12 @@ struct ExportKind {
                      const KadClassTables &classes);
 };
 
-const ExportKind kExportKinds[] = {
+constexpr ExportKind kExportKinds[] = {
     {TestKind::Astrand, &astrandLevels},
     {TestKind::WHO, &whoLevels},
     {TestKind::YMCA, &ymcaLevels},
 };
+static_assert(KindRowsInOrder(kExportKinds), "one row per TestKind, in the enum's order");
 
 } // namespace
 
@@ -252,7 +253,7 @@ QStringList CsvExport::Row(TestKind kind, const CKadBaseTest &test, const CKadPe
 
     QStringList row;
     row.reserve(Columns().size());
-    row << num(test.GetID()) << QString::fromLatin1(KadTestKinds::Of(kind).Word).toLower() << num(person.GetID())
+    row << num(test.GetID()) << QString::fromStdString(KadTestKinds::LowerWord(kind)) << num(person.GetID())
         << shown.FirstName << shown.LastName << shown.GroupName << QString::fromStdString(shown.Sex)
         << KadDateTime::toQDate(shown.DateOfBirth).toString(Qt::ISODate)
         << KadDateTime::isoDateTime(test.GetCreated())

@@ -3,6 +3,7 @@
 #include "Astrandtestform.h"
 #include "DialogRunner.h"
 #include "KadReferenceTables.h"
+#include "KadTestKind.h"
 #include "Presettingsform.h"
 #include "WHOTestForm.h"
 #include "YMCATestForm.h"
@@ -47,11 +48,12 @@ struct GuidedRun {
     std::unique_ptr<TTestForm> (*Window)(int personId, const KadReferenceTables &tables, QWidget *parent);
 };
 
-const GuidedRun kGuidedRuns[] = {
+constexpr GuidedRun kGuidedRuns[] = {
     {TestKind::Astrand, nullptr, &preSettingsConfirmed<TAstrandPreSettingsForm>, &plainWindow<TAstrandTestForm>},
     {TestKind::WHO, &TWHOTestForm::SexAccepted, &preSettingsConfirmed<TWHOPreSettingsForm>, &whoWindow},
     {TestKind::YMCA, nullptr, &preSettingsConfirmed<TYMCAPreSettingsForm>, &plainWindow<TYMCATestForm>},
 };
+static_assert(KindRowsInOrder(kGuidedRuns), "one row per TestKind, in the enum's order");
 
 const GuidedRun *guidedRunOf(TestKind kind)
 {

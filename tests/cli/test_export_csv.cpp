@@ -292,6 +292,21 @@ TEST_F(ExportCsvTest, AnUnknownGroupOrKindFailsWithOneLine)
     }
 }
 
+// The refusal names every kind word the command takes; the kinds are spelled
+// in lower case only.
+TEST_F(ExportCsvTest, AnUnknownKindNamesTheKindsTheCommandTakes)
+{
+    for (const char *kind : {"bicycle", "WHO"}) {
+        const Result r = run({QStringLiteral("export-csv"), QStringLiteral("--db"), dbPath, QStringLiteral("--kind"),
+                              QString::fromLatin1(kind)});
+        EXPECT_EQ(r.code, 2) << kind;
+        ASSERT_EQ(r.errLines().size(), 1) << r.err;
+        EXPECT_TRUE(r.errLines().first().contains(
+            QStringLiteral("unknown kind '%1' (astrand, who, ymca or all)").arg(QLatin1String(kind))))
+            << r.err;
+    }
+}
+
 // Texts a spreadsheet program would run as formulas get a leading
 // apostrophe; numbers and other texts stay as they are; --raw-text writes
 // every text as stored.
