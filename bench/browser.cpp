@@ -123,8 +123,8 @@ int main(int argc, char **argv)
     if (!group || group->GetPersonCount() != static_cast<std::size_t>(size.persons) || !person)
         return 3;
 
-    // The views only: no window that classifies opens, so unloaded class tables do.
-    TMainBrowserForm browser(nullptr, std::make_shared<KadClassTables>());
+    // The views only: no window that calculates opens, so unloaded reference tables do.
+    TMainBrowserForm browser(nullptr, std::make_shared<KadReferenceTables>());
     browser.resize(1200, 800);
     const double treeMs = timeIt(size.repeats, [&] { browser.Tree()->Build(-1, 1); });
     const double groupMs = timeIt(size.repeats, [&] { browser.ShowGroupView(group); });

@@ -13,7 +13,7 @@
 
 #include "BenchSupport.h"
 #include "AppPaths.h"
-#include "KadClassTables.h"
+#include "KadReferenceTables.h"
 #include "Compareform.h"
 #include "Kadbdatamanager.h"
 #include "Kaddatabase.h"
@@ -49,8 +49,8 @@ int main(int argc, char **argv)
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
     AppPaths::setProgramDir(QCoreApplication::applicationDirPath());
     AppPaths::setDataHome(dir);
-    const auto classes = std::make_shared<KadClassTables>();
-    if (!classes->Load())
+    const auto classes = std::make_shared<KadReferenceTables>();
+    if (!classes->Load().ok())
         return 1;
     const std::string path = (dir + QStringLiteral("/bench_compare.s3db")).toStdString();
     std::remove(path.c_str());

@@ -39,7 +39,7 @@ QLineEdit *readOnlyEdit(QWidget *parent, const char *name)
 
 } // namespace
 
-TAnalyzeForm::TAnalyzeForm(QWidget *owner, const AnalysisPerson &person, KadClassTables::Shared classes)
+TAnalyzeForm::TAnalyzeForm(QWidget *owner, const AnalysisPerson &person, KadReferenceTables::Shared classes)
     : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), person_(person), classes_(std::move(classes))
 {
     setAttribute(Qt::WA_DeleteOnClose);

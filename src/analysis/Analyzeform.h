@@ -26,13 +26,13 @@ class QTabWidget;
 // itself when closed.
 //
 // The window works on copies of the test and of the person taken when it
-// opens; nothing it does later reads the data manager. It classifies by the
-// class tables it is given.
+// opens; nothing it does later reads the data manager. It calculates and
+// classifies by the reference tables it is given.
 class TAnalyzeForm : public QWidget {
     Q_OBJECT
 
 public:
-    TAnalyzeForm(QWidget *owner, const AnalysisPerson &person, KadClassTables::Shared classes);
+    TAnalyzeForm(QWidget *owner, const AnalysisPerson &person, KadReferenceTables::Shared classes);
     ~TAnalyzeForm() override;
 
     // Writes the test as text to the clipboard.
@@ -59,7 +59,8 @@ public:
     bool ExportAction();
 
     const AnalysisPerson &Person() const { return person_; }
-    const KadClassTables &ClassTables() const { return *classes_; }
+    const KadClassTables &ClassTables() const { return classes_->Classes(); }
+    const KadReferenceTables &Tables() const { return *classes_; }
     // The start of the names proposed for the window's files: the person,
     // the test type and the test's date ("Aho Eva Astrand 2024-01-31").
     QString FileNameStem() const;
@@ -126,7 +127,7 @@ private:
     ReportCommands::Actions ReportActions();
 
     AnalysisPerson person_;
-    KadClassTables::Shared classes_;
+    KadReferenceTables::Shared classes_;
     QString testType_;
     QDate testDate_;
     int shownClass_ = 0;

@@ -23,7 +23,7 @@
 using KadWidgets::named;
 
 TAstrandAnalyzeForm::TAstrandAnalyzeForm(QWidget *owner, const CKadAstrand &test, const AnalysisPerson &person,
-                                         KadClassTables::Shared classes)
+                                         KadReferenceTables::Shared classes)
     : TAnalyzeForm(owner, person, std::move(classes)), test_(test)
 {
     // The copy must not lead back into the data manager.
@@ -84,7 +84,7 @@ void TAstrandAnalyzeForm::buildAnalyzePage()
 void TAstrandAnalyzeForm::ReadTestValues() { values_ = AstrandAnalysis::Read(test_, Person()); }
 
 // The window shows a test of the program's data manager.
-void TAstrandAnalyzeForm::CalculateResults() { values_.CalculateResults(CKadBDataManager::Instance().HrFactorLookup()); }
+void TAstrandAnalyzeForm::CalculateResults() { values_.CalculateResults(Tables().Astrand(), CKadBDataManager::Instance().HrFactorLookup()); }
 
 void TAstrandAnalyzeForm::ShowData()
 {

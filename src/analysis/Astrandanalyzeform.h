@@ -21,7 +21,7 @@ public:
     // Copies the test and the person's shown data; the window never reads the
     // data manager again.
     TAstrandAnalyzeForm(QWidget *owner, const CKadAstrand &test, const AnalysisPerson &person,
-                        KadClassTables::Shared classes);
+                        KadReferenceTables::Shared classes);
 
     void ExportToClipboard() override;
     void ShowTestWeight() override;

@@ -168,7 +168,7 @@ void CompareChartView::mouseReleaseEvent(QMouseEvent *event)
 void TCompareForm::SetReportPrinter(ReportPrinter p) { printer() = std::move(p); }
 
 TCompareForm::TCompareForm(QWidget *owner, int typeCode, bool trendLine, bool legendBeside, const char *caption,
-                           QSize size, KadClassTables::Shared classes)
+                           QSize size, KadReferenceTables::Shared classes)
     : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), comparison_(typeCode), classes_(std::move(classes)),
       trendLine_(trendLine)
 {
@@ -531,7 +531,7 @@ void TCompareForm::ShowStatistics()
 void TCompareForm::DrawComparisonChart()
 {
     const int n = comparison_.Count();
-    const ComparisonChartModel m = comparison_.Chart(*classes_, trendLine_, selectedRow_);
+    const ComparisonChartModel m = comparison_.Chart(classes_->Classes(), trendLine_, selectedRow_);
     rowClasses_ = m.RowClasses;
     for (int cls = 0; cls < TTestClassification::kClassCount; ++cls) {
         const auto &pts = m.ClassPoints[static_cast<std::size_t>(cls)];
@@ -675,7 +675,7 @@ void TCompareForm::resizeEvent(QResizeEvent *e)
 // ---- one person
 
 TOnePersonCompareForm::TOnePersonCompareForm(QWidget *owner, int typeCode, int personId,
-                                             KadClassTables::Shared classes)
+                                             KadReferenceTables::Shared classes)
     : TCompareForm(owner, typeCode, true, false, "Compare One Person's Tests", QSize(672, 475), std::move(classes)),
       personId_(personId)
 {
@@ -687,7 +687,7 @@ TOnePersonCompareForm::TOnePersonCompareForm(QWidget *owner, int typeCode, int p
 
 bool TOnePersonCompareForm::CollectTests()
 {
-    return comparison_.CollectPerson(CKadBDataManager::Instance(), personId_) > 0;
+    return comparison_.CollectPerson(CKadBDataManager::Instance(), classes_->Astrand(), personId_) > 0;
 }
 
 void TOnePersonCompareForm::SubjectTexts(QString &subject, QString &name) const
@@ -700,14 +700,14 @@ bool TOnePersonCompareForm::MakeReportRequest(CompareReportRequest &request)
 {
     if (comparison_.Count() == 0)
         return false;
-    request = CompareReportRequest::Make(comparison_, *classes_, CompareReportRequest::OnePerson, SelectedRow());
+    request = CompareReportRequest::Make(comparison_, classes_->Classes(), CompareReportRequest::OnePerson, SelectedRow());
     return true;
 }
 
 // ---- group
 
 TWithinGroupCompareForm::TWithinGroupCompareForm(QWidget *owner, int groupId, int typeCode,
-                                                 KadClassTables::Shared classes)
+                                                 KadReferenceTables::Shared classes)
     : TCompareForm(owner, typeCode, false, false, "Compare Tests within the Group", QSize(671, 478),
                    std::move(classes)),
       groupId_(groupId)
@@ -720,7 +720,7 @@ TWithinGroupCompareForm::TWithinGroupCompareForm(QWidget *owner, int groupId, in
 
 bool TWithinGroupCompareForm::CollectTests()
 {
-    return comparison_.CollectGroup(CKadBDataManager::Instance(), groupId_) > 0;
+    return comparison_.CollectGroup(CKadBDataManager::Instance(), classes_->Astrand(), groupId_) > 0;
 }
 
 void TWithinGroupCompareForm::SubjectTexts(QString &subject, QString &name) const
@@ -744,7 +744,7 @@ bool TWithinGroupCompareForm::MakeReportRequest(CompareReportRequest &request)
     delete options.data();
     if (!accepted)
         return false;
-    request = CompareReportRequest::Make(comparison_, *classes_, CompareReportRequest::Group, SelectedRow(),
+    request = CompareReportRequest::Make(comparison_, classes_->Classes(), CompareReportRequest::Group, SelectedRow(),
                                          groupName_);
     request.ShowNames = showNames;
     return true;
@@ -753,7 +753,7 @@ bool TWithinGroupCompareForm::MakeReportRequest(CompareReportRequest &request)
 // ---- container
 
 TWithinContainerCompareForm::TWithinContainerCompareForm(QWidget *owner, std::vector<CDataReference> entries,
-                                                         int typeCode, KadClassTables::Shared classes)
+                                                         int typeCode, KadReferenceTables::Shared classes)
     : TCompareForm(owner, typeCode, false, true, "Compare Tests within the Container", QSize(673, 450),
                    std::move(classes)),
       entries_(std::move(entries))
@@ -764,7 +764,7 @@ TWithinContainerCompareForm::TWithinContainerCompareForm(QWidget *owner, std::ve
 
 bool TWithinContainerCompareForm::CollectTests()
 {
-    return comparison_.CollectContainer(CKadBDataManager::Instance(), entries_) > 0;
+    return comparison_.CollectContainer(CKadBDataManager::Instance(), classes_->Astrand(), entries_) > 0;
 }
 
 void TWithinContainerCompareForm::SubjectTexts(QString &subject, QString &name) const
@@ -777,6 +777,6 @@ bool TWithinContainerCompareForm::MakeReportRequest(CompareReportRequest &reques
 {
     if (comparison_.Count() == 0)
         return false;
-    request = CompareReportRequest::Make(comparison_, *classes_, CompareReportRequest::Container, SelectedRow());
+    request = CompareReportRequest::Make(comparison_, classes_->Classes(), CompareReportRequest::Container, SelectedRow());
     return true;
 }

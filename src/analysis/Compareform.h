@@ -133,7 +133,7 @@ public:
 
 protected:
     TCompareForm(QWidget *owner, int typeCode, bool trendLine, bool legendBeside, const char *caption,
-                 QSize size, KadClassTables::Shared classes);
+                 QSize size, KadReferenceTables::Shared classes);
     // Collects the rows; run by every window at the end of its constructor.
     void Init();
     virtual bool CollectTests() = 0;
@@ -150,7 +150,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
     CKadComparison comparison_;
-    KadClassTables::Shared classes_; // the points' classes
+    KadReferenceTables::Shared classes_; // the points' estimates and classes
 
 private:
     ReportCommands::Actions ReportActions();
@@ -193,7 +193,7 @@ private:
 class TOnePersonCompareForm : public TCompareForm {
     Q_OBJECT
 public:
-    TOnePersonCompareForm(QWidget *owner, int typeCode, int personId, KadClassTables::Shared classes);
+    TOnePersonCompareForm(QWidget *owner, int typeCode, int personId, KadReferenceTables::Shared classes);
 
 protected:
     bool CollectTests() override;
@@ -210,7 +210,7 @@ private:
 class TWithinGroupCompareForm : public TCompareForm {
     Q_OBJECT
 public:
-    TWithinGroupCompareForm(QWidget *owner, int groupId, int typeCode, KadClassTables::Shared classes);
+    TWithinGroupCompareForm(QWidget *owner, int groupId, int typeCode, KadReferenceTables::Shared classes);
 
 protected:
     bool CollectTests() override;
@@ -227,7 +227,7 @@ class TWithinContainerCompareForm : public TCompareForm {
     Q_OBJECT
 public:
     TWithinContainerCompareForm(QWidget *owner, std::vector<CDataReference> entries, int typeCode,
-                                KadClassTables::Shared classes);
+                                KadReferenceTables::Shared classes);
 
 protected:
     bool CollectTests() override;

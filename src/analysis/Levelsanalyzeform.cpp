@@ -16,7 +16,7 @@
 
 using KadWidgets::named;
 
-TLevelsAnalyzeForm::TLevelsAnalyzeForm(QWidget *owner, const AnalysisPerson &person, KadClassTables::Shared classes,
+TLevelsAnalyzeForm::TLevelsAnalyzeForm(QWidget *owner, const AnalysisPerson &person, KadReferenceTables::Shared classes,
                                        const Captions &captions)
     : TAnalyzeForm(owner, person, std::move(classes))
 {

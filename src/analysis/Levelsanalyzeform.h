@@ -22,7 +22,7 @@ public:
         QString Levels[3];    // the three level headings
     };
 
-    TLevelsAnalyzeForm(QWidget *owner, const AnalysisPerson &person, KadClassTables::Shared classes,
+    TLevelsAnalyzeForm(QWidget *owner, const AnalysisPerson &person, KadReferenceTables::Shared classes,
                        const Captions &captions);
 
     void ExportToClipboard() override;

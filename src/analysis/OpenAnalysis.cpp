@@ -1,6 +1,7 @@
 #include "OpenAnalysis.h"
 
 #include "Astrandanalyzeform.h"
+#include "KadTestKind.h"
 #include "Kadbdatamanager.h"
 #include "KadProblem.h"
 #include "Whoanalyzeform.h"
@@ -13,7 +14,7 @@ namespace {
 // The window of a stored test of one kind, or null when the manager has no
 // such test.
 template <class Form, class Test, Test *(CKadBDataManager::*Find)(int)>
-TAnalyzeForm *windowOf(CKadBDataManager &dm, int testId, QWidget *owner, KadClassTables::Shared classes)
+TAnalyzeForm *windowOf(CKadBDataManager &dm, int testId, QWidget *owner, KadReferenceTables::Shared classes)
 {
     if (const Test *t = (dm.*Find)(testId))
         return new Form(owner, *t, AnalysisPerson::From(t->GetPerson()), std::move(classes));
@@ -21,7 +22,7 @@ TAnalyzeForm *windowOf(CKadBDataManager &dm, int testId, QWidget *owner, KadClas
 }
 
 // The Astrand window also draws the strap's curve of the run, when one was stored.
-TAnalyzeForm *astrandWindow(CKadBDataManager &dm, int testId, QWidget *owner, KadClassTables::Shared classes)
+TAnalyzeForm *astrandWindow(CKadBDataManager &dm, int testId, QWidget *owner, KadReferenceTables::Shared classes)
 {
     const CKadAstrand *t = dm.FindAstrandTestById(testId);
     if (!t)
@@ -36,18 +37,19 @@ TAnalyzeForm *astrandWindow(CKadBDataManager &dm, int testId, QWidget *owner, Ka
 
 struct AnalysisWindowKind {
     TestKind Kind;
-    TAnalyzeForm *(*Create)(CKadBDataManager &dm, int testId, QWidget *owner, KadClassTables::Shared classes);
+    TAnalyzeForm *(*Create)(CKadBDataManager &dm, int testId, QWidget *owner, KadReferenceTables::Shared classes);
 };
 
-const AnalysisWindowKind kAnalysisWindows[] = {
+constexpr AnalysisWindowKind kAnalysisWindows[] = {
     {TestKind::Astrand, &astrandWindow},
     {TestKind::WHO, &windowOf<TWHOAnalyzeForm, CKadWHO, &CKadBDataManager::FindWHOTestById>},
     {TestKind::YMCA, &windowOf<TYMCAAnalyzeForm, CKadYMCA, &CKadBDataManager::FindYMCATestById>},
 };
+static_assert(KindRowsInOrder(kAnalysisWindows), "one row per TestKind, in the enum's order");
 
 } // namespace
 
-TAnalyzeForm *CreateAnalysisWindow(TestKind kind, int testId, QWidget *owner, KadClassTables::Shared classes)
+TAnalyzeForm *CreateAnalysisWindow(TestKind kind, int testId, QWidget *owner, KadReferenceTables::Shared classes)
 {
     for (const AnalysisWindowKind &w : kAnalysisWindows)
         if (w.Kind == kind)
@@ -55,7 +57,7 @@ TAnalyzeForm *CreateAnalysisWindow(TestKind kind, int testId, QWidget *owner, Ka
     return nullptr;
 }
 
-TAnalyzeForm *OpenAnalysisWindow(TestKind kind, int testId, QWidget *owner, KadClassTables::Shared classes)
+TAnalyzeForm *OpenAnalysisWindow(TestKind kind, int testId, QWidget *owner, KadReferenceTables::Shared classes)
 {
     TAnalyzeForm *w = CreateAnalysisWindow(kind, testId, owner, std::move(classes));
     if (!w)

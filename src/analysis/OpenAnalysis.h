@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KadClassTables.h"
+#include "KadReferenceTables.h"
 #include "TestKind.h"
 
 class QWidget;
@@ -12,7 +12,7 @@ class TAnalyzeForm;
 // and frees itself when closed. The browser's "Analyze Test" and the end of
 // a guided test run come here. Returns null when the test is not (or no
 // longer) stored. The window classifies by classes (the program's tables).
-TAnalyzeForm *OpenAnalysisWindow(TestKind kind, int testId, QWidget *owner, KadClassTables::Shared classes);
+TAnalyzeForm *OpenAnalysisWindow(TestKind kind, int testId, QWidget *owner, KadReferenceTables::Shared classes);
 
 // Creates the window without showing it (for tests and screenshots).
-TAnalyzeForm *CreateAnalysisWindow(TestKind kind, int testId, QWidget *owner, KadClassTables::Shared classes);
+TAnalyzeForm *CreateAnalysisWindow(TestKind kind, int testId, QWidget *owner, KadReferenceTables::Shared classes);

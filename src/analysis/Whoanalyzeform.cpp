@@ -13,7 +13,7 @@ const TLevelsAnalyzeForm::Captions kWhoCaptions{
 } // namespace
 
 TWHOAnalyzeForm::TWHOAnalyzeForm(QWidget *owner, const CKadWHO &test, const AnalysisPerson &person,
-                                 KadClassTables::Shared classes)
+                                 KadReferenceTables::Shared classes)
     : TLevelsAnalyzeForm(owner, person, std::move(classes), kWhoCaptions), test_(test)
 {
     test_.SetPerson(nullptr);

@@ -9,7 +9,7 @@ class TWHOAnalyzeForm : public TLevelsAnalyzeForm {
 
 public:
     // Copies the test and the person's shown data.
-    TWHOAnalyzeForm(QWidget *owner, const CKadWHO &test, const AnalysisPerson &person, KadClassTables::Shared classes);
+    TWHOAnalyzeForm(QWidget *owner, const CKadWHO &test, const AnalysisPerson &person, KadReferenceTables::Shared classes);
 
     void ShowData() override;
     std::unique_ptr<TQuickReport> MakeReport() const override;

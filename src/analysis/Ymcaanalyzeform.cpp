@@ -13,7 +13,7 @@ const TLevelsAnalyzeForm::Captions kYmcaCaptions{
 } // namespace
 
 TYMCAAnalyzeForm::TYMCAAnalyzeForm(QWidget *owner, const CKadYMCA &test, const AnalysisPerson &person,
-                                 KadClassTables::Shared classes)
+                                 KadReferenceTables::Shared classes)
     : TLevelsAnalyzeForm(owner, person, std::move(classes), kYmcaCaptions), test_(test)
 {
     test_.SetPerson(nullptr);

@@ -11,7 +11,7 @@ class TYMCAAnalyzeForm : public TLevelsAnalyzeForm {
 public:
     // Copies the test and the person's shown data.
     TYMCAAnalyzeForm(QWidget *owner, const CKadYMCA &test, const AnalysisPerson &person,
-                     KadClassTables::Shared classes);
+                     KadReferenceTables::Shared classes);
 
     void ShowData() override;
     std::unique_ptr<TQuickReport> MakeReport() const override;

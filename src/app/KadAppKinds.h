@@ -38,19 +38,16 @@ struct KadAppKind {
 
 namespace KadAppKinds {
 
-inline constexpr std::array<KadAppKind, 3> All{{
+inline constexpr std::array<KadAppKind, kTestKindCount> All{{
     {TestKind::Astrand, RowAstrand, RowAstrandHeading, "Astrand", "\u00C5&strand", Qt::Key_F5},
     {TestKind::WHO, RowWHO, RowWHOHeading, "WHO", "&WHO", Qt::Key_F6},
     {TestKind::YMCA, RowYMCA, RowYMCAHeading, "YMCA", "&YMCA", Qt::Key_F7},
 }};
+static_assert(KindRowsInOrder(All), "one row per TestKind, in the enum's order");
 
-inline constexpr const KadAppKind &Of(TestKind kind)
-{
-    for (const KadAppKind &k : All)
-        if (k.Kind == kind)
-            return k;
-    return All[0];
-}
+// The row of a kind: the table holds every kind in order, so there is no
+// other row to fall back on.
+inline constexpr const KadAppKind &Of(TestKind kind) { return All[static_cast<std::size_t>(kind)]; }
 
 // The kind of a test row, or nothing for any other row kind.
 inline constexpr std::optional<TestKind> OfRow(int rowKind)

@@ -25,7 +25,7 @@ void TMainForm::ExportTestsToCsvClick()
     if (!browser_)
         return;
     CKadBDataManager &dm = CKadBDataManager::Instance();
-    CsvExport csv(dm, *classTables_);
+    CsvExport csv(dm, *tables_);
     QByteArray bytes;
     const std::function<void(const QString &)> write = [&bytes](const QString &line) { bytes += line.toUtf8(); };
     QString name;

@@ -82,7 +82,7 @@ BrowserToolButtons TMainBrowserForm::ToolButtonsForView(int view)
 
 // ---------------------------------------------------------------- construction
 
-TMainBrowserForm::TMainBrowserForm(TMainForm *mainForm, KadClassTables::Shared classes, QWidget *parent)
+TMainBrowserForm::TMainBrowserForm(TMainForm *mainForm, KadReferenceTables::Shared classes, QWidget *parent)
     : QWidget(parent), mainForm_(mainForm), classes_(std::move(classes)),
       commands_(std::make_unique<KadCommands>(dm())), container_(commands_->Container.Container())
 {

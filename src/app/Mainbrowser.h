@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Browsercontents.h"
-#include "KadClassTables.h"
 #include "KadCommands.h"
+#include "KadReferenceTables.h"
 #include "Testcontainer.h"
 
 #include <QWidget>
@@ -49,7 +49,7 @@ public:
     // mainForm may be null (then there are no tool buttons or database
     // commands, only the views). The analysis and comparison windows it
     // opens classify by classes.
-    TMainBrowserForm(TMainForm *mainForm, KadClassTables::Shared classes, QWidget *parent = nullptr);
+    TMainBrowserForm(TMainForm *mainForm, KadReferenceTables::Shared classes, QWidget *parent = nullptr);
     ~TMainBrowserForm() override;
 
     int View() const { return view_; }
@@ -188,7 +188,7 @@ private:
     void RemoveAllTestsFromContainer();
 
     TMainForm *mainForm_;
-    KadClassTables::Shared classes_;
+    KadReferenceTables::Shared classes_;
     int view_ = DatabaseView;
     CKadContentsSort sort_;
     int shownGroupId_ = -1;

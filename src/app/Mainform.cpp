@@ -103,7 +103,7 @@ TMainForm::TMainForm(KadStartup::Result startup, QWidget *parent) : QMainWindow(
     startupOk_ = startup.Ok;
     if (startupOk_) {
         triggerTimer_->start();
-        browser_ = new TMainBrowserForm(this, classTables_, this);
+        browser_ = new TMainBrowserForm(this, tables_, this);
         setCentralWidget(browser_);
         browser_->LoadTestContainer();
         FormCreate();
@@ -162,7 +162,7 @@ void TMainForm::RestoreTreeState()
     }
 }
 
-void TMainForm::AnalyzeTest(TestKind kind, int testId) { OpenAnalysisWindow(kind, testId, this, classTables_); }
+void TMainForm::AnalyzeTest(TestKind kind, int testId) { OpenAnalysisWindow(kind, testId, this, tables_); }
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
@@ -188,9 +188,13 @@ TMainForm::~TMainForm()
 
 void TMainForm::FormCreate()
 {
-    // Without its class tables the program ends (the caller sees the
+    // Without its reference tables the program ends (the caller sees the
     // termination request).
-    classTables_->LoadOrReport();
+    if (const KadStatus read = tables_->Load(); !read.ok()) {
+        const KadProblem &p = read.problem();
+        Notify::show(p);
+        Notify::requestTermination();
+    }
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -665,7 +669,7 @@ void TMainForm::TestCommand(TestKind kind)
         Notify::show("Please select a test person from the database first.");
         return;
     }
-    const int testId = RunGuidedTest(kind, currentPersonId_, this);
+    const int testId = RunGuidedTest(kind, currentPersonId_, *tables_, this);
     ShowPersonAfterTest(kind, testId);
 }
 
@@ -679,7 +683,7 @@ void TMainForm::AddManuallyItemClick()
     TestKind kind = TestKind::Astrand;
     int testId = -1;
     {
-        TAddTestForm form(*person, *classTables_, this);
+        TAddTestForm form(*person, *tables_, this);
         DialogRunner::execFollowingReloads(form);
         kind = form.StoredTestKind();
         testId = form.StoredTestId();

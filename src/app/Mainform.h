@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KadClassTables.h"
+#include "KadReferenceTables.h"
 #include "KadStartup.h"
 #include "TestKind.h"
 
@@ -67,9 +67,9 @@ public:
     // The embedded browser, or null until it exists.
     TMainBrowserForm *Browser() const;
 
-    // The program's class tables, loaded at start-up: every window, report
-    // and export that classifies is given these.
-    KadClassTables::Shared ClassTables() const { return classTables_; }
+    // The program's reference tables, loaded at start-up: every window,
+    // report and export that calculates or classifies is given these.
+    KadReferenceTables::Shared ReferenceTables() const { return tables_; }
 
     // The owner of the working database: opens, swaps and reloads it and
     // pauses the refresh timer's reloads.
@@ -175,7 +175,7 @@ private:
     int currentGroupId_ = -1;
     int currentPersonId_ = -1;
     std::unique_ptr<KadDatabaseOwner> owner_;
-    std::shared_ptr<KadClassTables> classTables_ = std::make_shared<KadClassTables>();
+    std::shared_ptr<KadReferenceTables> tables_ = std::make_shared<KadReferenceTables>();
     QPointer<TMainBrowserForm> browser_;
     QPointer<QWidget> welcome_;
     QTimer *triggerTimer_ = nullptr;

@@ -1,23 +1,10 @@
 #include "Astrandcalc.h"
 
-#include "Datafiles.h"
-
 #include <utility>
 
-AstrandCalc::AstrandCalc(HrFactorLookup lookup) : lookup_(std::move(lookup)) { loadTables(); }
-
-void AstrandCalc::loadTables()
+AstrandCalc::AstrandCalc(const AstrandTables &tables, HrFactorLookup lookup)
+    : tables_(&tables), lookup_(std::move(lookup))
 {
-    using namespace KadTables;
-    const auto read = [this](const char *name, float *table, int count) {
-        if (!DataFiles::readFloats(name, table, count)) {
-            DataFiles::reportReadFailure();
-            tablesLoaded_ = false;
-        }
-    };
-    read(kWomenAstrandFile, women_, kAstrandValues);
-    read(kMenAstrandFile, men_, kAstrandValues);
-    read(kHrFactorAstrandFile, factorValues_, kHrFactorValues);
 }
 
 void AstrandCalc::SetPersonData(int age, const std::string &sex, int maxHeartRate)
@@ -78,9 +65,7 @@ double AstrandCalc::CalculateVO2Max()
 
     const int column = ColumnFor(sex_, workload_);
     const int row = RowFor(heartRate_);
-    const float *table = sex_ == "M" ? men_ : women_;
-    tableValue_ = row < 0 ? 0.0f : table[row * KadTables::kAstrandColumns + column];
-    if (!tablesLoaded_)
-        tableValue_ = 0.0f;
+    const auto &table = sex_ == "M" ? tables_->men : tables_->women;
+    tableValue_ = row < 0 ? 0.0f : table[std::size_t(row * KadTables::kAstrandColumns + column)];
     return factor_ * double(tableValue_);
 }

@@ -6,6 +6,7 @@
 
 #include "Tablelayout.h"
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -18,15 +19,24 @@
 // when the query cannot run. The return value is not used by the calculator.
 using HrFactorLookup = std::function<bool(int &maxHr, int &age, double &factor)>;
 
+// The nomograms (VO2max in l/min, row-major: 53 heart-rate rows of nine
+// workload columns) and the heart-rate factors, as womenAstrand.bin,
+// menAstrand.bin and heartRateFactorAstrand.bin hold them. All zeros until
+// something fills them (KadReferenceTables::Load, or a test by hand).
+struct AstrandTables {
+    std::array<float, KadTables::kAstrandValues> women{};
+    std::array<float, KadTables::kAstrandValues> men{};
+    std::array<float, KadTables::kHrFactorValues> factors{};
+};
+
 class AstrandCalc {
 public:
-    // Reads womenAstrand.bin, menAstrand.bin and heartRateFactorAstrand.bin
-    // (in that order). Each file that is missing or shorter than its table
-    // shows "Unable to read from data files. Application will be
-    // terminated." (error icon), asks the application to terminate and makes
-    // every estimate of this calculator 0. When the lookup's query cannot run
-    // (or there is no lookup) the factor stays 0.0, so the estimate is 0.
-    explicit AstrandCalc(HrFactorLookup lookup);
+    // Estimates from the nomograms of tables, which must outlive the
+    // calculator (the program's reference tables, loaded at start-up). When
+    // the lookup's query cannot run (or there is no lookup) the factor stays
+    // 0.0, so the estimate is 0.
+    AstrandCalc(const AstrandTables &tables, HrFactorLookup lookup);
+    AstrandCalc(AstrandTables &&, HrFactorLookup) = delete; // a temporary would be gone at once
 
     void SetHrFactorLookup(HrFactorLookup lookup) { lookup_ = std::move(lookup); }
 
@@ -34,7 +44,7 @@ public:
     void SetTestData(int workload, int heartRate);
 
     // VO2max in l/min = factor x nomogram value; 0 when the heart rate is
-    // below 118 or above 170 (no row), or when the tables could not be read.
+    // below 118 or above 170 (no row).
     // Stores the factor and the table value.
     double CalculateVO2Max();
     // The factor of the last calculation ("VO2 correlation factor").
@@ -42,7 +52,6 @@ public:
 
     // The uncorrected nomogram value of the last calculation (l/min).
     float GetTableValue() const { return tableValue_; }
-    bool TablesLoaded() const { return tablesLoaded_; }
 
     // Selection rules of the nomogram, exposed for the windows and tests.
     // Column: the largest listed workload not above `workload` (0 below the
@@ -55,7 +64,6 @@ public:
     static const std::array<int, KadTables::kAstrandColumns> &WorkloadsFor(const std::string &sex);
 
 private:
-    void loadTables();
     double lookupFactor() const;
 
     int workload_ = 0;
@@ -65,9 +73,6 @@ private:
     int age_ = 0;
     std::string sex_;
     float tableValue_ = 0.0f;
-    bool tablesLoaded_ = true;
-    float women_[KadTables::kAstrandValues] = {};
-    float men_[KadTables::kAstrandValues] = {};
-    float factorValues_[KadTables::kHrFactorValues] = {};
+    const AstrandTables *tables_;
     HrFactorLookup lookup_;
 };

@@ -8,6 +8,7 @@
 
 #include "Astrandcalc.h"
 #include "KadClassTables.h"
+#include "KadReferenceTables.h"
 #include "Tablelayout.h"
 #include "Whocalc.h"
 #include "Ymcacalc.h"

@@ -3,7 +3,6 @@
 #include "AppPaths.h"
 #include "KadBlob.h"
 #include "KadRegularFile.h"
-#include "Notify.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -53,12 +52,6 @@ const std::string &readFailureText()
 {
     static const std::string text = "Unable to read from data files. Application will be terminated.";
     return text;
-}
-
-void reportReadFailure()
-{
-    Notify::show(readFailureText(), Notify::Icon::Error);
-    Notify::requestTermination();
 }
 
 bool readFloats(const char *name, float *out, int count) { return readLe32(name, out, count); }

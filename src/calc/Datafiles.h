@@ -10,12 +10,9 @@
 
 namespace DataFiles {
 
-// "Unable to read from data files. Application will be terminated."
+// "Unable to read from data files. Application will be terminated.": what
+// the caller tells the user when a table cannot be read.
 const std::string &readFailureText();
-
-// Shows the read-failure message (error icon, application title) through
-// Notify and asks the application to terminate.
-void reportReadFailure();
 
 // Reads count little-endian 4-byte values from the shipped file `name`.
 // False when the file is missing, cannot be opened or holds fewer bytes.

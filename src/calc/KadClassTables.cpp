@@ -37,11 +37,3 @@ const KadClassTables::ThresholdRow &KadClassTables::Thresholds(const std::string
 {
     return (sex == "M" ? men_ : women_)[std::size_t(band)];
 }
-
-bool KadClassTables::LoadOrReport()
-{
-    if (Load())
-        return true;
-    DataFiles::reportReadFailure();
-    return false;
-}

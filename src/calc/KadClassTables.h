@@ -1,23 +1,20 @@
 #pragma once
 
 // The threshold tables of the fitness classes: for each sex, one row of six
-// thresholds t0..t5 (ml/kg/min) per age band. The program keeps one object,
-// loaded at start-up, and hands it to whatever classifies; a test can hold
-// several with different thresholds side by side.
+// thresholds t0..t5 (ml/kg/min) per age band. The program keeps them in its
+// reference tables (KadReferenceTables), loaded at start-up, and hands them to
+// whatever classifies; a test can hold several with different thresholds side
+// by side.
 
 #include "Tablelayout.h"
 
 #include <array>
-#include <memory>
 #include <string>
 
 class KadClassTables {
 public:
     using ThresholdRow = std::array<int, KadTables::kThresholds>;
     using Table = std::array<ThresholdRow, KadTables::kAgeBands>;
-    // How windows hold the program's tables: a window may outlive the main
-    // window's members while Qt deletes the children.
-    using Shared = std::shared_ptr<const KadClassTables>;
 
     // All zeros, as before anything is loaded.
     KadClassTables() = default;
@@ -28,9 +25,6 @@ public:
     // missing, unopenable or holds fewer than 96 integers; the tables then
     // stay as they were. Nothing is shown here.
     bool Load();
-    // Load(), and on failure the usual "Unable to read from data files."
-    // message and the request to end the program.
-    bool LoadOrReport();
     // Replaces both tables (all zeros to unload).
     void Set(const Table &men, const Table &women);
 

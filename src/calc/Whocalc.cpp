@@ -79,20 +79,24 @@ int WhoWorkloadTables::WeightClass(const std::string &sex, float weight)
 
 bool WhoWorkloadTables::Load()
 {
-    std::int32_t men[KadTables::kWhoValues];
-    std::int32_t women[KadTables::kWhoValues];
-    if (!DataFiles::readInt32s(KadTables::kWhoMenFile, men, KadTables::kWhoValues)
-        || !DataFiles::readInt32s(KadTables::kWhoWomenFile, women, KadTables::kWhoValues)) {
-        DataFiles::reportReadFailure();
+    Values men;
+    Values women;
+    if (!DataFiles::readInt32s(KadTables::kWhoMenFile, men.data(), KadTables::kWhoValues)
+        || !DataFiles::readInt32s(KadTables::kWhoWomenFile, women.data(), KadTables::kWhoValues))
         return false;
-    }
+    Set(men, women);
+    return true;
+}
+
+void WhoWorkloadTables::Set(const Values &men, const Values &women)
+{
     // Only the low 16 bits of each integer are used.
-    for (int i = 0; i < KadTables::kWhoValues; ++i) {
-        men_[i] = std::int16_t(std::uint16_t(std::uint32_t(men[i]) & 0xFFFFu));
-        women_[i] = std::int16_t(std::uint16_t(std::uint32_t(women[i]) & 0xFFFFu));
+    const auto low16 = [](std::int32_t v) { return std::int16_t(std::uint16_t(std::uint32_t(v) & 0xFFFFu)); };
+    for (std::size_t i = 0; i < men.size(); ++i) {
+        men_[i] = low16(men[i]);
+        women_[i] = low16(women[i]);
     }
     loaded_ = true;
-    return true;
 }
 
 bool WhoWorkloadTables::Lookup(const std::string &sex, int age, float weight, WhoPowerRanges &ranges) const
@@ -107,10 +111,4 @@ bool WhoWorkloadTables::Lookup(const std::string &sex, int age, float weight, Wh
         ranges[std::size_t(level)] = {table[at], table[at + 1]};
     }
     return true;
-}
-
-bool LookupWhoWorkloads(const std::string &sex, int age, float weight, WhoPowerRanges &ranges)
-{
-    WhoWorkloadTables tables;
-    return tables.Load() && tables.Lookup(sex, age, weight, ranges);
 }

@@ -54,17 +54,26 @@ struct WhoPowerRange {
 };
 using WhoPowerRanges = std::array<WhoPowerRange, KadTables::kWhoLevels>;
 
-// The WHO workload tables, read by the WHO test window when it
-// opens.
+// The WHO workload tables, part of the program's reference tables
+// (KadReferenceTables), which the WHO test window looks its ranges up in.
 class WhoWorkloadTables {
 public:
-    // Reads whomenpar.bin, then whowomenpar.bin, in full. A file that is
-    // missing or shorter than 864 bytes shows "Unable to read from data
-    // files. Application will be terminated." (error icon), asks the
-    // application to terminate and returns false; the window is then not
-    // shown.
+    // Stored integers as the files hold them: [weight class][age group x 3 +
+    // level][low, high].
+    using Values = std::array<std::int32_t, KadTables::kWhoValues>;
+
+    // Nothing loaded: every lookup fails.
+    WhoWorkloadTables() = default;
+    // Tables made by hand, as if read from the files.
+    WhoWorkloadTables(const Values &men, const Values &women) { Set(men, women); }
+
+    // Reads whomenpar.bin, then whowomenpar.bin, in full. False when a file
+    // is missing or shorter than 864 bytes; the tables then stay as they
+    // were. Nothing is shown here.
     bool Load();
     bool Loaded() const { return loaded_; }
+    // Replaces both tables; they count as loaded.
+    void Set(const Values &men, const Values &women);
 
     // The three ranges (levels 1-3) for sex "M" or "F", age in years and
     // weight in kg. Returns false and leaves `ranges` unchanged for any other
@@ -83,8 +92,3 @@ private:
     std::int16_t women_[KadTables::kWhoValues] = {};
     bool loaded_ = false;
 };
-
-// Loads the tables and looks up the ranges in one call, the way the WHO test
-// window does when it is created. False when a file could not be read
-// (message shown, termination requested) or the sex is neither "M" nor "F".
-bool LookupWhoWorkloads(const std::string &sex, int age, float weight, WhoPowerRanges &ranges);

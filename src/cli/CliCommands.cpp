@@ -4,9 +4,9 @@
 #include "Comparisondata.h"
 #include "CsvExport.h"
 #include "Dbtools.h"
-#include "KadClassTables.h"
 #include "KadDatabaseOwner.h"
 #include "KadOutputFile.h"
+#include "KadReferenceTables.h"
 #include "KadRegularFile.h"
 #include "KadTestKind.h"
 #include "KadText.h"
@@ -179,13 +179,25 @@ private:
     bool readTransaction_ = false;
 };
 
-// The kind of its word as the commands take it ("astrand", "who", "ymca").
+// The kind of its word as the commands take it: the kind's word in lower
+// case ("astrand", "who", "ymca"), nothing for any other spelling.
 std::optional<TestKind> kindOf(const QString &word)
 {
-    for (const KadTestKind &k : KadTestKinds::All)
-        if (word == QString::fromLatin1(k.Word).toLower())
-            return k.Kind;
+    const std::optional<TestKind> kind = KadTestKinds::FromWord(word.toStdString());
+    if (kind && word == QString::fromStdString(KadTestKinds::LowerWord(*kind)))
+        return kind;
     return std::nullopt;
+}
+
+// The kinds' words for a usage line, the last joined by "or": "astrand, who
+// or ymca", or with `orLast` after all of them ("astrand, who, ymca or all").
+QString kindWords(const QString &orLast = {})
+{
+    QStringList words;
+    for (const KadTestKind &k : KadTestKinds::All)
+        words << QString::fromStdString(KadTestKinds::LowerWord(k.Kind));
+    const QString last = orLast.isEmpty() ? words.takeLast() : orLast;
+    return words.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
 // Whether both names reach the same file: by device and inode, so that a
@@ -452,7 +464,7 @@ int CliCommands::ExportCsv(const Options &o)
     if (kindText != QLatin1String("all")) {
         selection.Kind = kindOf(kindText);
         if (!selection.Kind)
-            return Usage(QStringLiteral("unknown kind '%1' (astrand, who, ymca or all)").arg(kindText));
+            return Usage(QStringLiteral("unknown kind '%1' (%2)").arg(kindText, kindWords(QStringLiteral("all"))));
     }
     const QString out = o.Value("out", QStringLiteral("-"));
     if (const QString refused = OutputRefusal(out, o.Database()); !refused.isEmpty())
@@ -468,14 +480,13 @@ int CliCommands::ExportCsv(const Options &o)
             return Fail(QStringLiteral("there is no group named %1").arg(named(*selection.Group)));
     }
 
-    // The command's class tables; a file that cannot be read ends it below.
-    KadClassTables classes;
-    classes.LoadOrReport();
-    CsvExport csv(working.Manager(), classes);
+    // The command's reference tables; a file that cannot be read ends it.
+    KadReferenceTables tables;
+    if (const KadStatus read = tables.Load(); !read.ok())
+        return Fail(QString::fromStdString(read.problem().text));
+    CsvExport csv(working.Manager(), tables);
     csv.SetRawText(o.Has("raw-text"));
     csv.SetUnitsLine(o.Has("units"));
-    if (Notify::terminationRequested())
-        return Fail(log_->last());
 
     // The whole text is made before the file is touched; a file is replaced
     // in one step, so a failure leaves what was there.
@@ -496,7 +507,7 @@ int CliCommands::ExportHr(const Options &o)
         return Usage(QStringLiteral("--test-id N is needed"));
     const std::optional<TestKind> kind = kindOf(o.Value("kind"));
     if (!kind)
-        return Usage(QStringLiteral("--kind astrand, who or ymca is needed"));
+        return Usage(QStringLiteral("--kind %1 is needed").arg(kindWords()));
     const QString out = o.Value("out", QStringLiteral("-"));
     if (const QString refused = OutputRefusal(out, o.Database()); !refused.isEmpty())
         return Fail(refused);
@@ -640,7 +651,7 @@ int CliCommands::WithReport(const Options &o, const ReportDrawing &draw)
         return Usage(QStringLiteral("%1 takes no file name; use --pdf FILE").arg(o.Command));
     const std::optional<TestKind> kind = kindOf(o.Value("kind"));
     if (!kind)
-        return Usage(QStringLiteral("--kind astrand, who or ymca is needed"));
+        return Usage(QStringLiteral("--kind %1 is needed").arg(kindWords()));
     const QString pdf = o.Value("pdf");
     if (pdf.isEmpty())
         return Usage(QStringLiteral("--pdf FILE is needed"));
@@ -652,13 +663,12 @@ int CliCommands::WithReport(const Options &o, const ReportDrawing &draw)
     QString why;
     if (const int code = Opened(working.Open(o.Database(), true, why), why); code != Success)
         return code;
-    KadClassTables classes;
-    classes.LoadOrReport();
-    if (Notify::terminationRequested())
-        return Fail(log_->last());
+    KadReferenceTables tables;
+    if (const KadStatus read = tables.Load(); !read.ok())
+        return Fail(QString::fromStdString(read.problem().text));
     DBTools::SIPreferred();
     QByteArray bytes;
-    if (const int code = draw(working.Manager(), classes, *kind, ReportContext::Current(), bytes); code != Success)
+    if (const int code = draw(working.Manager(), tables, *kind, ReportContext::Current(), bytes); code != Success)
         return code;
     return WriteOutput(pdf, bytes, o.Database());
 }
@@ -669,11 +679,11 @@ int CliCommands::Report(const Options &o)
     const int testId = o.Value("test-id").toInt(&isNumber);
     if (!isNumber)
         return Usage(QStringLiteral("--test-id N is needed"));
-    return WithReport(o, [&](CKadBDataManager &dm, const KadClassTables &classes, TestKind kind,
+    return WithReport(o, [&](CKadBDataManager &dm, const KadReferenceTables &tables, TestKind kind,
                              const ReportContext &context, QByteArray &pdf) {
         QString error;
         KadWarnings warnings;
-        const bool drawn = TestReportPdf(dm, classes, context, kind, testId, pdf, &error, &warnings);
+        const bool drawn = TestReportPdf(dm, tables, context, kind, testId, pdf, &error, &warnings);
         // Printed with the command's other warnings, as they are.
         for (const KadProblem &warning : warnings.list())
             log_->show(warning.text, warning.caption, warning.icon);
@@ -692,13 +702,13 @@ int CliCommands::Compare(const Options &o)
     if (!isNumber)
         return Usage(QStringLiteral("--person takes a person's ID"));
     const QString groupName = o.Value("group");
-    return WithReport(o, [&](CKadBDataManager &dm, const KadClassTables &classes, TestKind kind,
+    return WithReport(o, [&](CKadBDataManager &dm, const KadReferenceTables &tables, TestKind kind,
                              const ReportContext &context, QByteArray &pdf) {
         CKadComparison comparison(KadTestKinds::Of(kind).TypeCode);
         if (byPerson) {
             if (!dm.FindPersonById(personId))
                 return Fail(QStringLiteral("there is no person with the ID %1").arg(personId));
-            comparison.CollectPerson(dm, personId);
+            comparison.CollectPerson(dm, tables.Astrand(), personId);
         } else {
             const CKadGroup *group = nullptr;
             for (const CKadGroup &g : dm.GetGroups())
@@ -706,7 +716,7 @@ int CliCommands::Compare(const Options &o)
                     group = &g;
             if (!group)
                 return Fail(QStringLiteral("there is no group named %1").arg(named(groupName)));
-            comparison.CollectGroup(dm, group->GetID());
+            comparison.CollectGroup(dm, tables.Astrand(), group->GetID());
         }
         if (comparison.Count() == 0)
             return Fail(QString::fromStdString(CKadComparison::NoRowsProblem().text));
@@ -715,8 +725,8 @@ int CliCommands::Compare(const Options &o)
         // names nobody and shows no one person's result.
         const bool hideNames = o.Has("hide-names");
         CompareReportRequest request =
-            byPerson ? CompareReportRequest::Make(comparison, classes, CompareReportRequest::OnePerson, 1)
-                     : CompareReportRequest::Make(comparison, classes, CompareReportRequest::Group, hideNames ? 0 : 1,
+            byPerson ? CompareReportRequest::Make(comparison, tables.Classes(), CompareReportRequest::OnePerson, 1)
+                     : CompareReportRequest::Make(comparison, tables.Classes(), CompareReportRequest::Group, hideNames ? 0 : 1,
                                                   groupName);
         if (hideNames)
             request.Name.clear();

@@ -25,7 +25,7 @@
 
 class CKadBDataManager;
 class CKadParadoxQuery;
-class KadClassTables;
+class KadReferenceTables;
 struct ReportContext;
 
 class CliCommands {
@@ -60,7 +60,7 @@ private:
     int RefuseUndeclaredText(CKadParadoxQuery &query, const std::string &prefix,
                              const std::vector<std::string> &tables);
     int Sync(const Options &o);
-    using ReportDrawing = std::function<int(CKadBDataManager &dm, const KadClassTables &classes, TestKind kind,
+    using ReportDrawing = std::function<int(CKadBDataManager &dm, const KadReferenceTables &tables, TestKind kind,
                                             const ReportContext &context, QByteArray &pdf)>;
     int WithReport(const Options &o, const ReportDrawing &draw);
     int Report(const Options &o);

@@ -196,9 +196,9 @@ HeartRateCurve AstrandAnalysis::StoredCurve(CKadBDataManager &dm, const CKadAstr
     return curve;
 }
 
-void AstrandAnalysis::CalculateResults(const HrFactorLookup &lookup)
+void AstrandAnalysis::CalculateResults(const AstrandTables &tables, const HrFactorLookup &lookup)
 {
-    AstrandCalc calc(lookup);
+    AstrandCalc calc(tables, lookup);
     CalculateResults(calc);
 }
 

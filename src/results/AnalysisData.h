@@ -12,7 +12,7 @@
 // points into the data manager, whose records a reload replaces.
 
 #include "Astrandcalc.h"
-#include "KadClassTables.h"
+#include "KadReferenceTables.h"
 #include "KadDateTime.h"
 #include "KadTestData.h"
 
@@ -142,11 +142,11 @@ struct AstrandAnalysis {
     // a damaged curve, or one longer than any test, is not drawn: a warning
     // saying so goes into warnings, for the caller to tell).
     static HeartRateCurve StoredCurve(CKadBDataManager &dm, const CKadAstrand &test, KadWarnings &warnings);
-    // The Astrand calculator's estimate and factor, the factor from lookup
-    // (the HrFactorLookup of the data manager the test comes from).
-    void CalculateResults(const HrFactorLookup &lookup);
-    // The same with a calculator that is kept for many tests (building one
-    // reads its tables from the data files).
+    // The Astrand calculator's estimate and factor, the nomogram value from
+    // tables (the program's reference tables), the factor from lookup (the
+    // HrFactorLookup of the data manager the test comes from).
+    void CalculateResults(const AstrandTables &tables, const HrFactorLookup &lookup);
+    // The same with a calculator that is kept for many tests.
     void CalculateResults(AstrandCalc &calc);
 
     QString VO2Text() const;       // l/min

@@ -18,11 +18,11 @@
 #include <algorithm>
 #include <cmath>
 
-ComparisonRowMaker::ComparisonRowMaker(TestKind kind, HrFactorLookup lookup)
+ComparisonRowMaker::ComparisonRowMaker(TestKind kind, const AstrandTables &tables, HrFactorLookup lookup)
 {
     switch (kind) {
     case TestKind::Astrand:
-        astrand_ = std::make_unique<AstrandCalc>(std::move(lookup));
+        astrand_ = std::make_unique<AstrandCalc>(tables, std::move(lookup));
         break;
     case TestKind::WHO:
         who_ = std::make_unique<WHOCalc>();
@@ -100,32 +100,33 @@ void appendTestsOf(std::vector<ComparisonRow> &rows, CKadBDataManager &dm, Compa
 
 } // namespace
 
-int CKadComparison::CollectPerson(CKadBDataManager &dm, int personId)
+int CKadComparison::CollectPerson(CKadBDataManager &dm, const AstrandTables &tables, int personId)
 {
     const CKadPerson *person = dm.FindPersonById(personId);
     if (kind_ && person) {
-        ComparisonRowMaker maker(*kind_, dm.HrFactorLookup());
+        ComparisonRowMaker maker(*kind_, tables, dm.HrFactorLookup());
         appendTestsOf(rows_, dm, maker, *kind_, *person);
     }
     return Count();
 }
 
-int CKadComparison::CollectGroup(CKadBDataManager &dm, int groupId)
+int CKadComparison::CollectGroup(CKadBDataManager &dm, const AstrandTables &tables, int groupId)
 {
     const CKadGroup *group = dm.FindGroupById(groupId);
     if (kind_ && group) {
-        ComparisonRowMaker maker(*kind_, dm.HrFactorLookup());
+        ComparisonRowMaker maker(*kind_, tables, dm.HrFactorLookup());
         for (const CKadPerson &person : group->GetMembers())
             appendTestsOf(rows_, dm, maker, *kind_, person);
     }
     return Count();
 }
 
-int CKadComparison::CollectContainer(CKadBDataManager &dm, const std::vector<CDataReference> &entries)
+int CKadComparison::CollectContainer(CKadBDataManager &dm, const AstrandTables &tables,
+                                     const std::vector<CDataReference> &entries)
 {
     if (!kind_)
         return Count();
-    ComparisonRowMaker maker(*kind_, dm.HrFactorLookup());
+    ComparisonRowMaker maker(*kind_, tables, dm.HrFactorLookup());
     for (const CDataReference &entry : entries) {
         if (entry.Kind != *kind_)
             continue;

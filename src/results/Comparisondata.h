@@ -7,7 +7,7 @@
 // what these classes hold.
 
 #include "Astrandcalc.h"
-#include "KadClassTables.h"
+#include "KadReferenceTables.h"
 #include "KadDateTime.h"
 #include "KadProblem.h"
 #include "Testcontainer.h"
@@ -106,13 +106,13 @@ unsigned ComparisonLineRgb();
 
 // Computes rows from stored tests of one type with one calculator of that
 // type, built once and reused for every test. Only the compared type's
-// calculator is built, so a WHO or YMCA comparison never reads the Astrand
-// tables.
+// calculator is built.
 class ComparisonRowMaker {
 public:
-    // The Astrand calculator takes its heart-rate factors from lookup
+    // The Astrand calculator takes its nomograms from tables, which must
+    // outlive the maker, and its heart-rate factors from lookup
     // (CKadBDataManager::HrFactorLookup of the manager the tests come from).
-    ComparisonRowMaker(TestKind kind, HrFactorLookup lookup);
+    ComparisonRowMaker(TestKind kind, const AstrandTables &tables, HrFactorLookup lookup);
     ~ComparisonRowMaker();
     ComparisonRowMaker(const ComparisonRowMaker &) = delete;
     ComparisonRowMaker &operator=(const ComparisonRowMaker &) = delete;
@@ -144,15 +144,17 @@ public:
     int Count() const { return static_cast<int>(rows_.size()); }
 
     // Appends the rows of one source; each returns the number of rows held
-    // afterwards. The records are read only during the call.
+    // afterwards. The records are read only during the call; the Astrand
+    // estimates come from tables (the program's reference tables).
     // The person's tests of the type, in the data manager's order.
-    int CollectPerson(CKadBDataManager &dm, int personId);
+    int CollectPerson(CKadBDataManager &dm, const AstrandTables &tables, int personId);
     // The group's persons in the group's order, each with his tests of the
     // type.
-    int CollectGroup(CKadBDataManager &dm, int groupId);
+    int CollectGroup(CKadBDataManager &dm, const AstrandTables &tables, int groupId);
     // The container entries of the compared kind, in container order; other
     // kinds and entries whose tests have gone are skipped.
-    int CollectContainer(CKadBDataManager &dm, const std::vector<CDataReference> &entries);
+    int CollectContainer(CKadBDataManager &dm, const AstrandTables &tables,
+                         const std::vector<CDataReference> &entries);
     // Appends a row as it is (for callers that computed it themselves).
     void AddRow(ComparisonRow row) { rows_.push_back(std::move(row)); }
 

@@ -16,8 +16,8 @@
 #include <array>
 #include <map>
 
-// One calculator per kind for the whole export: an Astrand calculator reads
-// its tables from the data files when it is built. The comparisons' row
+// One calculator per kind for the whole export, on the export's reference
+// tables. The comparisons' row
 // maker says which tests have no estimate.
 //
 // The heart-rate factors are asked of the data manager once per maximum
@@ -25,7 +25,7 @@
 // cannot change meanwhile. Calculators built during the export (the makers')
 // take the same answers.
 struct CsvExport::Calculators {
-    explicit Calculators(CKadBDataManager &manager) : Manager(manager) {}
+    Calculators(CKadBDataManager &manager, const AstrandTables &tables) : Manager(manager), Tables(tables) {}
 
     struct Factor {
         bool Ok;
@@ -33,6 +33,7 @@ struct CsvExport::Calculators {
         double Value;
     };
     CKadBDataManager &Manager;
+    const AstrandTables &Tables;
     std::map<int, Factor> Factors;
     HrFactorLookup Lookup = [this](int &maxHr, int &age, double &factor) {
         auto it = Factors.find(maxHr);
@@ -48,14 +49,14 @@ struct CsvExport::Calculators {
         }
         return it->second.Ok;
     };
-    AstrandCalc Astrand{Lookup};
+    AstrandCalc Astrand{Tables, Lookup};
     std::array<std::unique_ptr<ComparisonRowMaker>, KadTestKinds::All.size()> Makers;
 
     ComparisonRowMaker &Maker(TestKind kind)
     {
         auto &m = Makers[static_cast<std::size_t>(kind)];
         if (!m)
-            m = std::make_unique<ComparisonRowMaker>(kind, Lookup);
+            m = std::make_unique<ComparisonRowMaker>(kind, Tables, Lookup);
         return *m;
     }
 };
@@ -88,8 +89,8 @@ void results(Levels &l, const Analysis &a, const KadClassTables &classes)
 
 } // namespace
 
-CsvExport::CsvExport(CKadBDataManager &manager, const KadClassTables &classes)
-    : manager_(manager), classes_(classes), calc_(std::make_unique<Calculators>(manager))
+CsvExport::CsvExport(CKadBDataManager &manager, const KadReferenceTables &classes)
+    : manager_(manager), classes_(classes), calc_(std::make_unique<Calculators>(manager, classes.Astrand()))
 {
 }
 
@@ -223,11 +224,12 @@ struct ExportKind {
                      const KadClassTables &classes);
 };
 
-const ExportKind kExportKinds[] = {
+constexpr ExportKind kExportKinds[] = {
     {TestKind::Astrand, &astrandLevels},
     {TestKind::WHO, &whoLevels},
     {TestKind::YMCA, &ymcaLevels},
 };
+static_assert(KindRowsInOrder(kExportKinds), "one row per TestKind, in the enum's order");
 
 } // namespace
 
@@ -242,7 +244,7 @@ QStringList CsvExport::Row(TestKind kind, const CKadBaseTest &test, const CKadPe
     Levels l;
     for (const ExportKind &e : kExportKinds)
         if (e.Kind == kind)
-            l = e.Fields(test, shown, calc_->Astrand, classes_);
+            l = e.Fields(test, shown, calc_->Astrand, classes_.Classes());
     // A test the comparisons leave out has no estimate: no number is made up.
     if (!calc_->Maker(kind).Make(test, person)) {
         l.VO2.clear();
@@ -252,7 +254,7 @@ QStringList CsvExport::Row(TestKind kind, const CKadBaseTest &test, const CKadPe
 
     QStringList row;
     row.reserve(Columns().size());
-    row << num(test.GetID()) << QString::fromLatin1(KadTestKinds::Of(kind).Word).toLower() << num(person.GetID())
+    row << num(test.GetID()) << QString::fromStdString(KadTestKinds::LowerWord(kind)) << num(person.GetID())
         << shown.FirstName << shown.LastName << shown.GroupName << QString::fromStdString(shown.Sex)
         << KadDateTime::toQDate(shown.DateOfBirth).toString(Qt::ISODate)
         << KadDateTime::isoDateTime(test.GetCreated())

@@ -28,7 +28,7 @@ class CKadBaseTest;
 class CKadBDataManager;
 class CKadGroup;
 class CKadPerson;
-class KadClassTables;
+class KadReferenceTables;
 
 class CsvExport {
 public:
@@ -46,8 +46,8 @@ public:
     };
 
     // The tests of manager, classed by classes; both must outlive the export.
-    CsvExport(CKadBDataManager &manager, const KadClassTables &classes);
-    CsvExport(CKadBDataManager &manager, KadClassTables &&classes) = delete;
+    CsvExport(CKadBDataManager &manager, const KadReferenceTables &classes);
+    CsvExport(CKadBDataManager &manager, KadReferenceTables &&classes) = delete;
     ~CsvExport();
     CsvExport(const CsvExport &) = delete;
     CsvExport &operator=(const CsvExport &) = delete;
@@ -97,7 +97,7 @@ private:
     int PersonLines(TestKind kind, const CKadPerson &person, const std::function<void(const QString &line)> &write);
 
     CKadBDataManager &manager_;
-    const KadClassTables &classes_;
+    const KadReferenceTables &classes_;
     std::unique_ptr<Calculators> calc_;
     Texts texts_ = Texts::Guarded;
     bool unitsLine_ = false;

@@ -3,6 +3,7 @@
 #include "AnalysisData.h"
 #include "Astrandreport303.h"
 #include "CompQuickReport.h"
+#include "KadTestKind.h"
 #include "Kadbdatamanager.h"
 #include "Whoreport303.h"
 #include "Ymcareport303.h"
@@ -12,12 +13,15 @@ namespace {
 // The results of an analysis exactly as its window computes them; the
 // Astrand factor comes from the manager that holds the test.
 template <class Analysis>
-void calculate(Analysis &values, CKadBDataManager &)
+void calculate(Analysis &values, CKadBDataManager &, const KadReferenceTables &)
 {
     values.CalculateResults();
 }
 
-void calculate(AstrandAnalysis &values, CKadBDataManager &dm) { values.CalculateResults(dm.HrFactorLookup()); }
+void calculate(AstrandAnalysis &values, CKadBDataManager &dm, const KadReferenceTables &tables)
+{
+    values.CalculateResults(tables.Astrand(), dm.HrFactorLookup());
+}
 
 // The Astrand chart draws the strap's curve of the run beneath the minute
 // points; the WHO and YMCA charts plot heart rate against workload, where a
@@ -33,14 +37,14 @@ void addCurve(AstrandAnalysis &values, CKadBDataManager &dm, const CKadAstrand &
 }
 
 template <class Analysis, class Report, class Test>
-std::unique_ptr<TQuickReport> reportOf(CKadBDataManager &dm, const KadClassTables &classes, const Test &test,
+std::unique_ptr<TQuickReport> reportOf(CKadBDataManager &dm, const KadReferenceTables &classes, const Test &test,
                                        const ReportContext &context, KadWarnings &warnings)
 {
     const AnalysisPerson person = AnalysisPerson::From(test.GetPerson());
     Analysis values = Analysis::Read(test, person);
-    calculate(values, dm);
+    calculate(values, dm, classes);
     addCurve(values, dm, test, warnings);
-    return std::make_unique<Report>(values, test, person, context, classes);
+    return std::make_unique<Report>(values, test, person, context, classes.Classes());
 }
 
 } // namespace
@@ -48,7 +52,7 @@ std::unique_ptr<TQuickReport> reportOf(CKadBDataManager &dm, const KadClassTable
 namespace {
 
 template <class Analysis, class Report, class Test, Test *(CKadBDataManager::*Find)(int)>
-std::unique_ptr<TQuickReport> storedReport(CKadBDataManager &dm, const KadClassTables &classes,
+std::unique_ptr<TQuickReport> storedReport(CKadBDataManager &dm, const KadReferenceTables &classes,
                                            const ReportContext &context, int testId, KadWarnings &warnings)
 {
     if (const Test *t = (dm.*Find)(testId))
@@ -58,20 +62,21 @@ std::unique_ptr<TQuickReport> storedReport(CKadBDataManager &dm, const KadClassT
 
 struct TestReportKind {
     TestKind Kind;
-    std::unique_ptr<TQuickReport> (*Make)(CKadBDataManager &dm, const KadClassTables &classes,
+    std::unique_ptr<TQuickReport> (*Make)(CKadBDataManager &dm, const KadReferenceTables &classes,
                                           const ReportContext &context, int testId, KadWarnings &warnings);
 };
 
-const TestReportKind kTestReports[] = {
+constexpr TestReportKind kTestReports[] = {
     {TestKind::Astrand,
      &storedReport<AstrandAnalysis, TAstrandQuickReport, CKadAstrand, &CKadBDataManager::FindAstrandTestById>},
     {TestKind::WHO, &storedReport<WHOAnalysis, TWHOQuickReport, CKadWHO, &CKadBDataManager::FindWHOTestById>},
     {TestKind::YMCA, &storedReport<YMCAAnalysis, TYMCAQuickReport, CKadYMCA, &CKadBDataManager::FindYMCATestById>},
 };
+static_assert(KindRowsInOrder(kTestReports), "one row per TestKind, in the enum's order");
 
 } // namespace
 
-std::unique_ptr<TQuickReport> MakeTestReport(CKadBDataManager &dm, const KadClassTables &classes,
+std::unique_ptr<TQuickReport> MakeTestReport(CKadBDataManager &dm, const KadReferenceTables &classes,
                                              const ReportContext &context, TestKind kind, int testId, QString *error,
                                              KadWarnings *warnings)
 {
@@ -99,14 +104,14 @@ std::unique_ptr<TCompQuickReport> comparisonReport(const CompareReportRequest &r
 
 } // namespace
 
-bool TestReportPdf(CKadBDataManager &dm, const KadClassTables &classes, const ReportContext &context, TestKind kind,
+bool TestReportPdf(CKadBDataManager &dm, const KadReferenceTables &classes, const ReportContext &context, TestKind kind,
                    int testId, QByteArray &pdf, QString *error, KadWarnings *warnings)
 {
     const std::unique_ptr<TQuickReport> report = MakeTestReport(dm, classes, context, kind, testId, error, warnings);
     return report && KadReport::RenderPdf(report->Build(), pdf, error);
 }
 
-bool WriteTestReportPdf(CKadBDataManager &dm, const KadClassTables &classes, const ReportContext &context,
+bool WriteTestReportPdf(CKadBDataManager &dm, const KadReferenceTables &classes, const ReportContext &context,
                         TestKind kind, int testId, const QString &pdfPath, QString *error, KadWarnings *warnings)
 {
     const std::unique_ptr<TQuickReport> report = MakeTestReport(dm, classes, context, kind, testId, error, warnings);

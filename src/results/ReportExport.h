@@ -15,25 +15,25 @@
 #include <memory>
 
 class CKadBDataManager;
-class KadClassTables;
+class KadReferenceTables;
 
 // The report of a stored test as its analysis window prints it, or null
 // (with a reason in *error) when there is no such test. The Astrand factor
-// comes from dm, the class from classes. What the analysis window would warn
+// comes from dm, the nomogram value and the class from classes. What the analysis window would warn
 // about while reading the test (a stored curve left out) goes into *warnings
 // when given, for the caller to tell.
-std::unique_ptr<TQuickReport> MakeTestReport(CKadBDataManager &dm, const KadClassTables &classes,
+std::unique_ptr<TQuickReport> MakeTestReport(CKadBDataManager &dm, const KadReferenceTables &classes,
                                              const ReportContext &context, TestKind kind, int testId,
                                              QString *error = nullptr, KadWarnings *warnings = nullptr);
 
 // The report of a stored test as the bytes of a PDF file. False, with a
 // reason in *error, when the test is missing.
-bool TestReportPdf(CKadBDataManager &dm, const KadClassTables &classes, const ReportContext &context, TestKind kind,
+bool TestReportPdf(CKadBDataManager &dm, const KadReferenceTables &classes, const ReportContext &context, TestKind kind,
                    int testId, QByteArray &pdf, QString *error, KadWarnings *warnings = nullptr);
 // The same written to pdfPath (KadReport::WritePdf). False, with a reason in
 // *error, when the test is missing or the file cannot be written; a file that
 // was there stays as it was.
-bool WriteTestReportPdf(CKadBDataManager &dm, const KadClassTables &classes, const ReportContext &context,
+bool WriteTestReportPdf(CKadBDataManager &dm, const KadReferenceTables &classes, const ReportContext &context,
                         TestKind kind, int testId, const QString &pdfPath, QString *error,
                         KadWarnings *warnings = nullptr);
 

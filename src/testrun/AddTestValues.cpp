@@ -16,21 +16,17 @@
 
 CKadAddTestValues::CKadAddTestValues(const CKadPerson &person, bool siUnits, const Settings::AgeRanges &ageRanges,
                                      std::string defaultSupervisor, HrFactorLookup hrFactors,
-                                     KadClassTables &classes)
+                                     const KadReferenceTables &tables)
     : person_(person), si_(siUnits), ranges_(ageRanges), supervisor_(std::move(defaultSupervisor)),
-      astrand_(std::move(hrFactors)), classifier_(classes)
+      astrand_(tables.Astrand(), std::move(hrFactors)), classifier_(tables.Classes())
 {
     person_.SetGroup(nullptr);
-    // The entry shows classes at once; the tables are read again so that a
-    // changed installation is seen without a restart. Those that cannot be
-    // read stay as they were, and the program is asked to end.
-    classes.LoadOrReport();
 }
 
-CKadAddTestValues::CKadAddTestValues(const CKadPerson &person, KadClassTables &classes)
+CKadAddTestValues::CKadAddTestValues(const CKadPerson &person, const KadReferenceTables &tables)
     : CKadAddTestValues(person, SIUnitsInUse, Settings::Instance().GetAgeRanges(),
                         Settings::Instance().GetSupervisorName(), CKadBDataManager::Instance().HrFactorLookup(),
-                        classes)
+                        tables)
 {
 }
 

@@ -73,15 +73,14 @@ public:
 
     // Takes a copy of what the entry needs from the person (the data
     // manager's record may be reloaded while the dialog is open; the person
-    // is found again by ID when the test is stored). Creates the
-    // calculators, which read the Astrand tables, and loads the class
-    // tables again into classes (the program's), which classify the entry
-    // and must outlive it. The Astrand estimate takes its heart-rate factor
+    // is found again by ID when the test is stored). The estimates and the
+    // class come from tables (the program's reference tables), which must
+    // outlive the entry. The Astrand estimate takes its heart-rate factor
     // from hrFactors.
     CKadAddTestValues(const CKadPerson &person, bool siUnits, const Settings::AgeRanges &ageRanges,
-                      std::string defaultSupervisor, HrFactorLookup hrFactors, KadClassTables &classes);
+                      std::string defaultSupervisor, HrFactorLookup hrFactors, const KadReferenceTables &tables);
     // The same with the program's units flag, settings and data manager.
-    CKadAddTestValues(const CKadPerson &person, KadClassTables &classes);
+    CKadAddTestValues(const CKadPerson &person, const KadReferenceTables &tables);
 
     int PersonId() const { return person_.GetID(); }
     const std::string &Sex() const { return person_.GetSex(); }

@@ -80,8 +80,8 @@ QGridLayout *levelGrid(QWidget *sheet, const char *workloadHeading, const char *
 
 } // namespace
 
-TAddTestForm::TAddTestForm(const CKadPerson &person, KadClassTables &classes, QWidget *parent)
-    : QDialog(parent), values_(std::make_unique<CKadAddTestValues>(person, classes))
+TAddTestForm::TAddTestForm(const CKadPerson &person, const KadReferenceTables &tables, QWidget *parent)
+    : QDialog(parent), values_(std::make_unique<CKadAddTestValues>(person, tables))
 {
     setObjectName(QStringLiteral("AddTestForm"));
     buildControls();

@@ -26,8 +26,8 @@ class QTabWidget;
 class TAddTestForm : public QDialog {
     Q_OBJECT
 public:
-    // classes: the program's class tables, loaded again as the dialog opens.
-    TAddTestForm(const CKadPerson &person, KadClassTables &classes, QWidget *parent = nullptr);
+    // tables: the program's reference tables, which must outlive the dialog.
+    TAddTestForm(const CKadPerson &person, const KadReferenceTables &tables, QWidget *parent = nullptr);
     ~TAddTestForm() override;
 
     // Fills the controls for the person (run once, when the dialog is made).

@@ -2,6 +2,8 @@
 
 #include "Astrandtestform.h"
 #include "DialogRunner.h"
+#include "KadReferenceTables.h"
+#include "KadTestKind.h"
 #include "Presettingsform.h"
 #include "WHOTestForm.h"
 #include "YMCATestForm.h"
@@ -21,17 +23,17 @@ bool preSettingsConfirmed(int personId, QWidget *parent)
 }
 
 template <class Form>
-std::unique_ptr<TTestForm> plainWindow(int personId, QWidget *parent)
+std::unique_ptr<TTestForm> plainWindow(int personId, const KadReferenceTables &, QWidget *parent)
 {
     return std::make_unique<Form>(personId, parent);
 }
 
 // The WHO window needs its workloads, which follow from the weight the
 // pre-settings confirmed; null when there are none for the person.
-std::unique_ptr<TTestForm> whoWindow(int personId, QWidget *parent)
+std::unique_ptr<TTestForm> whoWindow(int personId, const KadReferenceTables &tables, QWidget *parent)
 {
     TWHOTestForm::Setup setup;
-    if (!TWHOTestForm::Prepare(personId, TestPreSettings::Current().Weight, setup))
+    if (!TWHOTestForm::Prepare(personId, TestPreSettings::Current().Weight, tables.Who(), setup))
         return nullptr;
     return std::make_unique<TWHOTestForm>(personId, setup, parent);
 }
@@ -43,14 +45,15 @@ struct GuidedRun {
     TestKind Kind;
     bool (*Admits)(int personId);
     bool (*PreSettings)(int personId, QWidget *parent);
-    std::unique_ptr<TTestForm> (*Window)(int personId, QWidget *parent);
+    std::unique_ptr<TTestForm> (*Window)(int personId, const KadReferenceTables &tables, QWidget *parent);
 };
 
-const GuidedRun kGuidedRuns[] = {
+constexpr GuidedRun kGuidedRuns[] = {
     {TestKind::Astrand, nullptr, &preSettingsConfirmed<TAstrandPreSettingsForm>, &plainWindow<TAstrandTestForm>},
     {TestKind::WHO, &TWHOTestForm::SexAccepted, &preSettingsConfirmed<TWHOPreSettingsForm>, &whoWindow},
     {TestKind::YMCA, nullptr, &preSettingsConfirmed<TYMCAPreSettingsForm>, &plainWindow<TYMCATestForm>},
 };
+static_assert(KindRowsInOrder(kGuidedRuns), "one row per TestKind, in the enum's order");
 
 const GuidedRun *guidedRunOf(TestKind kind)
 {
@@ -64,12 +67,12 @@ const GuidedRun *guidedRunOf(TestKind kind)
 
 bool GuidedTestAvailable(TestKind kind) { return guidedRunOf(kind) != nullptr; }
 
-int RunGuidedTest(TestKind kind, int personId, QWidget *parent)
+int RunGuidedTest(TestKind kind, int personId, const KadReferenceTables &tables, QWidget *parent)
 {
     const GuidedRun *run = guidedRunOf(kind);
     if (!run || (run->Admits && !run->Admits(personId)) || !run->PreSettings(personId, parent))
         return -1;
-    const std::unique_ptr<TTestForm> form = run->Window(personId, parent);
+    const std::unique_ptr<TTestForm> form = run->Window(personId, tables, parent);
     if (!form)
         return -1;
     DialogRunner::execFollowingReloads(*form);

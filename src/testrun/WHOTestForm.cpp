@@ -35,7 +35,7 @@ bool TWHOTestForm::SexAccepted(int personId)
     return true;
 }
 
-bool TWHOTestForm::Prepare(int personId, float testWeight, Setup &setup)
+bool TWHOTestForm::Prepare(int personId, float testWeight, const WhoWorkloadTables &tables, Setup &setup)
 {
     // The pre-settings dialog may have let a reload in: find the person again.
     if (!SexAccepted(personId))
@@ -49,9 +49,7 @@ bool TWHOTestForm::Prepare(int personId, float testWeight, Setup &setup)
         return false;
     }
     setup.Age = age;
-    // An unreadable table file has shown its message and asked the program
-    // to end.
-    return LookupWhoWorkloads(person.GetSex(), age, testWeight, setup.Ranges);
+    return tables.Lookup(person.GetSex(), age, testWeight, setup.Ranges);
 }
 
 TWHOTestForm::TWHOTestForm(int personId, const Setup &setup, QWidget *parent) : TTestForm(personId, parent)

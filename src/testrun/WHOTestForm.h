@@ -24,10 +24,11 @@ public:
         int Age = 0;
         WhoPowerRanges Ranges{};
     };
-    // Finds the person again and looks the powers up. On failure the reason
-    // was shown (an age that cannot be computed or an unreadable table also
-    // asks the program to end) and false is returned; no window is made.
-    static bool Prepare(int personId, float testWeight, Setup &setup);
+    // Finds the person again and looks the powers up in tables (the
+    // program's reference tables). On failure the reason was shown (an age
+    // that cannot be computed also asks the program to end) and false is
+    // returned; no window is made.
+    static bool Prepare(int personId, float testWeight, const WhoWorkloadTables &tables, Setup &setup);
     // A sex without WHO tables is refused before the pre-settings.
     static bool SexAccepted(int personId);
     static std::string AgeFailureText() { return "Unable to calculate person's age."; }

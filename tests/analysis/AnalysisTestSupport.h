@@ -52,15 +52,15 @@ inline AnalysisPerson person(const std::string &sex = "M")
     return p;
 }
 
-// The data files in the program directory, the classification tables loaded
-// from them and a heart-rate factor of 1 for every maximum heart rate
-// (unitFactor, for the Astrand estimates).
+// The data files in the program directory, the reference tables loaded from
+// them (classes: their class tables) and a heart-rate factor of 1 for every
+// maximum heart rate (unitFactor, for the Astrand estimates).
 class CalcFixture : public ::testing::Test {
 protected:
     CalcFixture()
     {
         env.installDataFiles();
-        EXPECT_TRUE(classes.Load());
+        EXPECT_TRUE(tables.Load().ok());
     }
     static HrFactorLookup unitFactor()
     {
@@ -72,7 +72,8 @@ protected:
     }
 
     TestEnv env;
-    KadClassTables classes;
+    KadReferenceTables tables;
+    const KadClassTables &classes = tables.Classes();
     RecordingSink sink;
 };
 

@@ -101,7 +101,7 @@ protected:
                           KadDateTime::ageInYears(p.GetDateOfBirth(), t->GetCreated())};
         if (kind == TestKind::Astrand) {
             const auto &a = static_cast<const CKadAstrand &>(*t);
-            AstrandCalc calc(dm().HrFactorLookup());
+            AstrandCalc calc(classes()->Astrand(), dm().HrFactorLookup());
             calc.SetPersonData(row.Age, row.Sex, a.GetMaxHeartRate());
             calc.SetTestData(a.GetWorkload(), a.GetAcceptedHr());
             row.VO2 = calc.CalculateVO2Max();

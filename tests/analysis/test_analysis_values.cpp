@@ -251,9 +251,9 @@ TEST_F(AstrandTexts, ExportIsTheGoldenText)
     t.SetPersonWeight(80.0);
     t.SetData({{360, 150, 0, 0, 0}, {300, 149, 0, 0, 0}, {240, 147, 0, 0, 0}});
     AstrandAnalysis a = AstrandAnalysis::Read(t, person());
-    a.CalculateResults(unitFactor());
+    a.CalculateResults(tables.Astrand(), unitFactor());
 
-    AstrandCalc calc(unitFactor());
+    AstrandCalc calc(tables.Astrand(), unitFactor());
     calc.SetPersonData(41, "M", 185);
     calc.SetTestData(900, 150);
     const float vo2 = float(calc.CalculateVO2Max());
@@ -287,7 +287,7 @@ TEST_F(AstrandTexts, WeightZeroShowsUnknownAndCannotClassify)
     t.SetMaxHeartRate(185);
     t.SetPersonWeight(0.0);
     AstrandAnalysis a = AstrandAnalysis::Read(t, person());
-    a.CalculateResults(unitFactor());
+    a.CalculateResults(tables.Astrand(), unitFactor());
     ASSERT_GT(a.VO2Max, 0.0f);
     EXPECT_EQ(a.VO2mlkgminText(), QStringLiteral("???"));
     EXPECT_EQ(a.ClassifyTest(classes), 0);

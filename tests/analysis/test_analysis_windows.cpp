@@ -253,7 +253,7 @@ TEST_F(AnalysisWindows, AstrandWindowShowsItsValuesAndChart)
     EXPECT_EQ(w->TestTimeEdit->text(), QStringLiteral("21"));
     EXPECT_EQ(w->VO2Edit->text(), w->Values().VO2Text());
     EXPECT_EQ(w->ClassifyEdit->text(), QString::fromStdString(TTestClassification::ClassName(w->ShownClass())));
-    EXPECT_EQ(w->ShownClass(), w->Values().ClassifyTest(*classes()));
+    EXPECT_EQ(w->ShownClass(), w->Values().ClassifyTest(classes()->Classes()));
     // U.S. units: 182 cm is 6 ft 0 in, as the person editor shows it; 80 kg 176 lbs.
     EXPECT_TRUE(w->SIGroupBox->isHidden());
     EXPECT_FALSE(w->USGroupBox->isHidden());

@@ -119,7 +119,7 @@ TEST_F(CompareWindows, EachPointIsInTheColourOfItsClassAndAChildCannotBeClassifi
     EXPECT_EQ(f->RowClasses()[1], TTestClassification::kCantClassify);
     for (int r = 1; r <= 3; ++r) {
         const ComparisonRow &row = f->Comparison().Rows()[static_cast<std::size_t>(r - 1)];
-        TTestClassification cls(*classes());
+        TTestClassification cls(classes()->Classes());
         cls.SetPersonData(row.Age, row.Sex);
         const int expected = cls.Classify(row.VO2PerKg);
         QScatterSeries *s = seriesOf(*f, r);

@@ -175,7 +175,7 @@ TEST_F(ComparisonCollect, APersonsAstrandTestsGiveOneRowEachInTheDataManagersOrd
     who(eva, day(2024, 1, 1), 140);
     astrand(jan, day(2024, 1, 1), 140);
     CKadComparison cmp(1);
-    EXPECT_EQ(cmp.CollectPerson(dm(), eva->GetID()), 3);
+    EXPECT_EQ(cmp.CollectPerson(dm(), classes()->Astrand(), eva->GetID()), 3);
     EXPECT_EQ(keys(cmp.Rows()), expectedKeys(TestKind::Astrand, ids));
     EXPECT_EQ(cmp.Rows()[0].Name, QStringLiteral("Eva Aho")) << "first name first";
     EXPECT_EQ(cmp.Rows()[0].Age, 33);
@@ -217,7 +217,7 @@ TEST_P(ComparisonLeftOut, ATestWithoutAUsableEstimateHasNoRowAndNoMessage)
     ASSERT_TRUE(expectedRow(c.kind, good).has_value());
     c.store(*this, eva);
     CKadComparison cmp(KadTestKinds::Of(c.kind).TypeCode);
-    EXPECT_EQ(cmp.CollectPerson(dm(), eva->GetID()), 1);
+    EXPECT_EQ(cmp.CollectPerson(dm(), classes()->Astrand(), eva->GetID()), 1);
     EXPECT_EQ(keys(cmp.Rows()), expectedKeys(c.kind, {good}));
     EXPECT_TRUE(sink.messages.empty());
     EXPECT_FALSE(Notify::terminationRequested());
@@ -242,7 +242,7 @@ TEST_F(ComparisonCollect, AnAstrandHeartRateOutsideTheNomogramGivesARowWithZero)
 {
     astrand(eva, day(2024, 1, 1), 175);
     CKadComparison cmp(1);
-    ASSERT_EQ(cmp.CollectPerson(dm(), eva->GetID()), 1);
+    ASSERT_EQ(cmp.CollectPerson(dm(), classes()->Astrand(), eva->GetID()), 1);
     EXPECT_EQ(cmp.Rows()[0].VO2, 0.0);
     EXPECT_EQ(cmp.Rows()[0].VO2PerKg, 0.0);
 }
@@ -261,7 +261,7 @@ TEST_F(ComparisonCollect, AGroupGivesItsPersonsInTheGroupsOrderAndNoOneElse)
         expected.insert(expected.end(), part.begin(), part.end());
     }
     CKadComparison cmp(2);
-    EXPECT_EQ(cmp.CollectGroup(dm(), g->GetID()), 3);
+    EXPECT_EQ(cmp.CollectGroup(dm(), classes()->Astrand(), g->GetID()), 3);
     EXPECT_EQ(keys(cmp.Rows()), expected);
 }
 
@@ -280,24 +280,33 @@ TEST_F(ComparisonCollect, AContainerComparedAsWhoGivesItsWhoEntriesInContainerOr
     c.Add(TestKind::WHO, w3);
     ASSERT_TRUE(dm().RemoveTestOfKind(TestKind::WHO, gone, dm().FindTestOfKind(TestKind::WHO, gone)->GetCreated()));
     CKadComparison cmp(2);
-    EXPECT_EQ(cmp.CollectContainer(dm(), c.Entries()), 3);
+    EXPECT_EQ(cmp.CollectContainer(dm(), classes()->Astrand(), c.Entries()), 3);
     EXPECT_EQ(keys(cmp.Rows()), expectedKeys(TestKind::WHO, {w1, w2, w3}));
 }
 
-TEST_F(ComparisonCollect, OnlyTheComparedTypesCalculatorReadsItsTables)
+// The nomograms come from the tables the comparison is given (the program's,
+// read at start-up): no data file is read while collecting.
+TEST_F(ComparisonCollect, TheAstrandRowsComeFromTheTablesGivenNotFromTheFiles)
 {
     who(eva, day(2024, 1, 1), 150);
-    astrand(eva, day(2024, 1, 1), 140);
-    ASSERT_TRUE(QFile::remove(AppPaths::programDir() + QStringLiteral("/menAstrand.bin")));
+    const int id = astrand(eva, day(2024, 1, 1), 140);
+    ASSERT_TRUE(QFile::remove(AppPaths::programDir() + QStringLiteral("/womenAstrand.bin")));
     CKadComparison whoCmp(2);
-    EXPECT_EQ(whoCmp.CollectPerson(dm(), eva->GetID()), 1);
+    EXPECT_EQ(whoCmp.CollectPerson(dm(), classes()->Astrand(), eva->GetID()), 1);
+
+    CKadComparison astrandCmp(1);
+    ASSERT_EQ(astrandCmp.CollectPerson(dm(), classes()->Astrand(), eva->GetID()), 1);
+    const std::optional<ComparisonRow> expected = expectedRow(TestKind::Astrand, id);
+    ASSERT_TRUE(expected);
+    EXPECT_GT(astrandCmp.Rows()[0].VO2, 0.0);
+    EXPECT_EQ(astrandCmp.Rows()[0].VO2, expected->VO2);
     EXPECT_TRUE(sink.messages.empty());
     EXPECT_FALSE(Notify::terminationRequested());
 
-    CKadComparison astrandCmp(1);
-    astrandCmp.CollectPerson(dm(), eva->GetID());
-    EXPECT_TRUE(sink.saw("Unable to read from data files. Application will be terminated."));
-    EXPECT_TRUE(Notify::terminationRequested());
+    const KadReferenceTables nothingLoaded;
+    CKadComparison zeroCmp(1);
+    ASSERT_EQ(zeroCmp.CollectPerson(dm(), nothingLoaded.Astrand(), eva->GetID()), 1);
+    EXPECT_EQ(zeroCmp.Rows()[0].VO2, 0.0);
 }
 
 // ---- the comparison menus

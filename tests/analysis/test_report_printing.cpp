@@ -102,7 +102,7 @@ protected:
         const auto kind = which == PersonComparison  ? CompareReportRequest::OnePerson
                           : which == GroupComparison ? CompareReportRequest::Group
                                                      : CompareReportRequest::Container;
-        return WriteComparisonReportPdf(CompareReportRequest::Make(c->Comparison(), *classes(), kind, c->SelectedRow(),
+        return WriteComparisonReportPdf(CompareReportRequest::Make(c->Comparison(), classes()->Classes(), kind, c->SelectedRow(),
                                                                    QStringLiteral("Runners")),
                                         context, false, path, &error);
     }

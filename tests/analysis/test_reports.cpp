@@ -66,7 +66,7 @@ TEST_F(TestReports, TheAstrandChildBandPrintsEveryCaptionWithTheWindowsValue)
 {
     const CKadAstrand test = astrand();
     AstrandAnalysis values = AstrandAnalysis::Read(test, person());
-    values.CalculateResults(unitFactor());
+    values.CalculateResults(tables.Astrand(), unitFactor());
     const TAstrandQuickReport report(values, test, person(), context(), classes);
     const std::vector<ReportResultLine> lines = report.ObtainedLines();
 
@@ -190,7 +190,7 @@ TEST_P(ReportPersonBand, PrintsUnitsAndSexAsTheSettingsSay)
 
     const CKadAstrand test = astrand();
     AstrandAnalysis values = AstrandAnalysis::Read(test, p);
-    values.CalculateResults(unitFactor());
+    values.CalculateResults(tables.Astrand(), unitFactor());
     const QString text = pdfText(write(TAstrandQuickReport(values, test, p, context(c.si), classes), "person.pdf"));
     // The text extraction makes runs of blanks one.
     EXPECT_TRUE(text.simplified().contains(
@@ -220,7 +220,7 @@ TEST_F(TestReports, ALongAdditionalInfoWrapsInsideThePageAndStaysOnIt)
                 .repeated(2);
     const CKadAstrand test = astrand(info);
     AstrandAnalysis values = AstrandAnalysis::Read(test, person());
-    values.CalculateResults(unitFactor());
+    values.CalculateResults(tables.Astrand(), unitFactor());
     const QString path = write(TAstrandQuickReport(values, test, person(), context(), classes), "long.pdf");
     ASSERT_EQ(pdfPages(path), 1);
     const std::vector<Word> words = pdfWords(path);

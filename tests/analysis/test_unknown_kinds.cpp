@@ -83,9 +83,9 @@ TEST_P(UnknownKindCode, AComparisonOfNoKindHasNoRowsAndNoMenuItem)
     std::vector<CDataReference> entries;
     for (const KadTestKind &k : KadTestKinds::All)
         entries.push_back({k.Kind, ids[static_cast<std::size_t>(k.Code)]});
-    EXPECT_EQ(cmp.CollectPerson(dm(), p->GetID()), 0);
-    EXPECT_EQ(cmp.CollectGroup(dm(), g->GetID()), 0);
-    EXPECT_EQ(cmp.CollectContainer(dm(), entries), 0);
+    EXPECT_EQ(cmp.CollectPerson(dm(), classes()->Astrand(), p->GetID()), 0);
+    EXPECT_EQ(cmp.CollectGroup(dm(), classes()->Astrand(), g->GetID()), 0);
+    EXPECT_EQ(cmp.CollectContainer(dm(), classes()->Astrand(), entries), 0);
 
     for (int base : {CompareMenu::GroupTags, CompareMenu::PersonTags, CompareMenu::ContainerTags}) {
         int source = -7, typeCode = -7;
@@ -95,7 +95,7 @@ TEST_P(UnknownKindCode, AComparisonOfNoKindHasNoRowsAndNoMenuItem)
     // Every kind the codes leave out is reached by its own code.
     for (const KadTestKind &k : KadTestKinds::All) {
         CKadComparison known(k.TypeCode);
-        EXPECT_EQ(known.CollectPerson(dm(), p->GetID()), 1) << k.Word;
+        EXPECT_EQ(known.CollectPerson(dm(), classes()->Astrand(), p->GetID()), 1) << k.Word;
     }
 }
 

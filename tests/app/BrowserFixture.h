@@ -63,8 +63,8 @@ protected:
     QString dbPath() const { return env.path(QStringLiteral("kad.s3db")); }
     CKadBDataManager &dm() { return CKadBDataManager::Instance(); }
     TMainBrowserForm &browser() { return *form->Browser(); }
-    // The main window's class tables, as its windows get them.
-    KadClassTables::Shared classes() const { return form->ClassTables(); }
+    // The main window's reference tables, as its windows get them.
+    KadReferenceTables::Shared classes() const { return form->ReferenceTables(); }
     KADDBTreeView &tree() { return *form->Browser()->Tree(); }
     bool actionOn(const char *name) { return form->action(QString::fromLatin1(name))->isEnabled(); }
 

@@ -172,20 +172,27 @@ TEST_F(MainWindow, EveryWindowFollowsTheUnitsTheSettingsDialogShows)
     }
 }
 
-// The class tables are read as the main window starts: a class file that is
-// missing or short ends the start with one message.
-TEST_F(MainWindow, UnreadableClassTablesEndTheStart)
+// The reference tables are read as the main window starts: a data file that
+// is missing or short ends the start with one message.
+TEST_F(MainWindow, UnreadableReferenceTablesEndTheStart)
 {
     const struct {
         const char *file;
         bool shortFile; // false: missing
-    } cases[] = {{"Male_class.num", false}, {"Female_class.num", false}, {"Male_class.num", true},
-                 {"Female_class.num", true}};
+    } cases[] = {{"Male_class.num", false},         {"Female_class.num", false},
+                 {"Male_class.num", true},          {"Female_class.num", true},
+                 {"menAstrand.bin", false},         {"womenAstrand.bin", true},
+                 {"heartRateFactorAstrand.bin", false}, {"heartRateFactorAstrand.bin", true},
+                 {"whomenpar.bin", true},           {"whowomenpar.bin", false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.shortFile ? " short" : " missing"));
         const QString path = env.programDir() + QLatin1Char('/') + QLatin1String(c.file);
-        ASSERT_TRUE(QFile::remove(path));
-        if (c.shortFile) {
+        if (c.shortFile && path.endsWith(QLatin1String(".bin"))) {
+            ASSERT_TRUE(QFile(path).resize(QFile(path).size() - 1)); // one byte too few
+        } else {
+            ASSERT_TRUE(QFile::remove(path));
+        }
+        if (c.shortFile && path.endsWith(QLatin1String(".num"))) {
             std::string text; // 95 of the 96 integers
             for (int i = 0; i < 95; ++i)
                 text += "40 ";

@@ -1,6 +1,7 @@
 // The Astrand estimate.
 
 #include "Astrandcalc.h"
+#include "KadReferenceTables.h"
 #include "CalcTestSupport.h"
 #include "RecordingSink.h"
 
@@ -53,7 +54,7 @@ TEST_P(AstrandCell, ReadsTheCellOfItsRowAndColumnTimesTheFactor)
 {
     const Cell &c = GetParam();
     RecordingSink sink;
-    AstrandCalc calc(defaultTableLookup());
+    AstrandCalc calc(referenceAstrand(), defaultTableLookup());
     calc.SetPersonData(40, c.sex, 170); // factor row 170: 0.75
     calc.SetTestData(c.workload, c.heartRate);
 
@@ -96,7 +97,7 @@ class AstrandFactor : public ::testing::TestWithParam<FactorCase> {};
 TEST_P(AstrandFactor, FollowsTheRowOrTheFallbacks)
 {
     const FactorCase &c = GetParam();
-    AstrandCalc calc(defaultTableLookup());
+    AstrandCalc calc(referenceAstrand(), defaultTableLookup());
     calc.SetPersonData(40, "M", c.maxHeartRate);
     calc.SetTestData(900, 150);
     const double vo2 = calc.CalculateVO2Max();
@@ -115,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AstrandFactorLookup, ARowHoldingMinusOneIsLikeNoRow)
 {
-    AstrandCalc calc(tableLookup({{150, {70, -1.0}}, {230, {1, -1.0}}}));
+    AstrandCalc calc(referenceAstrand(), tableLookup({{150, {70, -1.0}}, {230, {1, -1.0}}}));
     calc.SetTestData(900, 150);
     calc.SetPersonData(40, "M", 150);
     calc.CalculateVO2Max();
@@ -128,7 +129,7 @@ TEST(AstrandFactorLookup, ARowHoldingMinusOneIsLikeNoRow)
 TEST(AstrandFactorLookup, ALookupThatCannotRunLeavesFactorZero)
 {
     for (const HrFactorLookup &lookup : {failingLookup(), HrFactorLookup{}}) {
-        AstrandCalc calc(lookup);
+        AstrandCalc calc(referenceAstrand(), lookup);
         calc.SetPersonData(40, "M", 180);
         calc.SetTestData(900, 150);
         EXPECT_EQ(calc.CalculateVO2Max(), 0.0);
@@ -140,7 +141,7 @@ TEST(AstrandFactorLookup, ALookupThatCannotRunLeavesFactorZero)
 TEST(AstrandFactorLookup, TheLookupIsAskedWithThePersonsMaximumHeartRate)
 {
     int asked = -1;
-    AstrandCalc calc([&asked](int &maxHr, int &age, double &factor) {
+    AstrandCalc calc(referenceAstrand(), [&asked](int &maxHr, int &age, double &factor) {
         asked = maxHr;
         age = -1;
         factor = -1.0;
@@ -179,7 +180,7 @@ TEST(AstrandFactorLookup, EachCalculatorAsksTheDataManagerItWasGiven)
     }
     std::vector<double> estimates;
     for (std::size_t i = 0; i < managers.size(); ++i) {
-        AstrandCalc calc(managers[i]->HrFactorLookup());
+        AstrandCalc calc(referenceAstrand(), managers[i]->HrFactorLookup());
         calc.SetPersonData(50, "M", 170);
         calc.SetTestData(900, 150);
         estimates.push_back(calc.CalculateVO2Max());
@@ -194,7 +195,7 @@ TEST(AstrandFactorLookup, EachCalculatorAsksTheDataManagerItWasGiven)
 
 TEST(AstrandCalcExample, ManAt1000WithHeartRate150AndNoFactorRowAbove221)
 {
-    AstrandCalc calc(defaultTableLookup());
+    AstrandCalc calc(referenceAstrand(), defaultTableLookup());
     calc.SetPersonData(25, "M", 230);
     calc.SetTestData(1000, 150);
     const double vo2 = calc.CalculateVO2Max();
@@ -206,7 +207,7 @@ TEST(AstrandCalcExample, ManAt1000WithHeartRate150AndNoFactorRowAbove221)
 
 TEST(AstrandCalcExample, PublishedCellsReadBack)
 {
-    AstrandCalc calc(defaultTableLookup());
+    AstrandCalc calc(referenceAstrand(), defaultTableLookup());
     calc.SetPersonData(25, "M", 195); // factor 1.00
     calc.SetTestData(600, 145);
     EXPECT_EQ(calc.CalculateVO2Max(), double(2.4f));
@@ -216,8 +217,9 @@ TEST(AstrandCalcExample, PublishedCellsReadBack)
 
 TEST(AstrandCalcTables, EveryCellOfBothGeneratedTablesEqualsTheReference)
 {
-    AstrandCalc calc(defaultTableLookup());
-    ASSERT_TRUE(calc.TablesLoaded());
+    KadReferenceTables tables;
+    ASSERT_TRUE(tables.Load());
+    AstrandCalc calc(tables.Astrand(), defaultTableLookup());
     for (const char *sex : {"M", "F"}) {
         const auto &loads = AstrandCalc::WorkloadsFor(sex);
         for (int row = 0; row < KadTables::kAstrandRows; ++row)
@@ -232,7 +234,7 @@ TEST(AstrandCalcTables, EveryCellOfBothGeneratedTablesEqualsTheReference)
 
 TEST(AstrandCalcTables, CalculationsDependOnlyOnTheLastValues)
 {
-    AstrandCalc calc(defaultTableLookup());
+    AstrandCalc calc(referenceAstrand(), defaultTableLookup());
     calc.SetPersonData(25, "M", 170);
     calc.SetTestData(900, 150);
     const double first = calc.CalculateVO2Max();
@@ -240,69 +242,6 @@ TEST(AstrandCalcTables, CalculationsDependOnlyOnTheLastValues)
     EXPECT_EQ(calc.CalculateVO2Max(), 0.0);
     calc.SetTestData(900, 150);
     EXPECT_EQ(calc.CalculateVO2Max(), first);
-}
-
-// --- Read failures --------------------------------------------------------------------
-
-struct BadFile {
-    const char *name;
-    bool truncated; // false: missing
-};
-
-class AstrandReadFailure : public ::testing::TestWithParam<BadFile> {};
-
-TEST_P(AstrandReadFailure, ShowsTheMessageOnceRequestsTerminationAndGivesZero)
-{
-    const BadFile &bad = GetParam();
-    DataDirEnv env;
-    if (bad.truncated)
-        env.truncate(bad.name, QFile(env.file(bad.name)).size() - 1);
-    else
-        env.remove(bad.name);
-    RecordingSink sink;
-    Notify::clearTermination();
-
-    AstrandCalc calc(defaultTableLookup());
-    calc.SetPersonData(25, "M", 170);
-    calc.SetTestData(900, 150);
-    EXPECT_EQ(calc.CalculateVO2Max(), 0.0);
-    EXPECT_FALSE(calc.TablesLoaded());
-
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].text, "Unable to read from data files. Application will be terminated.");
-    EXPECT_EQ(sink.messages[0].caption, Notify::applicationTitle());
-    EXPECT_EQ(sink.messages[0].icon, Notify::Icon::Error);
-    EXPECT_TRUE(Notify::terminationRequested());
-    Notify::clearTermination();
-}
-
-INSTANTIATE_TEST_SUITE_P(Astrand, AstrandReadFailure,
-                         ::testing::Values(BadFile{"womenAstrand.bin", false}, BadFile{"menAstrand.bin", false},
-                                           BadFile{"heartRateFactorAstrand.bin", false},
-                                           BadFile{"womenAstrand.bin", true}, BadFile{"menAstrand.bin", true},
-                                           BadFile{"heartRateFactorAstrand.bin", true}));
-
-TEST(AstrandReadFailureAll, EveryMissingFileShowsItsOwnMessage)
-{
-    DataDirEnv env;
-    env.remove("womenAstrand.bin");
-    env.remove("menAstrand.bin");
-    RecordingSink sink;
-    AstrandCalc calc(defaultTableLookup());
-    EXPECT_EQ(sink.messages.size(), 2u);
-    EXPECT_FALSE(calc.TablesLoaded());
-    Notify::clearTermination();
-}
-
-TEST(AstrandReadFailureAll, CompleteCopiesInTheProgramDirectoryReadWithoutMessage)
-{
-    DataDirEnv env;
-    env.write("heartRateFactorAstrand.bin", QByteArray(40, '\0')); // longer than needed is fine
-    RecordingSink sink;
-    AstrandCalc calc(defaultTableLookup());
-    EXPECT_TRUE(calc.TablesLoaded());
-    EXPECT_TRUE(sink.messages.empty());
-    EXPECT_FALSE(Notify::terminationRequested());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -35,6 +36,25 @@ Csv readReference(const std::string &name)
             csv.rows.push_back(cells);
     }
     return csv;
+}
+
+const AstrandTables &referenceAstrand()
+{
+    static const AstrandTables tables = [] {
+        AstrandTables t;
+        const auto fill = [](const char *name, std::array<float, KadTables::kAstrandValues> &table) {
+            const Csv csv = readReference(name);
+            for (std::size_t row = 0; row < csv.rows.size() && row < std::size_t(KadTables::kAstrandRows); ++row)
+                for (std::size_t column = 0; column < std::size_t(KadTables::kAstrandColumns); ++column)
+                    table[row * KadTables::kAstrandColumns + column] =
+                        std::strtof(csv.rows[row].at(column + 1).c_str(), nullptr);
+        };
+        fill("astrand-men.csv", t.men);
+        fill("astrand-women.csv", t.women);
+        t.factors = {1.12f, 1.00f, 0.93f, 0.83f, 0.75f, 0.69f, 0.64f};
+        return t;
+    }();
+    return tables;
 }
 
 HrFactorLookup tableLookup(std::map<int, std::pair<int, double>> rows)

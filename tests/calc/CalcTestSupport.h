@@ -3,7 +3,7 @@
 // Shared fixtures of the calculation tests: the reference tables the data
 // files are generated from, a heart-rate factor lookup that behaves like the
 // data manager's, and a temporary program directory holding copies of the
-// generated data files.
+// generated data files, and nomograms made by hand from the reference tables.
 
 #include "Astrandcalc.h"
 #include "TestEnv.h"
@@ -35,6 +35,10 @@ HrFactorLookup tableLookup(std::map<int, std::pair<int, double>> rows);
 HrFactorLookup defaultTableLookup();
 // A lookup whose query cannot run: false, outputs unchanged.
 HrFactorLookup failingLookup();
+
+// The nomograms made by hand from astrand-men.csv and astrand-women.csv, and
+// the seven heart-rate factors: what the generated files hold.
+const AstrandTables &referenceAstrand();
 
 // A TestEnv whose program directory holds copies of the seven generated data
 // files.

@@ -144,14 +144,15 @@ inline std::vector<QStringList> parseCsv(const QString &text, bool &ok)
 }
 
 // What the analysis window shows for a test: the two results and the class
-// by the given tables.
+// by the given reference tables.
 struct Shown {
     QString vo2, perKg, cls;
     bool estimate = true;
 };
 
-inline Shown analysed(TestKind kind, const CKadBaseTest &t, const CKadPerson &p, const KadClassTables &classes)
+inline Shown analysed(TestKind kind, const CKadBaseTest &t, const CKadPerson &p, const KadReferenceTables &tables)
 {
+    const KadClassTables &classes = tables.Classes();
     const AnalysisPerson person = AnalysisPerson::From(&p);
     Shown s;
     const auto take = [&s](const QString &vo2, const QString &perKg, int cls) {
@@ -161,7 +162,7 @@ inline Shown analysed(TestKind kind, const CKadBaseTest &t, const CKadPerson &p,
     };
     if (kind == TestKind::Astrand) {
         AstrandAnalysis a = AstrandAnalysis::Read(static_cast<const CKadAstrand &>(t), person);
-        a.CalculateResults(CKadBDataManager::Instance().HrFactorLookup());
+        a.CalculateResults(tables.Astrand(), CKadBDataManager::Instance().HrFactorLookup());
         take(a.VO2Text(), a.VO2mlkgminText(), a.ClassifyTest(classes));
     } else if (kind == TestKind::WHO) {
         WHOAnalysis w = WHOAnalysis::Read(static_cast<const CKadWHO &>(t), person);

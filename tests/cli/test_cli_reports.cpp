@@ -35,15 +35,15 @@ protected:
         EXPECT_TRUE(db.Open(dbPath.toStdString()));
         CKadBDataManager &dm = CKadBDataManager::Instance();
         dm.SetDatabase(&db);
-        KadClassTables classes;
-        EXPECT_TRUE(classes.Load());
+        KadReferenceTables tables;
+        EXPECT_TRUE(tables.Load().ok());
         for (const CKadGroup &g : dm.GetGroups())
             for (const CKadPerson &p : g.GetMembers())
                 if (KadText::toDisplay(p.GetLastName()) == lastName)
                     for (const CKadBaseTest *t : dm.TestsOfKind(kind, &p)) {
                         e.testId = t->GetID();
                         e.personId = p.GetID();
-                        e.shown = analysed(kind, *t, p, classes);
+                        e.shown = analysed(kind, *t, p, tables);
                     }
         dm.SetDatabase(nullptr);
         EXPECT_NE(e.testId, -1) << lastName.toStdString();

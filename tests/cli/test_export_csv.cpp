@@ -98,8 +98,8 @@ TEST_F(ExportCsvTest, EstimatesAndClassesAreThoseOfTheAnalysisAndNoEstimateStays
     ASSERT_TRUE(db.Open(dbPath.toStdString()));
     CKadBDataManager &dm = CKadBDataManager::Instance();
     ASSERT_TRUE(dm.SetDatabase(&db));
-    KadClassTables classes;
-    ASSERT_TRUE(classes.Load());
+    KadReferenceTables tables;
+    ASSERT_TRUE(tables.Load().ok());
     const QString cantClassify = QString::fromStdString(TTestClassification::ClassName(0));
     int withEstimate = 0, without = 0, outsideNomogram = 0;
     for (std::size_t i = 1; i < rows.size(); ++i) {
@@ -112,7 +112,7 @@ TEST_F(ExportCsvTest, EstimatesAndClassesAreThoseOfTheAnalysisAndNoEstimateStays
         const CKadBaseTest *t = dm.FindTestOfKind(*kind, at(row, "test_id").toInt());
         ASSERT_NE(t, nullptr);
         ASSERT_EQ(at(row, "person_id").toInt(), t->GetPerson()->GetID());
-        const Shown shown = analysed(*kind, *t, *t->GetPerson(), classes);
+        const Shown shown = analysed(*kind, *t, *t->GetPerson(), tables);
         const bool noEstimate = t->GetPersonWeight() <= 0 || shown.vo2 == QLatin1String("???")
                                 || shown.perKg == QLatin1String("???");
         SCOPED_TRACE(row.join(QLatin1Char(',')).toStdString());
@@ -148,14 +148,16 @@ TEST_F(ExportCsvTest, EachExportClassesByTheTablesItWasGiven)
     ASSERT_TRUE(dm.SetDatabase(&db));
     // Every threshold 0: an estimate above 0 is "excellent", one of 0 (outside
     // the nomogram) "poor"; every threshold 1000: any estimate is "very poor".
-    const auto uniform = [](int threshold) {
+    KadReferenceTables loaded;
+    ASSERT_TRUE(loaded.Load().ok());
+    const auto uniform = [&loaded](int threshold) {
         KadClassTables::Table t;
         for (auto &row : t)
             row.fill(threshold);
-        return KadClassTables(t, t);
+        return KadReferenceTables(loaded.Astrand(), loaded.Who(), KadClassTables(t, t));
     };
-    const KadClassTables low = uniform(0);
-    const KadClassTables high = uniform(1000);
+    const KadReferenceTables low = uniform(0);
+    const KadReferenceTables high = uniform(1000);
     CsvExport lowExport(dm, low);
     CsvExport highExport(dm, high);
     const auto rowsOf = [](CsvExport &csv) {
@@ -372,6 +374,21 @@ TEST_F(ExportCsvTest, AnUnknownGroupOrKindFailsWithOneLine)
         ASSERT_EQ(r.errLines().size(), 1) << r.err;
         EXPECT_TRUE(r.errLines().first().startsWith(QStringLiteral("kad614-cli: "))) << r.err;
         EXPECT_TRUE(r.errLines().first().contains(args[1])) << r.err;
+    }
+}
+
+// The refusal names every kind word the command takes; the kinds are spelled
+// in lower case only.
+TEST_F(ExportCsvTest, AnUnknownKindNamesTheKindsTheCommandTakes)
+{
+    for (const char *kind : {"bicycle", "WHO"}) {
+        const Result r = run({QStringLiteral("export-csv"), QStringLiteral("--db"), dbPath, QStringLiteral("--kind"),
+                              QString::fromLatin1(kind)});
+        EXPECT_EQ(r.code, 2) << kind;
+        ASSERT_EQ(r.errLines().size(), 1) << r.err;
+        EXPECT_TRUE(r.errLines().first().contains(
+            QStringLiteral("unknown kind '%1' (astrand, who, ymca or all)").arg(QLatin1String(kind))))
+            << r.err;
     }
 }
 

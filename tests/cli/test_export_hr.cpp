@@ -56,6 +56,9 @@ TEST_F(ExportHrTest, WhatCannotBeExportedFailsWithOneLine)
          1, "there is no YMCA test with ID 99"},
         {{QStringLiteral("--test-id"), QStringLiteral("1"), QStringLiteral("--kind"), QStringLiteral("bike")},
          2, "--kind astrand, who or ymca is needed"},
+        // The command line spells the kinds in lower case only.
+        {{QStringLiteral("--test-id"), QStringLiteral("1"), QStringLiteral("--kind"), QStringLiteral("WHO")},
+         2, "--kind astrand, who or ymca is needed"},
         {{QStringLiteral("--kind"), QStringLiteral("astrand")}, 2, "--test-id N is needed"},
     };
     for (const Case &c : cases) {

@@ -825,4 +825,17 @@ TEST(TestKindCodes, UnknownCodesNameNoKind)
     EXPECT_EQ(KadTestKinds::FromWord("ymca"), TestKind::YMCA) << "case is ignored";
 }
 
+// The lower-case words the command line takes and the CSV export writes are
+// the table's words, and FromWord reads each back as its kind.
+TEST(TestKindCodes, LowerWordsReadBackAsTheirKinds)
+{
+    const std::pair<TestKind, const char *> words[] = {
+        {TestKind::Astrand, "astrand"}, {TestKind::WHO, "who"}, {TestKind::YMCA, "ymca"}};
+    static_assert(std::size(words) == kTestKindCount);
+    for (const auto &[kind, word] : words) {
+        EXPECT_EQ(KadTestKinds::LowerWord(kind), word);
+        EXPECT_EQ(KadTestKinds::FromWord(KadTestKinds::LowerWord(kind)), kind) << word;
+    }
+}
+
 } // namespace

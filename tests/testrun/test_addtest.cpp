@@ -76,6 +76,7 @@ protected:
     {
         main = std::make_unique<TMainForm>();
         ASSERT_TRUE(main->StartupSucceeded());
+        ASSERT_TRUE(tables.Load().ok());
         CKadGroup g;
         g.SetName("Runners");
         group = dm().AddGroup(g);
@@ -84,8 +85,9 @@ protected:
 
     CKadBDataManager &dm() { return CKadBDataManager::Instance(); }
 
-    // The class tables the dialog loads as it opens.
-    KadClassTables classes;
+    // The reference tables the dialog is given, loaded as the main window
+    // loads its own.
+    KadReferenceTables tables;
 
     // A stored person born on 15 March 1986: 39 years old today, 40 from
     // tomorrow.
@@ -154,7 +156,7 @@ class ManualEntryWorkloads : public ManualEntry, public ::testing::WithParamInte
 TEST_P(ManualEntryWorkloads, TheListFollowsTheSex)
 {
     const WorkloadCase &c = GetParam();
-    TAddTestForm form(*addPerson(c.sex), classes);
+    TAddTestForm form(*addPerson(c.sex), tables);
     QComboBox &box = *form.AWorkloadComboBox;
     ASSERT_EQ(box.count(), 9);
     EXPECT_EQ(box.currentIndex(), 0);
@@ -186,8 +188,8 @@ TEST_P(ManualEntryMaxHr, ProposedFromTheSettingsRanges)
     const MaxHrCase &c = GetParam();
     Settings::Instance().SetAgeRanges(c.ranges);
     CKadPerson *p = addPerson("M", 70000, c.birth);
-    EXPECT_EQ(CKadAddTestValues(*p, classes).ProposedMaxHr(c.testDate), c.proposed);
-    TAddTestForm form(*p, classes);
+    EXPECT_EQ(CKadAddTestValues(*p, tables).ProposedMaxHr(c.testDate), c.proposed);
+    TAddTestForm form(*p, tables);
     form.TestDateTimePicker->setDate(c.testDate);
     EXPECT_EQ(form.MaxHRCSpinEdit->value(), c.proposed);
 }
@@ -214,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ManualEntry, ALaterDateThatAddsAYearLowersTheProposalAndRecomputes)
 {
     CKadPerson *p = addPerson("M");
-    TAddTestForm form(*p, classes);
+    TAddTestForm form(*p, tables);
     form.TestTypePageControl->setCurrentWidget(form.WHOTabSheet);
     ASSERT_EQ(form.MaxHRCSpinEdit->value(), 181);
     const QString before = form.VO2mlkgminEdit->text();
@@ -246,7 +248,7 @@ class ManualEntryMaxHrAndDate : public ManualEntry, public ::testing::WithParamI
 TEST_P(ManualEntryMaxHrAndDate, ATypedValueStaysAndTheProposalFollowsTheAge)
 {
     const DateAfterMaxHrCase &c = GetParam();
-    TAddTestForm form(*addPerson("M"), classes);
+    TAddTestForm form(*addPerson("M"), tables);
     form.TestTypePageControl->setCurrentWidget(form.WHOTabSheet);
     form.show();
     QApplication::setActiveWindow(&form);
@@ -305,7 +307,7 @@ class ManualEntryOutOfRange : public ManualEntry, public ::testing::WithParamInt
 TEST_P(ManualEntryOutOfRange, TheFieldSaysSoAndKeepsTheTypedNumberSelected)
 {
     const OutOfRangeCase &c = GetParam();
-    TAddTestForm form(*addPerson("M"), classes);
+    TAddTestForm form(*addPerson("M"), tables);
     form.TestTypePageControl->setCurrentIndex(c.tab);
     form.show();
     QApplication::setActiveWindow(&form);
@@ -370,7 +372,7 @@ TEST(ManualEntryAcceptedHr, HeldBetween120AndTheProposedMaximum)
 
 TEST_F(ManualEntry, TheAcceptedHeartRateFieldKeepsToItsRange)
 {
-    TAddTestForm form(*addPerson("F"), classes);
+    TAddTestForm form(*addPerson("F"), tables);
     QSpinBox &rate = *form.ARateCSpinEdit;
     EXPECT_EQ(rate.value(), 130);
     EXPECT_EQ(rate.minimum(), 120);
@@ -386,7 +388,7 @@ TEST_F(ManualEntry, TheAcceptedHeartRateFieldKeepsToItsRange)
 TEST_F(ManualEntry, USUnitsShowPoundsButCalculateWithThePersonsKilograms)
 {
     SIUnitsInUse = false;
-    TAddTestForm form(*addPerson("M", 80700), classes);
+    TAddTestForm form(*addPerson("M", 80700), tables);
     EXPECT_EQ(form.WeightLabel->text(), QStringLiteral("Weight [lbs]"));
     EXPECT_EQ(form.WeightCSpinEdit->value(), 178);
     form.TestTypePageControl->setCurrentWidget(form.WHOTabSheet);
@@ -404,7 +406,7 @@ TEST_F(ManualEntry, USUnitsShowPoundsButCalculateWithThePersonsKilograms)
 
 TEST_F(ManualEntry, SIUnitsCalculateWithTheWeightField)
 {
-    TAddTestForm form(*addPerson("M", 80700), classes);
+    TAddTestForm form(*addPerson("M", 80700), tables);
     EXPECT_EQ(form.WeightLabel->text(), QStringLiteral(" Weight in Test [kg]"));
     EXPECT_EQ(form.WeightCSpinEdit->value(), 80);
     form.WeightCSpinEdit->setValue(90);
@@ -422,11 +424,11 @@ TEST_F(ManualEntry, SIUnitsCalculateWithTheWeightField)
 TEST_F(ManualEntry, SwitchingTabsRecomputesForTheNewProtocolAtOnce)
 {
     CKadPerson *p = addPerson("F", 61000);
-    TAddTestForm form(*p, classes);
+    TAddTestForm form(*p, tables);
     form.AWorkloadComboBox->setCurrentIndex(form.AWorkloadComboBox->findText(QStringLiteral("375")));
     form.ARateCSpinEdit->setValue(140);
 
-    AstrandCalc astrand(CKadBDataManager::Instance().HrFactorLookup());
+    AstrandCalc astrand(tables.Astrand(), CKadBDataManager::Instance().HrFactorLookup());
     astrand.SetPersonData(39, "F", 181);
     astrand.SetTestData(375, 140);
     const double a = astrand.CalculateVO2Max();
@@ -465,7 +467,7 @@ class ManualEntryNoEstimate : public ManualEntry, public ::testing::WithParamInt
 TEST_P(ManualEntryNoEstimate, ShowsUnknownAndCannotClassify)
 {
     const NoEstimateCase &c = GetParam();
-    CKadAddTestValues values(*addPerson("M"), classes);
+    CKadAddTestValues values(*addPerson("M"), tables);
     ManualTestEntry e = entry(c.kind);
     e.ShownWeight = c.weight;
     c.fill(e);
@@ -500,7 +502,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ManualEntry, AnAstrandRateWithoutANomogramRowShowsZeroAsTheAnalysisDoes)
 {
-    CKadAddTestValues values(*addPerson("M"), classes);
+    CKadAddTestValues values(*addPerson("M"), tables);
     ManualTestEntry e = entry(TestKind::Astrand);
     e.ShownWeight = 70;
     e.ARate = 175;
@@ -515,7 +517,7 @@ TEST_F(ManualEntry, TheClassComesFromTheComputedNumberWhateverTheLocale)
 {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    TAddTestForm form(*addPerson("M"), classes);
+    TAddTestForm form(*addPerson("M"), tables);
     form.TestTypePageControl->setCurrentWidget(form.WHOTabSheet);
     QLocale::setDefault(previous);
 
@@ -523,7 +525,7 @@ TEST_F(ManualEntry, TheClassComesFromTheComputedNumberWhateverTheLocale)
     who.SetPersonData(39, 181, 70.0f);
     who.SetStageData(100, 130, 150, 50, 100, 150);
     const float ml = who.CalculateVO2Max();
-    TTestClassification classifier(classes);
+    TTestClassification classifier(tables.Classes());
     classifier.SetPersonData(39, "M");
     const int expected = classifier.Classify(QString::number(ml, 'f', 2).toDouble());
     ASSERT_NE(expected, TTestClassification::kCantClassify);
@@ -547,7 +549,7 @@ TEST_P(ManualEntryStore, EachTabStoresItsTestAsReadBackFromTheFile)
     const TestKind kind = GetParam().kind;
     CKadPerson *p = addPerson("F", 61800);
     const int personId = p->GetID();
-    TAddTestForm form(*p, classes);
+    TAddTestForm form(*p, tables);
     EXPECT_EQ(form.SupervisorEdit->text(), QStringLiteral("Eva Ek"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Add Manually Test for Aino Virtanen"));
     const QDate chosen(2025, 11, 3);
@@ -646,7 +648,7 @@ INSTANTIATE_TEST_SUITE_P(Tabs, ManualEntryStore,
 TEST_F(ManualEntry, TwoTestsEnteredForOneDayKeepTheirOrder)
 {
     CKadPerson *p = addPerson("M");
-    const CKadAddTestValues values(*p, classes);
+    const CKadAddTestValues values(*p, tables);
     const QDate day(2025, 6, 2);
     int first = -1, second = -1;
     clock.set(QDateTime(kToday, QTime(10, 0)));
@@ -662,7 +664,7 @@ TEST_F(ManualEntry, TwoTestsEnteredForOneDayKeepTheirOrder)
 
 TEST_F(ManualEntry, AFailedStoreKeepsTheDialogOpenWithEverythingTyped)
 {
-    TAddTestForm form(*addPerson("M"), classes);
+    TAddTestForm form(*addPerson("M"), tables);
     form.ARateCSpinEdit->setValue(147);
     form.SupervisorEdit->setText(QStringLiteral("Kim"));
     int finished = 0;
@@ -703,7 +705,7 @@ class ManualEntryTestDate : public ManualEntry, public ::testing::WithParamInter
 TEST_P(ManualEntryTestDate, OnlyDatesFromTheBirthToTodayAreStored)
 {
     const TestDateCase &c = GetParam();
-    TAddTestForm form(*addPerson("F", 70000, c.birth), classes);
+    TAddTestForm form(*addPerson("F", 70000, c.birth), tables);
     int finished = 0;
     watchFinished(form, finished);
     form.show();
@@ -750,7 +752,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ManualEntry, TheEnterKeyNeverStoresTheTest)
 {
-    TAddTestForm form(*addPerson("F"), classes);
+    TAddTestForm form(*addPerson("F"), tables);
     int finished = 0;
     watchFinished(form, finished);
     for (QWidget *w : std::initializer_list<QWidget *>{form.ARateCSpinEdit, form.SupervisorEdit,

@@ -24,8 +24,10 @@ TestPreSettings whoSettings(int rpm)
 // A 40-year-old man of 82 kg: weight class 85, age group 1.
 WhoPowerRanges manOf82Kg()
 {
+    WhoWorkloadTables tables;
+    EXPECT_TRUE(tables.Load());
     WhoPowerRanges r{};
-    EXPECT_TRUE(LookupWhoWorkloads("M", 40, 82.0f, r));
+    EXPECT_TRUE(tables.Lookup("M", 40, 82.0f, r));
     return r;
 }
 

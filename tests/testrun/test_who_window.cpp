@@ -108,11 +108,29 @@ TEST_F(WhoWindow, WorkloadOutsideTheSecondRangeClosesTheWindowAndStoresNothing)
     EXPECT_EQ(StoredRows(CKadWHODataCtrl::TableName), 0);
 }
 
+// The powers come from the reference tables the main window read at start-up
+// (a table file that cannot be read ends the start, tests/app): a file that
+// goes afterwards changes nothing.
+TEST_F(WhoWindow, PowersComeFromTheTablesReadAtStartUp)
+{
+    ASSERT_TRUE(QFile::remove(QDir(env.programDir()).filePath(QStringLiteral("whomenpar.bin"))));
+    bool windowShown = false;
+    onWhoWindow = [&](TWHOTestForm &w) {
+        windowShown = true;
+        EXPECT_EQ(w.TheFirstPowerRangeEdit->text().toStdString(), "70-100");
+        EXPECT_EQ(w.TheThirdPowerRangeEdit->text().toStdString(), "120-165");
+    };
+    Notify::clearTermination();
+    form->TestCommand(TestKind::WHO);
+    EXPECT_TRUE(windowShown);
+    EXPECT_TRUE(sink.texts().empty());
+    EXPECT_FALSE(Notify::terminationRequested());
+}
+
 struct RefusalCase {
     const char *what;
     const char *sex;
     bool birthAfterToday;
-    const char *removedFile; // from the program directory
     std::string message;
     bool preSettingsShown;
     bool terminates;
@@ -130,9 +148,6 @@ TEST_P(WhoWindowRefused, ShowsWhyAndOpensNoWindow)
     // pre-settings were open (the dialog itself refuses such an age).
     if (c.birthAfterToday)
         onPreSettings = [&](TPreSettingsForm &) { person->SetDateOfBirth(day(2027, 1, 1)); };
-    if (c.removedFile) {
-        ASSERT_TRUE(QFile::remove(QDir(env.programDir()).filePath(QString::fromLatin1(c.removedFile))));
-    }
     bool windowShown = false;
     onWhoWindow = [&](TWHOTestForm &) { windowShown = true; };
     Notify::clearTermination();
@@ -149,11 +164,9 @@ TEST_P(WhoWindowRefused, ShowsWhyAndOpensNoWindow)
 INSTANTIATE_TEST_SUITE_P(
     Who, WhoWindowRefused,
     ::testing::Values(
-        RefusalCase{"no_sex", "", false, nullptr, WHOProtocol::NoRangesText(), false, false},
-        RefusalCase{"unknown_sex", "X", false, nullptr, WHOProtocol::NoRangesText(), false, false},
-        RefusalCase{"born_after_today", "F", true, nullptr, TWHOTestForm::AgeFailureText(), true, true},
-        RefusalCase{"table_missing", "M", false, "whomenpar.bin",
-                    "Unable to read from data files. Application will be terminated.", true, true}),
+        RefusalCase{"no_sex", "", false, WHOProtocol::NoRangesText(), false, false},
+        RefusalCase{"unknown_sex", "X", false, WHOProtocol::NoRangesText(), false, false},
+        RefusalCase{"born_after_today", "F", true, TWHOTestForm::AgeFailureText(), true, true}),
     NameByWhat());
 
 } // namespace

@@ -249,7 +249,7 @@ bool saveQuestionAboveAnalysis(TMainForm &form, const QString &dir)
 
 // Tests of one person as the guided runs store them, and their analysis
 // windows, both pages each.
-bool saveAnalysisWindows(QWidget &owner, KadClassTables::Shared classes, CKadPerson &person, const QString &out)
+bool saveAnalysisWindows(QWidget &owner, KadReferenceTables::Shared classes, CKadPerson &person, const QString &out)
 {
     auto &dm = CKadBDataManager::Instance();
     CKadAstrand a(&person);
@@ -326,7 +326,7 @@ bool saveAnalysisWindows(QWidget &owner, KadClassTables::Shared classes, CKadPer
 
 // The six printed reports as PDF files (what "Save as PDF..." writes), and
 // each page as an image beside them.
-bool saveReports(CKadBDataManager &dm, const KadClassTables &classes, const CKadGroup &group, const CKadPerson &person,
+bool saveReports(CKadBDataManager &dm, const KadReferenceTables &classes, const CKadGroup &group, const CKadPerson &person,
                  const QString &out)
 {
     Settings::Instance().SetUserName("Korvel Fitness Lab");
@@ -365,13 +365,13 @@ bool saveReports(CKadBDataManager &dm, const KadClassTables &classes, const CKad
     for (const auto &c : comparisons) {
         CKadComparison comparison(1);
         if (c.Kind == CompareReportRequest::OnePerson)
-            comparison.CollectPerson(dm, person.GetID());
+            comparison.CollectPerson(dm, classes.Astrand(), person.GetID());
         else
-            comparison.CollectGroup(dm, group.GetID());
+            comparison.CollectGroup(dm, classes.Astrand(), group.GetID());
         const QString file = out + QLatin1Char('/') + QLatin1String(c.File);
         QString error;
         const CompareReportRequest request = CompareReportRequest::Make(
-            comparison, classes, c.Kind, std::min(2, comparison.Count()), QString::fromStdString(group.GetName()));
+            comparison, classes.Classes(), c.Kind, std::min(2, comparison.Count()), QString::fromStdString(group.GetName()));
         done(WriteComparisonReportPdf(request, context, false, file, &error), file, error);
     }
     return ok;
@@ -559,7 +559,8 @@ int main(int argc, char **argv)
             TWHOPreSettingsForm pre(person->GetID(), &form);
             pre.ContinueButton->click();
             TWHOTestForm::Setup setup;
-            if (TWHOTestForm::Prepare(person->GetID(), TestPreSettings::Current().Weight, setup)) {
+            if (TWHOTestForm::Prepare(person->GetID(), TestPreSettings::Current().Weight,
+                                      form.ReferenceTables()->Who(), setup)) {
                 TWHOTestForm who(person->GetID(), setup, &form);
                 who.show();
                 who.ControlBitBtnClick();
@@ -631,8 +632,8 @@ int main(int argc, char **argv)
             }
             HeartRateSupply::StopReplay();
         }
-        ok &= saveAnalysisWindows(form, form.ClassTables(), *person, out);
-        ok &= saveReports(dm, *form.ClassTables(), *group, *person, out);
+        ok &= saveAnalysisWindows(form, form.ReferenceTables(), *person, out);
+        ok &= saveReports(dm, *form.ReferenceTables(), *group, *person, out);
         // U.S. units chosen in the settings dialog, then the person dialog
         // as Edit Person opens it.
         {
@@ -655,8 +656,7 @@ int main(int argc, char **argv)
         ok &= save(form, out, "16-selected-tree-row.png");
 
         // The manual entry of a test, on each of its tabs.
-        KadClassTables addTestTables;
-        TAddTestForm addTest(*person, addTestTables, &form);
+        TAddTestForm addTest(*person, *form.ReferenceTables(), &form);
         addTest.SupervisorEdit->setText(QStringLiteral("Eva Ek"));
         addTest.show();
         const char *tabs[] = {"26-add-test-astrand.png", "27-add-test-who.png", "28-add-test-ymca.png"};
@@ -672,10 +672,10 @@ int main(int argc, char **argv)
             if (dm.AstrandTestsOf(&p).size() > dm.AstrandTestsOf(most).size())
                 most = &p;
         std::vector<std::pair<TCompareForm *, const char *>> comparisons{
-            {new TOnePersonCompareForm(&browser, 1, most->GetID(), form.ClassTables()), "12-compare-person"},
-            {new TWithinGroupCompareForm(&browser, group->GetID(), 1, form.ClassTables()), "13-compare-group"},
+            {new TOnePersonCompareForm(&browser, 1, most->GetID(), form.ReferenceTables()), "12-compare-person"},
+            {new TWithinGroupCompareForm(&browser, group->GetID(), 1, form.ReferenceTables()), "13-compare-group"},
             {new TWithinContainerCompareForm(&browser, browser.TestContainer().Entries(), 1,
-                                             form.ClassTables()), "14-compare-container"},
+                                             form.ReferenceTables()), "14-compare-container"},
         };
         for (auto &[f, name] : comparisons) {
             if (!TCompareForm::Present(f)) {
