@@ -240,9 +240,9 @@ TEST_F(ExportCsvTest, OneGroupOnePersonAndTheContainerChooseAndOrderTheirTests)
     ASSERT_TRUE(db.Open(dbPath.toStdString()));
     CKadBDataManager &dm = CKadBDataManager::Instance();
     ASSERT_TRUE(dm.SetDatabase(&db));
-    KadClassTables classes;
-    ASSERT_TRUE(classes.Load());
-    CsvExport csv(dm, classes);
+    KadReferenceTables tables;
+    ASSERT_TRUE(tables.Load().ok());
+    CsvExport csv(dm, tables);
     const auto written = [&csv](const CsvExport::Selection &selection, int *rows = nullptr) {
         QString text;
         const int n = csv.Write(selection, [&text](const QString &line) { text += line; });
