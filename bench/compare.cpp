@@ -99,7 +99,7 @@ int main(int argc, char **argv)
     int shownRows = 0;
     for (int i = 0; i < repeats; ++i) {
         const auto t0 = Clock::now();
-        TCompareForm *form = TCompareForm::Present(new TWithinGroupCompareForm(&owner, 1, 2, classes));
+        TCompareForm *form = TCompareForm::Present(new TWithinGroupCompareForm(&owner, 1, TestKind::WHO, classes));
         if (!form)
             return 4;
         QApplication::processEvents(); // the first paint of grid and chart

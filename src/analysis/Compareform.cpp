@@ -167,9 +167,9 @@ void CompareChartView::mouseReleaseEvent(QMouseEvent *event)
 
 void TCompareForm::SetReportPrinter(ReportPrinter p) { printer() = std::move(p); }
 
-TCompareForm::TCompareForm(QWidget *owner, int typeCode, bool trendLine, bool legendBeside, const char *caption,
+TCompareForm::TCompareForm(QWidget *owner, TestKind kind, bool trendLine, bool legendBeside, const char *caption,
                            QSize size, KadReferenceTables::Shared classes)
-    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), comparison_(typeCode), classes_(std::move(classes)),
+    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint), comparison_(kind), classes_(std::move(classes)),
       trendLine_(trendLine)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -674,9 +674,9 @@ void TCompareForm::resizeEvent(QResizeEvent *e)
 
 // ---- one person
 
-TOnePersonCompareForm::TOnePersonCompareForm(QWidget *owner, int typeCode, int personId,
+TOnePersonCompareForm::TOnePersonCompareForm(QWidget *owner, TestKind kind, int personId,
                                              KadReferenceTables::Shared classes)
-    : TCompareForm(owner, typeCode, true, false, "Compare One Person's Tests", QSize(672, 475), std::move(classes)),
+    : TCompareForm(owner, kind, true, false, "Compare One Person's Tests", QSize(672, 475), std::move(classes)),
       personId_(personId)
 {
     setObjectName(QStringLiteral("OnePersonCompareForm"));
@@ -706,9 +706,9 @@ bool TOnePersonCompareForm::MakeReportRequest(CompareReportRequest &request)
 
 // ---- group
 
-TWithinGroupCompareForm::TWithinGroupCompareForm(QWidget *owner, int groupId, int typeCode,
+TWithinGroupCompareForm::TWithinGroupCompareForm(QWidget *owner, int groupId, TestKind kind,
                                                  KadReferenceTables::Shared classes)
-    : TCompareForm(owner, typeCode, false, false, "Compare Tests within the Group", QSize(671, 478),
+    : TCompareForm(owner, kind, false, false, "Compare Tests within the Group", QSize(671, 478),
                    std::move(classes)),
       groupId_(groupId)
 {
@@ -753,8 +753,8 @@ bool TWithinGroupCompareForm::MakeReportRequest(CompareReportRequest &request)
 // ---- container
 
 TWithinContainerCompareForm::TWithinContainerCompareForm(QWidget *owner, std::vector<CDataReference> entries,
-                                                         int typeCode, KadReferenceTables::Shared classes)
-    : TCompareForm(owner, typeCode, false, true, "Compare Tests within the Container", QSize(673, 450),
+                                                         TestKind kind, KadReferenceTables::Shared classes)
+    : TCompareForm(owner, kind, false, true, "Compare Tests within the Container", QSize(673, 450),
                    std::move(classes)),
       entries_(std::move(entries))
 {

@@ -132,7 +132,7 @@ public:
     void FormActivate();
 
 protected:
-    TCompareForm(QWidget *owner, int typeCode, bool trendLine, bool legendBeside, const char *caption,
+    TCompareForm(QWidget *owner, TestKind kind, bool trendLine, bool legendBeside, const char *caption,
                  QSize size, KadReferenceTables::Shared classes);
     // Collects the rows; run by every window at the end of its constructor.
     void Init();
@@ -193,7 +193,7 @@ private:
 class TOnePersonCompareForm : public TCompareForm {
     Q_OBJECT
 public:
-    TOnePersonCompareForm(QWidget *owner, int typeCode, int personId, KadReferenceTables::Shared classes);
+    TOnePersonCompareForm(QWidget *owner, TestKind kind, int personId, KadReferenceTables::Shared classes);
 
 protected:
     bool CollectTests() override;
@@ -210,7 +210,7 @@ private:
 class TWithinGroupCompareForm : public TCompareForm {
     Q_OBJECT
 public:
-    TWithinGroupCompareForm(QWidget *owner, int groupId, int typeCode, KadReferenceTables::Shared classes);
+    TWithinGroupCompareForm(QWidget *owner, int groupId, TestKind kind, KadReferenceTables::Shared classes);
 
 protected:
     bool CollectTests() override;
@@ -226,7 +226,7 @@ private:
 class TWithinContainerCompareForm : public TCompareForm {
     Q_OBJECT
 public:
-    TWithinContainerCompareForm(QWidget *owner, std::vector<CDataReference> entries, int typeCode,
+    TWithinContainerCompareForm(QWidget *owner, std::vector<CDataReference> entries, TestKind kind,
                                 KadReferenceTables::Shared classes);
 
 protected:

@@ -62,12 +62,12 @@ std::vector<CompareMenuItem> ContainerItems(const CKadTestContainer &container)
                  QStringLiteral("There are no tests in the container that can be compared"), ContainerTags, counts);
 }
 
-bool DecodeTag(int tag, int &source, int &typeCode)
+bool DecodeTag(int tag, int &source, TestKind &kind)
 {
     for (int base : {GroupTags, PersonTags, ContainerTags}) {
-        if (const std::optional<TestKind> kind = KadTestKinds::FromTypeCode(tag - base + 1)) {
+        if (const std::optional<TestKind> decoded = KadTestKinds::FromTypeCode(tag - base + 1)) {
             source = base;
-            typeCode = KadTestKinds::Of(*kind).TypeCode;
+            kind = *decoded;
             return true;
         }
     }

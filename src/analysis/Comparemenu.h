@@ -5,6 +5,8 @@
 // separator and one item per test type that has tests, or the single item of
 // the empty case. An item's tag says which comparison it opens.
 
+#include "TestKind.h"
+
 #include <QString>
 
 #include <vector>
@@ -30,8 +32,8 @@ std::vector<CompareMenuItem> PersonItems(CKadBDataManager &dm, const CKadPerson 
 std::vector<CompareMenuItem> GroupItems(CKadBDataManager &dm, const CKadGroup &group);
 std::vector<CompareMenuItem> ContainerItems(const CKadTestContainer &container);
 
-// The tag's source (one of TagBase) and comparison type code (1..3); false
-// for a tag that opens nothing.
-bool DecodeTag(int tag, int &source, int &typeCode);
+// The tag's source (one of TagBase) and the kind it compares; false for a
+// tag that opens nothing.
+bool DecodeTag(int tag, int &source, TestKind &kind);
 
 } // namespace CompareMenu

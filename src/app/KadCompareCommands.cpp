@@ -54,18 +54,19 @@ void TMainBrowserForm::ShowCompareMenu(QToolButton *button)
 
 QWidget *TMainBrowserForm::PopupClick(int tag)
 {
-    int source = 0, typeCode = 0;
-    if (!CompareMenu::DecodeTag(tag, source, typeCode))
+    int source = 0;
+    TestKind kind = TestKind::Astrand;
+    if (!CompareMenu::DecodeTag(tag, source, kind))
         return nullptr;
     TCompareForm *form = nullptr;
     if (source == CompareMenu::GroupTags) {
         if (const CKadGroup *g = tree_->SelectedGroup())
-            form = new TWithinGroupCompareForm(this, g->GetID(), typeCode, classes_);
+            form = new TWithinGroupCompareForm(this, g->GetID(), kind, classes_);
     } else if (source == CompareMenu::PersonTags) {
         if (const CKadPerson *p = tree_->SelectedPerson())
-            form = new TOnePersonCompareForm(this, typeCode, p->GetID(), classes_);
+            form = new TOnePersonCompareForm(this, kind, p->GetID(), classes_);
     } else {
-        form = new TWithinContainerCompareForm(this, container_.Entries(), typeCode, classes_);
+        form = new TWithinContainerCompareForm(this, container_.Entries(), kind, classes_);
     }
     return TCompareForm::Present(form);
 }

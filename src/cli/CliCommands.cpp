@@ -704,7 +704,7 @@ int CliCommands::Compare(const Options &o)
     const QString groupName = o.Value("group");
     return WithReport(o, [&](CKadBDataManager &dm, const KadReferenceTables &tables, TestKind kind,
                              const ReportContext &context, QByteArray &pdf) {
-        CKadComparison comparison(KadTestKinds::Of(kind).TypeCode);
+        CKadComparison comparison(kind);
         if (byPerson) {
             if (!dm.FindPersonById(personId))
                 return Fail(QStringLiteral("there is no person with the ID %1").arg(personId));

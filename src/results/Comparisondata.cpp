@@ -84,7 +84,7 @@ std::optional<ComparisonRow> ComparisonRowMaker::Make(const CKadBaseTest &test, 
 
 QString CKadComparison::TypeWord() const
 {
-    return kind_ ? QString::fromLatin1(KadTestKinds::Of(*kind_).Word) : QString();
+    return QString::fromLatin1(KadTestKinds::Of(kind_).Word);
 }
 
 namespace {
@@ -103,9 +103,9 @@ void appendTestsOf(std::vector<ComparisonRow> &rows, CKadBDataManager &dm, Compa
 int CKadComparison::CollectPerson(CKadBDataManager &dm, const AstrandTables &tables, int personId)
 {
     const CKadPerson *person = dm.FindPersonById(personId);
-    if (kind_ && person) {
-        ComparisonRowMaker maker(*kind_, tables, dm.HrFactorLookup());
-        appendTestsOf(rows_, dm, maker, *kind_, *person);
+    if (person) {
+        ComparisonRowMaker maker(kind_, tables, dm.HrFactorLookup());
+        appendTestsOf(rows_, dm, maker, kind_, *person);
     }
     return Count();
 }
@@ -113,10 +113,10 @@ int CKadComparison::CollectPerson(CKadBDataManager &dm, const AstrandTables &tab
 int CKadComparison::CollectGroup(CKadBDataManager &dm, const AstrandTables &tables, int groupId)
 {
     const CKadGroup *group = dm.FindGroupById(groupId);
-    if (kind_ && group) {
-        ComparisonRowMaker maker(*kind_, tables, dm.HrFactorLookup());
+    if (group) {
+        ComparisonRowMaker maker(kind_, tables, dm.HrFactorLookup());
         for (const CKadPerson &person : group->GetMembers())
-            appendTestsOf(rows_, dm, maker, *kind_, person);
+            appendTestsOf(rows_, dm, maker, kind_, person);
     }
     return Count();
 }
@@ -124,11 +124,9 @@ int CKadComparison::CollectGroup(CKadBDataManager &dm, const AstrandTables &tabl
 int CKadComparison::CollectContainer(CKadBDataManager &dm, const AstrandTables &tables,
                                      const std::vector<CDataReference> &entries)
 {
-    if (!kind_)
-        return Count();
-    ComparisonRowMaker maker(*kind_, tables, dm.HrFactorLookup());
+    ComparisonRowMaker maker(kind_, tables, dm.HrFactorLookup());
     for (const CDataReference &entry : entries) {
-        if (entry.Kind != *kind_)
+        if (entry.Kind != kind_)
             continue;
         const CKadBaseTest *test = entry.Test(dm);
         if (!test || !test->GetPerson())

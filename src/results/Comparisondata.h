@@ -132,12 +132,11 @@ private:
 // The rows of one comparison and what is done with them.
 class CKadComparison {
 public:
-    // typeCode: 1 Astrand, 2 WHO, 3 YMCA; any other compares nothing.
-    explicit CKadComparison(int typeCode) : typeCode_(typeCode), kind_(KadTestKinds::FromTypeCode(typeCode)) {}
+    // Compares tests of one kind (a stored type code is decoded where it is
+    // read, KadTestKinds::FromTypeCode).
+    explicit CKadComparison(TestKind kind) : kind_(kind) {}
 
-    int TypeCode() const { return typeCode_; }
-    // The compared kind; nothing for an unknown type code.
-    std::optional<TestKind> Kind() const { return kind_; }
+    TestKind Kind() const { return kind_; }
     // "Astrand", "WHO" or "YMCA".
     QString TypeWord() const;
     const std::vector<ComparisonRow> &Rows() const { return rows_; }
@@ -185,8 +184,7 @@ public:
     static KadProblem NoRowsProblem();
 
 private:
-    int typeCode_;
-    std::optional<TestKind> kind_;
+    TestKind kind_;
     std::vector<ComparisonRow> rows_;
 };
 

@@ -54,7 +54,7 @@ protected:
     {
         return f.SelectedSeries()->count() == 1 ? f.SelectedSeries()->at(0) : QPointF(-1, -1);
     }
-    TCompareForm *openPerson(const CKadPerson *p, int type)
+    TCompareForm *openPerson(const CKadPerson *p, TestKind type)
     {
         return TCompareForm::Present(new TOnePersonCompareForm(&browser(), type, p->GetID(), classes()));
     }
@@ -64,7 +64,7 @@ TEST_F(CompareWindows, ThePersonWindowShowsGridStatisticsAndChart)
 {
     const std::vector<int> ids{astrand(eva, day(2024, 3, 1, 9), 150), astrand(eva, day(2023, 1, 9, 14), 135, 64),
                                astrand(eva, day(2024, 9, 2, 8), 128, 66)};
-    TCompareForm *f = openPerson(eva, 1);
+    TCompareForm *f = openPerson(eva, TestKind::Astrand);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Compare One Person's Tests"));
     EXPECT_EQ(f->Pages()->currentIndex(), 1) << "the chart page comes first";
@@ -113,7 +113,7 @@ TEST_F(CompareWindows, EachPointIsInTheColourOfItsClassAndAChildCannotBeClassifi
     c.Add(TestKind::Astrand, astrand(eva, day(2024, 1, 1), 140));
     c.Add(TestKind::Astrand, kid);
     c.Add(TestKind::Astrand, astrand(jan, day(2024, 1, 1), 125));
-    TCompareForm *f = TCompareForm::Present(new TWithinContainerCompareForm(&browser(), c.Entries(), 1, classes()));
+    TCompareForm *f = TCompareForm::Present(new TWithinContainerCompareForm(&browser(), c.Entries(), TestKind::Astrand, classes()));
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(f->Comparison().Rows()[1].Age, 11);
     EXPECT_EQ(f->RowClasses()[1], TTestClassification::kCantClassify);
@@ -143,7 +143,7 @@ TEST_F(CompareWindows, ClickingAPointSelectsItsRowAndAGridClickMovesOnlyTheMarke
     std::vector<int> ids;
     for (int i = 0; i < 20; ++i)
         ids.push_back(who(jan, day(2024, 1, 1 + i), 140 + i % 9));
-    TCompareForm *f = openPerson(jan, 2);
+    TCompareForm *f = openPerson(jan, TestKind::WHO);
     ASSERT_NE(f, nullptr);
     const auto &rows = f->Comparison().Rows();
     QScatterSeries *third = seriesOf(*f, 3);
@@ -180,7 +180,7 @@ TEST_F(CompareWindows, LeftDragZoomsAndRightDragScrollsWithTheirCursors)
 {
     for (int i = 0; i < 6; ++i)
         who(eva, day(2024, 1, 1 + i), 140 + i);
-    TCompareForm *f = openPerson(eva, 2);
+    TCompareForm *f = openPerson(eva, TestKind::WHO);
     ASSERT_NE(f, nullptr);
     QApplication::processEvents();
     QWidget *viewport = f->ChartView()->viewport();
@@ -215,7 +215,7 @@ TEST_F(CompareWindows, RemovingARowRenumbersTheGridAndRecomputesStatisticsAndCha
 {
     who(eva, day(2024, 1, 1), 150);
     who(eva, day(2024, 1, 2), 145);
-    TCompareForm *f = openPerson(eva, 2);
+    TCompareForm *f = openPerson(eva, TestKind::WHO);
     ASSERT_NE(f, nullptr);
     const ComparisonRow second = f->Comparison().Rows()[1];
     QAction *remove = f->Grid()->findChild<QAction *>(QStringLiteral("RemoveSelectedTestItem"));
@@ -243,7 +243,7 @@ TEST_F(CompareWindows, WithoutRowsTheMessageShowsAndNoWindowIsLeft)
 {
     ymca(eva, day(2024, 1, 1), 96, 97);
     ASSERT_FALSE(expectedRow(TestKind::YMCA, dm().YMCATestsOf(eva).front().GetID()).has_value());
-    EXPECT_EQ(openPerson(eva, 3), nullptr);
+    EXPECT_EQ(openPerson(eva, TestKind::YMCA), nullptr);
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(sink.messages[0].text, "There are no tests of this kind for comparision.");
     EXPECT_EQ(sink.messages[0].caption, "Comparison Info");
@@ -257,8 +257,8 @@ TEST_F(CompareWindows, FourRowsMakeTheNameColumnSixteenPixelsWiderThanFive)
         who(eva, day(2024, 1, 1 + i), 150);
     for (int i = 0; i < 5; ++i)
         who(jan, day(2024, 1, 1 + i), 150);
-    TCompareForm *four = openPerson(eva, 2);
-    TCompareForm *five = openPerson(jan, 2);
+    TCompareForm *four = openPerson(eva, TestKind::WHO);
+    TCompareForm *five = openPerson(jan, TestKind::WHO);
     ASSERT_TRUE(four && five);
     ASSERT_EQ(four->width(), five->width());
     EXPECT_EQ(four->Grid()->columnWidth(1) - five->Grid()->columnWidth(1), 16);
@@ -276,7 +276,7 @@ TEST_F(CompareWindows, TheGroupWindowKeepsTheGroupItWasOpenedFor)
     const int mine = who(ola, day(2024, 1, 1), 150);
     who(eva, day(2024, 1, 1), 150);
     tree().Build(g->GetID(), -1);
-    TCompareForm *f = TCompareForm::Present(new TWithinGroupCompareForm(&browser(), other->GetID(), 2, classes()));
+    TCompareForm *f = TCompareForm::Present(new TWithinGroupCompareForm(&browser(), other->GetID(), TestKind::WHO, classes()));
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(keys(f->Comparison().Rows()), expectedKeys(TestKind::WHO, {mine}));
     EXPECT_EQ(edit(*f, "SubjectEdit"), QStringLiteral("Group"));
@@ -287,10 +287,10 @@ TEST_F(CompareWindows, ReloadsAndRemovedTestsLeaveAnOpenComparisonAsItWas)
 {
     const int w1 = who(eva, day(2024, 1, 1), 150);
     who(eva, day(2024, 1, 2), 145);
-    TCompareForm *person = openPerson(eva, 2);
+    TCompareForm *person = openPerson(eva, TestKind::WHO);
     browser().TestContainer().Add(TestKind::WHO, w1);
     TCompareForm *container = TCompareForm::Present(
-        new TWithinContainerCompareForm(&browser(), browser().TestContainer().Entries(), 2, classes()));
+        new TWithinContainerCompareForm(&browser(), browser().TestContainer().Entries(), TestKind::WHO, classes()));
     ASSERT_TRUE(person && container);
     const auto before = keys(person->Comparison().Rows());
     ASSERT_TRUE(dm().RemoveTestOfKind(TestKind::WHO, w1, dm().FindTestOfKind(TestKind::WHO, w1)->GetCreated()));
@@ -305,7 +305,7 @@ TEST_F(CompareWindows, ReloadsAndRemovedTestsLeaveAnOpenComparisonAsItWas)
 TEST_F(CompareWindows, ActivationRegistersPrintOnlyAndClosingDisablesBoth)
 {
     who(eva, day(2024, 1, 1), 150);
-    TCompareForm *f = openPerson(eva, 2);
+    TCompareForm *f = openPerson(eva, TestKind::WHO);
     ASSERT_NE(f, nullptr);
     std::vector<CompareReportRequest> printed;
     TCompareForm::SetReportPrinter([&](QWidget &, const CompareReportRequest &r) { printed.push_back(r); });
@@ -326,7 +326,7 @@ TEST_F(CompareWindows, TheGroupReportAsksForNamesAndCancelPrintsNothing)
 {
     who(eva, day(2024, 1, 1), 150);
     who(jan, day(2024, 1, 1), 145);
-    TCompareForm *f = TCompareForm::Present(new TWithinGroupCompareForm(&browser(), g->GetID(), 2, classes()));
+    TCompareForm *f = TCompareForm::Present(new TWithinGroupCompareForm(&browser(), g->GetID(), TestKind::WHO, classes()));
     ASSERT_NE(f, nullptr);
     std::vector<CompareReportRequest> printed;
     TCompareForm::SetReportPrinter([&](QWidget &, const CompareReportRequest &r) { printed.push_back(r); });

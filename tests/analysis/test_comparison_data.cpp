@@ -36,7 +36,7 @@ class ComparisonStatisticsTest : public ::testing::TestWithParam<StatisticsCase>
 TEST_P(ComparisonStatisticsTest, BestAndWorstAreTheFirstOfEqualValuesAndTheAverageIsTheMean)
 {
     const StatisticsCase &c = GetParam();
-    CKadComparison cmp(1);
+    CKadComparison cmp(TestKind::Astrand);
     // Dates out of order, so that the range is not simply the first and last row.
     std::vector<TDateTime> dates;
     for (std::size_t i = 0; i < c.values.size(); ++i) {
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComparisonStatisticsTest,
 
 TEST(ComparisonStatisticsText, ThreeAstrandTestsShowTheAverageWithTwoDecimals)
 {
-    CKadComparison cmp(1);
+    CKadComparison cmp(TestKind::Astrand);
     for (double v : {40.2, 45.7, 45.7})
         cmp.AddRow(row(v, at(2024, 1, 1)));
     EXPECT_EQ(ResultFormat::fixed(cmp.Statistics().Average), "43.87");
@@ -75,7 +75,7 @@ TEST(ComparisonStatisticsText, ThreeAstrandTestsShowTheAverageWithTwoDecimals)
 
 TEST(ComparisonTrend, TheLeastSquaresLineRunsThroughPointsOnALineAndLevelThroughOne)
 {
-    CKadComparison cmp(2);
+    CKadComparison cmp(TestKind::WHO);
     cmp.AddRow(row(37.5, at(2024, 1, 1)));
     EXPECT_EQ(cmp.TrendLine().Slope, 0.0);
     EXPECT_DOUBLE_EQ(cmp.TrendLine().At(5), 37.5);
@@ -111,7 +111,7 @@ TEST_P(ComparisonRemovalTest, RowsLeaveInOrderButNeverTheLastOne)
 {
     const RemovalCase &c = GetParam();
     RecordingSink sink;
-    CKadComparison cmp(1);
+    CKadComparison cmp(TestKind::Astrand);
     const char *names[] = {"A A", "B B", "C C"};
     for (int i = 0; i < c.rows; ++i)
         cmp.AddRow(row(40 + i, at(2024, 1, 1 + i), names[i]));
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ComparisonReportRecords, OneRecordPerRowInRowOrderWithTheListDate)
 {
-    CKadComparison cmp(3);
+    CKadComparison cmp(TestKind::YMCA);
     cmp.AddRow(row(41.25, at(2024, 2, 3, 9, 5, 7), "Eva Aho"));
     cmp.AddRow(row(38.5, at(2023, 11, 12, 14, 30, 0), "Jan Ek"));
     const auto group = cmp.MakeComparisonData();
@@ -174,7 +174,7 @@ TEST_F(ComparisonCollect, APersonsAstrandTestsGiveOneRowEachInTheDataManagersOrd
                                astrand(eva, day(2024, 9, 2), 128, 66)};
     who(eva, day(2024, 1, 1), 140);
     astrand(jan, day(2024, 1, 1), 140);
-    CKadComparison cmp(1);
+    CKadComparison cmp(TestKind::Astrand);
     EXPECT_EQ(cmp.CollectPerson(dm(), classes()->Astrand(), eva->GetID()), 3);
     EXPECT_EQ(keys(cmp.Rows()), expectedKeys(TestKind::Astrand, ids));
     EXPECT_EQ(cmp.Rows()[0].Name, QStringLiteral("Eva Aho")) << "first name first";
@@ -216,7 +216,7 @@ TEST_P(ComparisonLeftOut, ATestWithoutAUsableEstimateHasNoRowAndNoMessage)
                                           : ymca(eva, day(2024, 1, 1), 130, 160);
     ASSERT_TRUE(expectedRow(c.kind, good).has_value());
     c.store(*this, eva);
-    CKadComparison cmp(KadTestKinds::Of(c.kind).TypeCode);
+    CKadComparison cmp(c.kind);
     EXPECT_EQ(cmp.CollectPerson(dm(), classes()->Astrand(), eva->GetID()), 1);
     EXPECT_EQ(keys(cmp.Rows()), expectedKeys(c.kind, {good}));
     EXPECT_TRUE(sink.messages.empty());
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ComparisonCollect, AnAstrandHeartRateOutsideTheNomogramGivesARowWithZero)
 {
     astrand(eva, day(2024, 1, 1), 175);
-    CKadComparison cmp(1);
+    CKadComparison cmp(TestKind::Astrand);
     ASSERT_EQ(cmp.CollectPerson(dm(), classes()->Astrand(), eva->GetID()), 1);
     EXPECT_EQ(cmp.Rows()[0].VO2, 0.0);
     EXPECT_EQ(cmp.Rows()[0].VO2PerKg, 0.0);
@@ -260,7 +260,7 @@ TEST_F(ComparisonCollect, AGroupGivesItsPersonsInTheGroupsOrderAndNoOneElse)
                                                                            : std::vector<int>{j1});
         expected.insert(expected.end(), part.begin(), part.end());
     }
-    CKadComparison cmp(2);
+    CKadComparison cmp(TestKind::WHO);
     EXPECT_EQ(cmp.CollectGroup(dm(), classes()->Astrand(), g->GetID()), 3);
     EXPECT_EQ(keys(cmp.Rows()), expected);
 }
@@ -279,7 +279,7 @@ TEST_F(ComparisonCollect, AContainerComparedAsWhoGivesItsWhoEntriesInContainerOr
     c.Add(TestKind::WHO, w2);
     c.Add(TestKind::WHO, w3);
     ASSERT_TRUE(dm().RemoveTestOfKind(TestKind::WHO, gone, dm().FindTestOfKind(TestKind::WHO, gone)->GetCreated()));
-    CKadComparison cmp(2);
+    CKadComparison cmp(TestKind::WHO);
     EXPECT_EQ(cmp.CollectContainer(dm(), classes()->Astrand(), c.Entries()), 3);
     EXPECT_EQ(keys(cmp.Rows()), expectedKeys(TestKind::WHO, {w1, w2, w3}));
 }
@@ -291,10 +291,10 @@ TEST_F(ComparisonCollect, TheAstrandRowsComeFromTheTablesGivenNotFromTheFiles)
     who(eva, day(2024, 1, 1), 150);
     const int id = astrand(eva, day(2024, 1, 1), 140);
     ASSERT_TRUE(QFile::remove(AppPaths::programDir() + QStringLiteral("/womenAstrand.bin")));
-    CKadComparison whoCmp(2);
+    CKadComparison whoCmp(TestKind::WHO);
     EXPECT_EQ(whoCmp.CollectPerson(dm(), classes()->Astrand(), eva->GetID()), 1);
 
-    CKadComparison astrandCmp(1);
+    CKadComparison astrandCmp(TestKind::Astrand);
     ASSERT_EQ(astrandCmp.CollectPerson(dm(), classes()->Astrand(), eva->GetID()), 1);
     const std::optional<ComparisonRow> expected = expectedRow(TestKind::Astrand, id);
     ASSERT_TRUE(expected);
@@ -304,7 +304,7 @@ TEST_F(ComparisonCollect, TheAstrandRowsComeFromTheTablesGivenNotFromTheFiles)
     EXPECT_FALSE(Notify::terminationRequested());
 
     const KadReferenceTables nothingLoaded;
-    CKadComparison zeroCmp(1);
+    CKadComparison zeroCmp(TestKind::Astrand);
     ASSERT_EQ(zeroCmp.CollectPerson(dm(), nothingLoaded.Astrand(), eva->GetID()), 1);
     EXPECT_EQ(zeroCmp.Rows()[0].VO2, 0.0);
 }
@@ -364,11 +364,12 @@ TEST(CompareMenuTags, EachTagNamesItsSourceAndType)
                           Case{3, false, 0, 0}, Case{4, true, CompareMenu::PersonTags, 1},
                           Case{5, true, CompareMenu::PersonTags, 2}, Case{7, false, 0, 0},
                           Case{10, true, CompareMenu::ContainerTags, 3}, Case{-1, false, 0, 0}}) {
-        int source = 0, type = 0;
-        EXPECT_EQ(CompareMenu::DecodeTag(c.tag, source, type), c.opens) << c.tag;
+        int source = 0;
+        TestKind kind = TestKind::Astrand;
+        EXPECT_EQ(CompareMenu::DecodeTag(c.tag, source, kind), c.opens) << c.tag;
         if (c.opens) {
             EXPECT_EQ(source, c.source) << c.tag;
-            EXPECT_EQ(type, c.type) << c.tag;
+            EXPECT_EQ(KadTestKinds::Of(kind).TypeCode, c.type) << c.tag;
         }
     }
 }

@@ -49,7 +49,7 @@ protected:
 
     TCompareForm *open(const HeaderCase &c)
     {
-        const int typeCode = KadTestKinds::Of(c.kind).TypeCode;
+        const TestKind typeCode = c.kind;
         switch (c.source) {
         case OnePerson:
             return TCompareForm::Present(new TOnePersonCompareForm(&browser(), typeCode, eva->GetID(), classes()));

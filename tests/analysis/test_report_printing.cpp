@@ -70,14 +70,14 @@ protected:
         case YMCAWindow:
             return CreateAnalysisWindow(TestKind::YMCA, ymcaId, form.get(), classes());
         case PersonComparison:
-            return TCompareForm::Present(new TOnePersonCompareForm(&browser(), 2, eva->GetID(), classes()));
+            return TCompareForm::Present(new TOnePersonCompareForm(&browser(), TestKind::WHO, eva->GetID(), classes()));
         case GroupComparison:
-            return TCompareForm::Present(new TWithinGroupCompareForm(&browser(), g->GetID(), 2, classes()));
+            return TCompareForm::Present(new TWithinGroupCompareForm(&browser(), g->GetID(), TestKind::WHO, classes()));
         case ContainerComparison: {
             std::vector<CDataReference> entries;
             for (int id : whoIds)
                 entries.push_back({TestKind::WHO, id});
-            return TCompareForm::Present(new TWithinContainerCompareForm(&browser(), entries, 2, classes()));
+            return TCompareForm::Present(new TWithinContainerCompareForm(&browser(), entries, TestKind::WHO, classes()));
         }
         }
         return nullptr;

@@ -63,7 +63,7 @@ protected:
 TEST_P(ReportRegistry, ActivateActivateCloseLeavesTheCommandsWithTheWindowStillOpen)
 {
     analysis = CreateAnalysisWindow(TestKind::Astrand, astrandId, form.get(), classes());
-    comparison = TCompareForm::Present(new TOnePersonCompareForm(&browser(), 2, eva->GetID(), classes()));
+    comparison = TCompareForm::Present(new TOnePersonCompareForm(&browser(), TestKind::WHO, eva->GetID(), classes()));
     ASSERT_TRUE(analysis && comparison);
     for (const char *name :
          {"PrintToolButtonAction", "PrintMenuItem", "PrintPreviewMenuItem", "SaveAsPdfMenuItem", "ExportToolButtonAction"})

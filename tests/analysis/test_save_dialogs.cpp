@@ -55,12 +55,12 @@ protected:
         case Source::AstrandChart:
             return CreateAnalysisWindow(TestKind::Astrand, astrandId, form.get(), classes());
         case Source::PersonComparison:
-            return TCompareForm::Present(new TOnePersonCompareForm(&browser(), 2, eva->GetID(), classes()));
+            return TCompareForm::Present(new TOnePersonCompareForm(&browser(), TestKind::WHO, eva->GetID(), classes()));
         case Source::GroupComparison:
-            return TCompareForm::Present(new TWithinGroupCompareForm(&browser(), g->GetID(), 2, classes()));
+            return TCompareForm::Present(new TWithinGroupCompareForm(&browser(), g->GetID(), TestKind::WHO, classes()));
         case Source::ContainerComparison:
             return TCompareForm::Present(new TWithinContainerCompareForm(
-                &browser(), std::vector<CDataReference>{{TestKind::WHO, whoOf(eva)}, {TestKind::WHO, whoOf(jan)}}, 2,
+                &browser(), std::vector<CDataReference>{{TestKind::WHO, whoOf(eva)}, {TestKind::WHO, whoOf(jan)}}, TestKind::WHO,
                 classes()));
         }
         return nullptr;

@@ -77,24 +77,20 @@ TEST_P(UnknownKindCode, ADraggedOrListedRowOfNoKindAddsNothingAndOpensNoWindow)
 
 TEST_P(UnknownKindCode, AComparisonOfNoKindHasNoRowsAndNoMenuItem)
 {
-    CKadComparison cmp(code() + 1);
-    EXPECT_FALSE(cmp.Kind().has_value());
-    EXPECT_TRUE(cmp.TypeWord().isEmpty());
-    std::vector<CDataReference> entries;
-    for (const KadTestKind &k : KadTestKinds::All)
-        entries.push_back({k.Kind, ids[static_cast<std::size_t>(k.Code)]});
-    EXPECT_EQ(cmp.CollectPerson(dm(), classes()->Astrand(), p->GetID()), 0);
-    EXPECT_EQ(cmp.CollectGroup(dm(), classes()->Astrand(), g->GetID()), 0);
-    EXPECT_EQ(cmp.CollectContainer(dm(), classes()->Astrand(), entries), 0);
-
+    // A comparison is made of a kind, never of a code: the code decodes to
+    // nothing, so there is nothing to compare and no menu item opens one.
+    EXPECT_FALSE(KadTestKinds::FromTypeCode(code() + 1).has_value());
     for (int base : {CompareMenu::GroupTags, CompareMenu::PersonTags, CompareMenu::ContainerTags}) {
-        int source = -7, typeCode = -7;
-        EXPECT_FALSE(CompareMenu::DecodeTag(base + code(), source, typeCode)) << base;
-        EXPECT_EQ(typeCode, -7) << base;
+        int source = -7;
+        TestKind kind = TestKind::YMCA;
+        EXPECT_FALSE(CompareMenu::DecodeTag(base + code(), source, kind)) << base;
+        EXPECT_EQ(source, -7) << base;
+        EXPECT_EQ(kind, TestKind::YMCA) << base;
     }
     // Every kind the codes leave out is reached by its own code.
     for (const KadTestKind &k : KadTestKinds::All) {
-        CKadComparison known(k.TypeCode);
+        ASSERT_EQ(KadTestKinds::FromTypeCode(k.TypeCode), k.Kind) << k.Word;
+        CKadComparison known(k.Kind);
         EXPECT_EQ(known.CollectPerson(dm(), classes()->Astrand(), p->GetID()), 1) << k.Word;
     }
 }

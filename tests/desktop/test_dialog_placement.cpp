@@ -218,7 +218,7 @@ TEST_F(DialogPlacement, AComparisonWindowOpensOverTheMainWindowWideEnoughForItsT
     const QRect main = settledFrame(form.get());
     const QRect screen = form->screen()->availableGeometry();
 
-    comparison = TCompareForm::Present(new TWithinGroupCompareForm(form->Browser(), group, 2, form->ReferenceTables()));
+    comparison = TCompareForm::Present(new TWithinGroupCompareForm(form->Browser(), group, TestKind::WHO, form->ReferenceTables()));
     ASSERT_NE(comparison, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(comparison.data()));
     const QRect frame = settledFrame(comparison.data());

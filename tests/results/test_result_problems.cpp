@@ -40,7 +40,7 @@ TEST_P(ComparisonProblems, AreHandedBackWithTheWindowsTextAndIconAndNotShown)
 
 KadStatus removeFrom(int rows, int row)
 {
-    CKadComparison cmp(2);
+    CKadComparison cmp(TestKind::WHO);
     const char *names[] = {"A A", "B B", "C C"};
     for (int i = 0; i < rows; ++i)
         cmp.AddRow(rowOf(names[i], 40 + i));
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ComparisonRemoval, ARowOutsideTheRowsIsNoProblemAndRemovesNothing)
 {
     RecordingSink sink;
-    CKadComparison cmp(1);
+    CKadComparison cmp(TestKind::Astrand);
     cmp.AddRow(rowOf("A A", 40));
     cmp.AddRow(rowOf("B B", 41));
     for (int row : {0, 3, -1}) {

@@ -363,7 +363,7 @@ bool saveReports(CKadBDataManager &dm, const KadReferenceTables &classes, const 
                        {CompareReportRequest::Group, "report-comparison-group.pdf"},
                        {CompareReportRequest::Container, "report-comparison-container.pdf"}};
     for (const auto &c : comparisons) {
-        CKadComparison comparison(1);
+        CKadComparison comparison(TestKind::Astrand);
         if (c.Kind == CompareReportRequest::OnePerson)
             comparison.CollectPerson(dm, classes.Astrand(), person.GetID());
         else
@@ -672,9 +672,9 @@ int main(int argc, char **argv)
             if (dm.AstrandTestsOf(&p).size() > dm.AstrandTestsOf(most).size())
                 most = &p;
         std::vector<std::pair<TCompareForm *, const char *>> comparisons{
-            {new TOnePersonCompareForm(&browser, 1, most->GetID(), form.ReferenceTables()), "12-compare-person"},
-            {new TWithinGroupCompareForm(&browser, group->GetID(), 1, form.ReferenceTables()), "13-compare-group"},
-            {new TWithinContainerCompareForm(&browser, browser.TestContainer().Entries(), 1,
+            {new TOnePersonCompareForm(&browser, TestKind::Astrand, most->GetID(), form.ReferenceTables()), "12-compare-person"},
+            {new TWithinGroupCompareForm(&browser, group->GetID(), TestKind::Astrand, form.ReferenceTables()), "13-compare-group"},
+            {new TWithinContainerCompareForm(&browser, browser.TestContainer().Entries(), TestKind::Astrand,
                                              form.ReferenceTables()), "14-compare-container"},
         };
         for (auto &[f, name] : comparisons) {
