@@ -81,10 +81,8 @@ KadCommandResult GroupPersonCommands::AddPerson(KadRecordKey group, const CKadPe
     // The group may have gone (or another taken its ID) while the dialog was
     // open; the data manager proves it once more as it stores.
     CKadGroup *stored = dm_.FindGroupById(group.ID);
-    if (!group.Names(stored)) {
-        r.Problems.add(KadProblem{KadStore::ChangedElsewhereText, Notify::Icon::Warning, {}});
-        return r;
-    }
+    if (!group.Names(stored))
+        return ChangedElsewhere();
     CKadPerson p(person);
     p.SetGroup(stored);
     BeforeWrite();
@@ -136,44 +134,11 @@ KadCommandResult GroupPersonCommands::MovePerson(KadRecordKey person, KadRecordK
         return ChangedElsewhere();
     const int fromGroupId = stored->GetGroup()->GetID();
     BeforeWrite();
-    // The target group is proven in the transaction that writes the person's
-    // new group (the person's row is proven by the data manager inside it),
-    // so that no person is left in a group the other program removed.
-    CKadDatabase_BDE *db = dm_.GetDatabase();
-    KadStore::WriteTransaction tx(db);
-    if (!tx.isOpen()) {
-        KadDataCall::Run(r.Problems, [db] {
-            if (db)
-                KadStore::ReportError(db);
-            else
-                KadStore::ReportError(std::string("No database is open."));
-        });
+    const bool ok = KadDataCall::Run(r.Problems,
+                                     [&] { return dm_.MovePerson(person.ID, targetGroup.ID, targetGroup.Created); });
+    AnnounceResetIfWanted();
+    if (!ok)
         return r;
-    }
-    switch (KadStore::RowPresent(db, CGroupKadDataCtrl::TableName, targetGroup.ID, targetGroup.Created)) {
-    case KadStore::Change::Done:
-        break;
-    case KadStore::Change::NoRow:
-        tx.rollback();
-        dm_.WantReload();
-        emit changes_.reset();
-        return ChangedElsewhere();
-    case KadStore::Change::Error: {
-        const std::string why = db->LastError();
-        tx.rollback();
-        KadDataCall::Run(r.Problems, [&why] { KadStore::ReportError(why); });
-        return r;
-    }
-    }
-    const bool ok = KadDataCall::Run(r.Problems, [&] { return dm_.MovePerson(person.ID, targetGroup.ID); });
-    if (!ok || !tx.commit()) {
-        tx.rollback();
-        // A move the model took in but the file did not keep.
-        if (ok)
-            dm_.WantReload();
-        AnnounceResetIfWanted();
-        return r;
-    }
     r.Done = true;
     emit changes_.personMoved(person.ID, fromGroupId, targetGroup.ID);
     return r;
@@ -207,11 +172,9 @@ KadCommandResult GroupPersonCommands::RemoveGroup(KadRecordKey group)
     const CKadGroup *stored = dm_.FindGroupById(group.ID);
     if (!stored)
         return r;
-    if (!group.Names(stored)) {
-        // Another group took the ID while the questions were open.
-        r.Problems.add(KadProblem{KadStore::ChangedElsewhereText, Notify::Icon::Warning, {}});
-        return r;
-    }
+    // Another group took the ID while the questions were open.
+    if (!group.Names(stored))
+        return ChangedElsewhere();
     BeforeWrite();
     std::vector<int> removed;
     const bool allRemoved = KadDataCall::Run(r.Problems, [&] { return dm_.RemoveMembers(group.ID, removed); });

@@ -237,7 +237,7 @@ bool CBaseKadDataManager::AssignGroupFields(int id, const CKadGroup &fields)
     return true;
 }
 
-bool CBaseKadDataManager::MovePerson(int personId, int targetGroupId)
+bool CBaseKadDataManager::MovePerson(int personId, int targetGroupId, std::optional<double> targetCreated)
 {
     CKadPerson *stored = FindPersonById(personId);
     CKadGroup *to = FindGroupById(targetGroupId);
@@ -246,7 +246,12 @@ bool CBaseKadDataManager::MovePerson(int personId, int targetGroupId)
     CKadGroup *from = stored->GetGroup();
     CKadPerson row(*stored);
     row.SetGroup(to);
-    if (!UpdatePerson(row))
+    // The person's row is proven by UpdatePerson inside this transaction.
+    KadStore::WriteTransaction tx(Database);
+    if (!Began(tx, Database))
+        return false;
+    if (!StillStored(tx, CGroupKadDataCtrl::TableName, targetGroupId, targetCreated.value_or(to->GetCreated()))
+        || !UpdatePerson(row) || !tx.commit())
         return false;
     auto &members = from->GetMembers();
     for (auto it = members.begin(); it != members.end(); ++it) {

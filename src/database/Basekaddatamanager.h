@@ -152,9 +152,12 @@ public:
 
     // Moves the stored person to the stored group targetGroupId: the row's
     // GroupID first, then the record changes lists without being copied (its
-    // address keys its tests). False, nothing changed, when either is not
+    // address keys its tests). The target group's row is proven in the same
+    // transaction, by targetCreated (the group as the user was shown it) or
+    // else by the model's record, so that no person is left in a group the
+    // other program removed. False, nothing changed, when either is not
     // stored or the row could not be written.
-    bool MovePerson(int personId, int targetGroupId);
+    bool MovePerson(int personId, int targetGroupId, std::optional<double> targetCreated = std::nullopt);
     // Removes every member of the group (with their tests), going on past a
     // member that cannot be removed. removedIds receives the IDs that went;
     // true when all went. The group itself stays.
